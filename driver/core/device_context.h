@@ -1,0 +1,132 @@
+// The per-device state of the driver's port device (one DeviceContext per port device, zeroed
+// when the device is created), and the few driver-wide values.
+#pragma once
+
+#include <stdint.h>
+
+#include "driver/kernel/interlocked.h"
+#include "driver/kernel/kernel.h"
+#include "driver/kernel/mouse_class.h"
+
+namespace orv::driver {
+
+using kernel::AtomicWord;
+
+// Kind bytes of the controller's touch reports.
+inline constexpr uint8_t kTouchPress = 0xC0;
+inline constexpr uint8_t kTouchMove = 0xC1;
+inline constexpr uint8_t kTouchRelease = 0xC2;
+
+// Room for the frame being collected. The longest frame the controller sends is a sensor status
+// reply; anything announcing more than this is discarded (see ParseInput).
+inline constexpr uint32_t kFrameBufferSize = 1048;
+
+enum ParseState : uint16_t { Idle = 0, Count = 1, KindByte = 2, Body = 3 };
+
+// Values read from `Ser001\Default` and `Ser001\Mode1`. Each is a 32-bit word that a reload may
+// replace while the touch path reads it, so each is read once per decision.
+struct DriverSettings {
+    // Ser001\Default
+    AtomicWord<int32_t> DblHeight;
+    AtomicWord<int32_t> DblTime;
+    AtomicWord<int32_t> DblWidth;
+    AtomicWord<int32_t> DisplayDevice;
+    AtomicWord<int32_t> Mode;
+    AtomicWord<int32_t> Port;
+    AtomicWord<int32_t> RBtnKey;
+    AtomicWord<int32_t> Rotation;
+    AtomicWord<int32_t> Sound;
+    AtomicWord<int32_t> SoundFrequency;
+    AtomicWord<int32_t> SoundDuration;
+    AtomicWord<int32_t> LogonSecurity;
+    AtomicWord<int32_t> Scroll;
+    AtomicWord<int32_t> LongP_RClick;
+    AtomicWord<int32_t> LongP_Time;
+    AtomicWord<int32_t> LongP_Area;
+    // Ser001\Mode1
+    AtomicWord<int32_t> CalibX0;
+    AtomicWord<int32_t> CalibX1;
+    AtomicWord<int32_t> CalibY0;
+    AtomicWord<int32_t> CalibY1;
+    AtomicWord<int32_t> OffsetX;
+    AtomicWord<int32_t> OffsetY;
+    AtomicWord<int32_t> ScrMaxResX;
+    AtomicWord<int32_t> ScrMaxResY;
+    AtomicWord<int32_t> TouchMode;
+    AtomicWord<int32_t> uOffsetX;
+    AtomicWord<int32_t> uOffsetY;
+};
+
+// One entry of the smoothing and output queues.
+struct TouchEvent {
+    uint32_t Kind;  // 0xC0, 0xC1 or 0xC2 in the low byte
+    int32_t X;
+    int32_t Y;
+    uint64_t Time;
+};
+
+// A queue of the driver: a list with its own spin lock.
+struct LockedQueue {
+    kernel::ListEntry Head;
+    kernel::SpinLock Lock;
+};
+
+// A system thread of the port device and its stop event.
+struct DeviceThread {
+    kernel::Thread* Object;
+    kernel::Event Stop;
+};
+
+struct DeviceContext {
+    // ---- frame decoding
+    uint16_t ParseState;
+    uint32_t ExpectedLength;
+    uint32_t CollectedLength;
+    uint8_t FrameBuffer[kFrameBufferSize];
+    // First bytes of the last command written to the controller through the command path.
+    AtomicWord<uint8_t> LastCommand[8];
+
+    DriverSettings Settings;
+
+    // ---- flags shared with the control interface and the serial channel
+    AtomicWord<int32_t> CalibrationMode;
+    AtomicWord<int32_t> PortBusy;
+
+    // ---- mouse class connection and reports
+    kernel::DeviceObject* ClassDevice;
+    AtomicWord<kernel::MouseServiceCallback> ClassService;
+    kernel::MouseAttributes PortAttributes;
+    kernel::MouseInputData InputRecord;
+    kernel::SpinLock ReportLock;  // held from filling InputRecord to the end of the class call
+    AtomicWord<int32_t> LastReportedX;
+    AtomicWord<int32_t> LastReportedY;
+    AtomicWord<int32_t> ButtonMode;
+    AtomicWord<int32_t> LongPressArmed;
+    AtomicWord<int32_t> PressRawX;
+    AtomicWord<int32_t> PressRawY;
+    AtomicWord<int32_t> PressX;
+    AtomicWord<int32_t> PressY;
+    kernel::Timer ReleaseTimer;    // touch mode 6: the release 10 ms after a press
+    kernel::Timer LongPressTimer;  // long-press right click
+
+    // ---- motion smoothing
+    LockedQueue SmoothingQueue;
+    LockedQueue OutputQueue;
+    DeviceThread SmoothingThread;
+    DeviceThread OutputThread;
+
+    // ---- frames for the utility
+    LockedQueue UtilityQueue;
+};
+
+// Values that belong to the driver as a whole rather than to one port device.
+struct DriverGlobals {
+    AtomicWord<int32_t> TouchEnabled;
+    AtomicWord<uint16_t> LastPressFlags;
+    AtomicWord<uint16_t> ReconnectFailures;
+};
+
+// Zero when the driver loads.
+extern DriverGlobals g_Driver;
+
+}  // namespace orv::driver

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "orv/control_codes.h"
+#include "orv/nt_status.h"
+#include "orv/registry_values.h"
+
+namespace {
+
+// The codes as the utility's documentation lists them: a cross-check of the computed values.
+TEST(ControlCodes, MatchTheDocumentedTable) {
+    struct Row {
+        uint32_t computed;
+        uint32_t documented;
+    };
+    const Row rows[] = {
+        {orv::IOCTL_MOUS_EVENT, 0x222024},       {orv::IOCTL_VENDOR_REQUEST, 0x22203C},
+        {orv::IOCTL_RESET_PIPE, 0x222060},       {orv::IOCTL_WAITINT, 0x222064},
+        {orv::IOCTL_CALIB_START, 0x222068},      {orv::IOCTL_CALIB_END, 0x22206C},
+        {orv::IOCTL_START_INT, 0x222070},        {orv::IOCTL_STOP_INT, 0x222074},
+        {orv::IOCTL_TOUCH_DISABLE, 0x222078},    {orv::IOCTL_TOUCH_ENABLE, 0x22207C},
+        {orv::IOCTL_OPEN_COMPORT, 0x222080},     {orv::IOCTL_CLOSE_COMPORT, 0x222084},
+        {orv::IOCTL_WRITE_TO_COMPORT, 0x222088}, {orv::IOCTL_READ_FROM_COMPORT, 0x22208C},
+        {orv::IOCTL_INIT_COMPORT, 0x222090},     {orv::IOCTL_TOUCH_DETECT, 0x222094},
+        {orv::IOCTL_PORT_DETECT, 0x222098},      {orv::IOCTL_BUTTON_SELECT, 0x22209C},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.computed, row.documented) << std::hex << row.documented;
+    }
+    EXPECT_EQ(std::size(orv::kControlCodeNames), std::size(rows));
+}
+
+TEST(ControlCodes, MouseClassCodesAreTheSystemsOwn) {
+    EXPECT_EQ(orv::IOCTL_MOUSE_QUERY_ATTRIBUTES, 0x000F0000u);
+    EXPECT_EQ(orv::IOCTL_INTERNAL_MOUSE_CONNECT, 0x000F0203u);
+    EXPECT_EQ(orv::IOCTL_INTERNAL_MOUSE_DISCONNECT, 0x000F0403u);
+    EXPECT_EQ(orv::IOCTL_INTERNAL_MOUSE_ENABLE, 0x000F0803u);
+    EXPECT_EQ(orv::IOCTL_INTERNAL_MOUSE_DISABLE, 0x000F1003u);
+}
+
+TEST(RegistryValues, NamesFollowTheReadingOrder) {
+    EXPECT_STREQ(orv::kDefaultValueNamesA[0], "DblHeight");
+    EXPECT_STREQ(orv::kDefaultValueNamesA[static_cast<int>(orv::DefaultValue::LongP_Area)],
+                 "LongP_Area");
+    EXPECT_STREQ(orv::kMode1ValueNamesA[static_cast<int>(orv::Mode1Value::uOffsetY)], "uOffsetY");
+    for (unsigned i = 0; i < std::size(orv::kMode1ValueNamesA); ++i) {
+        const std::u16string wide = orv::kMode1ValueNames[i];
+        EXPECT_EQ(std::string(wide.begin(), wide.end()), orv::kMode1ValueNamesA[i]);
+    }
+}
+
+TEST(NtStatus, SuccessIsNonNegative) {
+    EXPECT_TRUE(orv::NtSuccess(orv::STATUS_PENDING));
+    EXPECT_FALSE(orv::NtSuccess(orv::STATUS_DEVICE_BUSY));
+    EXPECT_FALSE(orv::NtSuccess(orv::STATUS_CANCELLED));
+}
+
+}  // namespace

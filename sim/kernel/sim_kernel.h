@@ -1,0 +1,77 @@
+// The simulated kernel: the world the driver core runs in on this machine.
+//
+// Two clocks. With Clock::Virtual the kernel is deterministic: simulated threads take turns (one
+// runs at a time, a wait, sleep or stall hands over to the next ready thread in a fixed order),
+// and when every thread is blocked the clock jumps to the next timer, time-out or scheduled host
+// event. A run is exactly repeatable and takes no real waiting. With Clock::Real the threads run
+// freely on real threads against the real clock (benchmarks, demos, race detection).
+//
+// One Kernel exists at a time; the layer functions of driver/kernel/kernel.h act on it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "driver/kernel/kernel.h"
+
+namespace orv::sim {
+
+enum class Clock { Virtual, Real };
+
+// Time in 100 ns units since the kernel started.
+using Time = int64_t;
+inline constexpr Time kMicrosecond = 10;
+inline constexpr Time kMillisecond = 10'000;
+inline constexpr Time kSecond = 10'000'000;
+
+class Kernel {
+public:
+    explicit Kernel(Clock clock = Clock::Virtual);
+    // Asks every simulated thread still running to be abandoned, and releases the world. Threads
+    // that are blocked stay blocked forever; their real threads are ended.
+    ~Kernel();
+    Kernel(const Kernel&) = delete;
+    Kernel& operator=(const Kernel&) = delete;
+
+    static Kernel& Current();
+
+    Clock clock() const;
+    // Time since start, 100 ns units.
+    Time Now() const;
+    double NowMs() const { return static_cast<double>(Now()) / static_cast<double>(kMillisecond); }
+
+    // Runs the world until the clock reaches `until` (virtual: every thread ready at that time has
+    // run and blocked; real: the calling thread sleeps until then).
+    void RunUntil(Time until);
+    void RunFor(Time duration) { RunUntil(Now() + duration); }
+
+    // Runs fn at time `at` (not before Now()) in host context: on no simulated thread, with every
+    // simulated thread blocked (virtual clock). It may set events and arm timers but not wait.
+    // Events scheduled for the same time run in the order they were scheduled.
+    void At(Time at, std::function<void()> fn);
+
+    // Creates a simulated thread that runs fn, then runs the world until that thread has ended
+    // (virtual clock) or joins it (real clock). For calling driver code that waits.
+    void RunOnThread(const std::string& name, std::function<void()> fn);
+    // Starts a simulated thread that runs fn; it is never joined by the caller.
+    void Spawn(const std::string& name, std::function<void()> fn);
+
+    // Memory: allocations made through the layer that are still live, and injected failures.
+    size_t LiveAllocations() const;
+    // The next `count` allocations after the next `skip` succeed... fail (count < 0: all of them).
+    void FailAllocations(int64_t skip, int64_t count);
+
+    // Called for every failure of the simulated kernel's rules (a wait at dispatch level, a lock
+    // released twice, freeing an armed timer, ...). By default prints and aborts.
+    void SetFaultHandler(std::function<void(const std::string&)> handler);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orv::sim
