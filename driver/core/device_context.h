@@ -17,11 +17,11 @@ inline constexpr uint8_t kTouchPress = 0xC0;
 inline constexpr uint8_t kTouchMove = 0xC1;
 inline constexpr uint8_t kTouchRelease = 0xC2;
 
-// Room for the frame being collected. The longest frame the controller sends is a sensor status
-// reply; anything announcing more than this is discarded (see ParseInput).
-inline constexpr uint32_t kFrameBufferSize = 1048;
+// Room for the frame being collected: a sensor status reply ('$') of up to 2047 sensors, more
+// than any frame has, and every 0x22 reply. A frame announcing more is dropped (see ParseInput).
+inline constexpr uint32_t kFrameBufferSize = 3 * 2048;
 
-enum ParseState : uint16_t { Idle = 0, Count = 1, KindByte = 2, Body = 3 };
+enum ParserState : uint16_t { Idle = 0, Count = 1, KindByte = 2, Body = 3 };
 
 // Values read from `Ser001\Default` and `Ser001\Mode1`. Each is a 32-bit word that a reload may
 // replace while the touch path reads it, so each is read once per decision.
@@ -117,6 +117,7 @@ struct DeviceContext {
 
     // ---- frames for the utility
     LockedQueue UtilityQueue;
+    kernel::Event UtilityFrameQueued;  // notification: set when a frame is stored
 };
 
 // Values that belong to the driver as a whole rather than to one port device.

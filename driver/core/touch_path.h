@@ -1,0 +1,16 @@
+// Setting up and tearing down the touch path of a port device.
+#pragma once
+
+#include "driver/core/device_context.h"
+
+namespace orv::driver {
+
+// Locks, queues, timers and events of a zeroed context.
+void InitializeTouchPath(DeviceContext* context);
+// Creates the smoothing thread and the output thread; a thread that cannot be created stops the
+// creation of the next one.
+NtStatus StartTouchThreads(DeviceContext* context);
+// Stops both threads (waiting for each), drops their references and frees every queued event.
+void StopTouchThreads(DeviceContext* context);
+
+}  // namespace orv::driver
