@@ -11,6 +11,6 @@ endfunction()
 # guards (they need a C++ runtime), no standard library beyond the freestanding headers.
 function(orv_freestanding target)
     target_compile_options(${target} PRIVATE
-        -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables)
+        -fno-exceptions -fno-rtti -fno-threadsafe-statics)
     target_compile_definitions(${target} PRIVATE ORV_FREESTANDING=1)
 endfunction()

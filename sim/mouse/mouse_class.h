@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "driver/kernel/mouse_class.h"
@@ -30,19 +31,19 @@ public:
     kernel::ConnectData connectData();
 
     // When false, the class consumes nothing (a full class queue): records are refused.
-    void SetConsuming(bool consuming) { consuming_ = consuming; }
+    void SetConsuming(bool consuming);
 
-    const std::vector<MouseRecord>& records() const { return records_; }
-    void Clear() { records_.clear(); }
-    // Called with each consumed record, on the delivering thread.
-    void SetObserver(std::function<void(const MouseRecord&)> observer) {
-        observer_ = std::move(observer);
-    }
+    // Every consumed record so far (a copy: records may arrive from other threads meanwhile).
+    std::vector<MouseRecord> records() const;
+    void Clear();
+    // Called with each consumed record, on the delivering thread, at dispatch level.
+    void SetObserver(std::function<void(const MouseRecord&)> observer);
 
 private:
     static void ServiceCallback(kernel::DeviceObject* classDevice, kernel::MouseInputData* start,
                                 kernel::MouseInputData* end, uint32_t* consumed);
 
+    mutable std::mutex lock_;
     kernel::DeviceObject device_;
     bool consuming_ = true;
     std::vector<MouseRecord> records_;

@@ -12,10 +12,14 @@ namespace orv {
 
 using NtStatus = int32_t;
 
-constexpr bool NtSuccess(NtStatus status) { return status >= 0; }
+constexpr bool NtSuccess(NtStatus status) {
+    return status >= 0;
+}
 
 // The unsigned 32-bit form in which statuses are written and printed.
-constexpr NtStatus StatusFromBits(uint32_t bits) { return static_cast<NtStatus>(bits); }
+constexpr NtStatus StatusFromBits(uint32_t bits) {
+    return static_cast<NtStatus>(bits);
+}
 
 inline constexpr NtStatus STATUS_SUCCESS = StatusFromBits(0x00000000);
 inline constexpr NtStatus STATUS_WAIT_0 = StatusFromBits(0x00000000);

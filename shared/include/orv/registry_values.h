@@ -4,8 +4,7 @@
 
 namespace orv {
 
-inline constexpr char16_t kServiceKeyPath[] =
-    u"SYSTEM\\CurrentControlSet\\Services\\OrvTmIrSr";
+inline constexpr char16_t kServiceKeyPath[] = u"SYSTEM\\CurrentControlSet\\Services\\OrvTmIrSr";
 inline constexpr char kServiceKeyPathA[] = "SYSTEM\\CurrentControlSet\\Services\\OrvTmIrSr";
 
 // Subkeys below the service key.
@@ -36,16 +35,15 @@ enum class DefaultValue {
 };
 
 inline constexpr const char16_t* kDefaultValueNames[] = {
-    u"DblHeight",      u"DblTime",       u"DblWidth", u"DisplayDevice", u"Mode",
-    u"Port",           u"RBtnKey",       u"Rotation", u"Sound",         u"SoundFrequency",
-    u"SoundDuration",  u"LogonSecurity", u"Scroll",   u"LongP_RClick",  u"LongP_Time",
-    u"LongP_Area",
+    u"DblHeight", u"DblTime",        u"DblWidth",      u"DisplayDevice",
+    u"Mode",      u"Port",           u"RBtnKey",       u"Rotation",
+    u"Sound",     u"SoundFrequency", u"SoundDuration", u"LogonSecurity",
+    u"Scroll",    u"LongP_RClick",   u"LongP_Time",    u"LongP_Area",
 };
 inline constexpr const char* kDefaultValueNamesA[] = {
-    "DblHeight",     "DblTime",       "DblWidth", "DisplayDevice", "Mode",
-    "Port",          "RBtnKey",       "Rotation", "Sound",         "SoundFrequency",
-    "SoundDuration", "LogonSecurity", "Scroll",   "LongP_RClick",  "LongP_Time",
-    "LongP_Area",
+    "DblHeight", "DblTime",      "DblWidth",   "DisplayDevice",  "Mode",          "Port",
+    "RBtnKey",   "Rotation",     "Sound",      "SoundFrequency", "SoundDuration", "LogonSecurity",
+    "Scroll",    "LongP_RClick", "LongP_Time", "LongP_Area",
 };
 
 // Calibration and mapping settings, in `Ser001\Mode1`.
@@ -65,11 +63,11 @@ enum class Mode1Value {
 };
 
 inline constexpr const char16_t* kMode1ValueNames[] = {
-    u"CalibX0",    u"CalibX1",    u"CalibY0",   u"CalibY1",  u"OffsetX", u"OffsetY",
+    u"CalibX0",    u"CalibX1",    u"CalibY0",   u"CalibY1",  u"OffsetX",  u"OffsetY",
     u"ScrMaxResX", u"ScrMaxResY", u"TouchMode", u"uOffsetX", u"uOffsetY",
 };
 inline constexpr const char* kMode1ValueNamesA[] = {
-    "CalibX0",    "CalibX1",    "CalibY0",   "CalibY1",  "OffsetX", "OffsetY",
+    "CalibX0",    "CalibX1",    "CalibY0",   "CalibY1",  "OffsetX",  "OffsetY",
     "ScrMaxResX", "ScrMaxResY", "TouchMode", "uOffsetX", "uOffsetY",
 };
 

@@ -22,7 +22,7 @@ struct Timer {
     int64_t Due;        // virtual or real time in 100 ns units while armed
     uint64_t Sequence;  // orders timers that expire at the same time
     int32_t Armed;
-    int32_t Pad;
+    int32_t DpcQueued;
 };
 
 struct Thread;        // a simulated system thread

@@ -1,0 +1,120 @@
+// Inside of the simulated kernel: its threads, its lock, its clock and its queues. Shared by the
+// scheduler (sim_kernel.cpp) and the layer functions (kernel_layer.cpp).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "sim/kernel/sim_kernel.h"
+
+namespace orv::kernel {
+
+// A simulated thread: a real thread that, on the virtual clock, runs only while it holds the
+// scheduler's baton.
+struct Thread {
+    enum class State { Ready, Running, Blocked, Done };
+    enum class WaitKind { None, Events, Thread, Sleep, DpcWork, DpcIdle, Condition };
+
+    std::string Name;
+    uint64_t Id = 0;
+    std::function<void()> Body;
+    std::thread Real;
+    std::condition_variable Wake;
+    State Status = State::Ready;
+    Irql Level = kPassiveLevel;
+    int32_t Priority = 8;
+    int32_t References = 0;
+    bool IsDpc = false;
+
+    // The wait the thread is blocked in.
+    WaitKind Waiting = WaitKind::None;
+    Event* Events[3] = {};
+    uint32_t EventCount = 0;
+    Thread* Target = nullptr;
+    std::function<bool()> Condition;
+    sim::Time Deadline = -1;  // -1: none
+    uint32_t SignaledIndex = 0;
+    bool TimedOut = false;
+};
+
+}  // namespace orv::kernel
+
+namespace orv::sim {
+
+inline constexpr Time kNever = -1;
+
+struct Kernel::Impl {
+    Kernel* owner = nullptr;
+    Clock clock = Clock::Virtual;
+    std::mutex lock;
+    std::condition_variable hostWake;  // the scheduler (virtual) or a joining host (real)
+    std::condition_variable dpcWake;   // the timer and DPC thread (real clock)
+
+    Time virtualNow = 0;
+    std::chrono::steady_clock::time_point realStart;
+
+    uint64_t nextThreadId = 1;
+    uint64_t nextSequence = 1;
+    std::vector<std::unique_ptr<kernel::Thread>> threads;
+    std::deque<kernel::Thread*> ready;  // virtual clock: threads waiting for the baton
+    kernel::Thread* running = nullptr;  // virtual clock: the thread holding the baton
+    bool inHostEvent = false;
+
+    std::multimap<std::pair<Time, uint64_t>, kernel::Timer*> armedTimers;
+    std::deque<kernel::Timer*> dpcQueue;
+    bool dpcRunning = false;
+    kernel::Thread* dpcThread = nullptr;
+    bool shuttingDown = false;
+
+    std::multimap<std::pair<Time, uint64_t>, std::function<void()>> hostEvents;
+
+    std::unordered_map<void*, size_t> allocations;
+    int64_t failSkip = 0;
+    int64_t failCount = 0;
+
+    uint32_t timerResolution = 156250;
+    // Called with the lock held: it must not call back into the kernel.
+    std::function<void(const std::string&)> faultHandler;
+
+    // ---- used with `lock` held
+    Time Now() const;
+    void Fault(const std::string& what);
+    kernel::Thread* NewThread(const std::string& name, std::function<void()> body);
+    // Makes a blocked thread runnable with its wait's outcome already recorded.
+    void MakeReady(kernel::Thread* thread);
+    // Whether the thread's wait is satisfied now; records which object satisfied it.
+    bool TrySatisfy(kernel::Thread* thread);
+    // Re-examines every blocked thread after a state change.
+    void WakeWaiters();
+    // Blocks the calling simulated thread until its wait (already described) ends.
+    void Block(std::unique_lock<std::mutex>& held, kernel::Thread* self);
+    // Moves expired timers to the DPC queue.
+    void ExpireTimers();
+    Time NextDue() const;
+
+    // ---- scheduler (virtual clock), entered without `lock`
+    void RunVirtual(Time until, const std::function<bool()>& done);
+    void RunOne(std::unique_lock<std::mutex>& held);
+    void DpcLoopVirtual();
+    void DpcLoopReal();
+};
+
+// The kernel in force; the layer functions act on it.
+Kernel::Impl& CurrentImpl();
+// The simulated thread the caller runs on, or nullptr in host context.
+kernel::Thread* CurrentThread();
+// Interrupt level of host context (outside any simulated thread).
+kernel::Irql& HostLevel();
+
+}  // namespace orv::sim

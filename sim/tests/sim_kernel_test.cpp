@@ -1,0 +1,234 @@
+#include "sim/kernel/sim_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+
+using sim::Clock;
+using sim::Kernel;
+using sim::kMillisecond;
+
+TEST(VirtualClock, SleepsAndTimeOutsEndAtTheirExactTimes) {
+    Kernel kernel;
+    std::vector<double> seen;
+    kernel.RunOnThread("sleeper", [&] {
+        kernel::DelayExecution(5);
+        seen.push_back(kernel.NowMs());
+        kernel::Event event;
+        kernel::InitializeEvent(&event, kernel::EventType::Notification, false);
+        EXPECT_EQ(kernel::WaitForEvent(&event, 2000), STATUS_TIMEOUT);
+        seen.push_back(kernel.NowMs());
+        EXPECT_EQ(kernel::WaitForEvent(&event, 0), STATUS_TIMEOUT);
+        seen.push_back(kernel.NowMs());
+    });
+    EXPECT_EQ(seen, (std::vector<double>{5.0, 2005.0, 2005.0}));
+}
+
+// Two threads that hand an event back and forth, and a timer: the interleaving and the times are
+// the same on every run.
+std::string PingPongTrace() {
+    Kernel kernel;
+    std::string trace;
+    kernel::Event ping;
+    kernel::Event pong;
+    kernel::InitializeEvent(&ping, kernel::EventType::Synchronization, false);
+    kernel::InitializeEvent(&pong, kernel::EventType::Synchronization, false);
+    kernel.Spawn("ponger", [&] {
+        for (int i = 0; i < 3; ++i) {
+            kernel::WaitForEvent(&ping, kernel::kWaitForever);
+            trace += "pong@" + std::to_string(kernel.NowMs()) + " ";
+            kernel::DelayExecution(1);
+            kernel::SetEvent(&pong);
+        }
+    });
+    kernel.RunOnThread("pinger", [&] {
+        for (int i = 0; i < 3; ++i) {
+            trace += "ping@" + std::to_string(kernel.NowMs()) + " ";
+            kernel::SetEvent(&ping);
+            kernel::WaitForEvent(&pong, kernel::kWaitForever);
+            kernel::StallExecution(100);
+        }
+    });
+    return trace;
+}
+
+TEST(VirtualClock, RunsAreExactlyRepeatable) {
+    const std::string first = PingPongTrace();
+    EXPECT_EQ(first, PingPongTrace());
+    EXPECT_NE(first.find("pong@2.200000"), std::string::npos) << first;
+}
+
+TEST(VirtualClock, HostEventsRunInTimeThenSchedulingOrder) {
+    Kernel kernel;
+    std::string order;
+    kernel.At(3 * kMillisecond, [&] { order += "b"; });
+    kernel.At(1 * kMillisecond, [&] { order += "a"; });
+    kernel.At(3 * kMillisecond, [&] { order += "c"; });
+    kernel.RunUntil(2 * kMillisecond);
+    EXPECT_EQ(order, "a");
+    EXPECT_EQ(kernel.Now(), 2 * kMillisecond);
+    kernel.RunFor(10 * kMillisecond);
+    EXPECT_EQ(order, "abc");
+}
+
+TEST(Events, SynchronizationEventReleasesOneWaiterNotificationReleasesAll) {
+    Kernel kernel;
+    kernel::Event sync;
+    kernel::Event note;
+    kernel::InitializeEvent(&sync, kernel::EventType::Synchronization, false);
+    kernel::InitializeEvent(&note, kernel::EventType::Notification, false);
+    int syncWoken = 0;
+    int noteWoken = 0;
+    for (int i = 0; i < 2; ++i) {
+        kernel.Spawn("sync waiter", [&] {
+            if (kernel::WaitForEvent(&sync, 100) == STATUS_SUCCESS) {
+                ++syncWoken;
+            }
+        });
+        kernel.Spawn("note waiter", [&] {
+            if (kernel::WaitForEvent(&note, 100) == STATUS_SUCCESS) {
+                ++noteWoken;
+            }
+        });
+    }
+    kernel.At(10 * kMillisecond, [&] {
+        kernel::SetEvent(&sync);
+        kernel::SetEvent(&note);
+    });
+    kernel.RunFor(200 * kMillisecond);
+    EXPECT_EQ(syncWoken, 1);
+    EXPECT_EQ(noteWoken, 2);
+}
+
+TEST(Events, WaitForAnyReportsTheFirstSignalledIndex) {
+    Kernel kernel;
+    kernel::Event a;
+    kernel::Event b;
+    kernel::InitializeEvent(&a, kernel::EventType::Notification, false);
+    kernel::InitializeEvent(&b, kernel::EventType::Notification, false);
+    kernel.At(7 * kMillisecond, [&] { kernel::SetEvent(&b); });
+    kernel.RunOnThread("waiter", [&] {
+        kernel::Event* const both[] = {&a, &b};
+        EXPECT_EQ(kernel::WaitForAnyEvent(both, 2, kernel::kWaitForever), STATUS_WAIT_1);
+        EXPECT_EQ(kernel.Now(), 7 * kMillisecond);
+    });
+}
+
+TEST(Timers, DeferredRoutineRunsAtDispatchLevelWhenDue) {
+    Kernel kernel;
+    struct Probe {
+        double at = -1;
+        kernel::Irql level = 0;
+    } probe;
+    kernel::Timer timer;
+    kernel::InitializeTimer(
+        &timer,
+        [](void* context) {
+            auto* p = static_cast<Probe*>(context);
+            p->at = Kernel::Current().NowMs();
+            p->level = kernel::CurrentIrql();
+        },
+        &probe);
+    EXPECT_FALSE(kernel::SetTimer(&timer, 10));
+    EXPECT_TRUE(kernel::SetTimer(&timer, 20));  // re-arming moves the due time
+    kernel.RunFor(100 * kMillisecond);
+    EXPECT_EQ(probe.at, 20.0);
+    EXPECT_EQ(probe.level, kernel::kDispatchLevel);
+
+    probe.at = -1;
+    kernel::SetTimer(&timer, 10);
+    EXPECT_TRUE(kernel::CancelTimer(&timer));
+    EXPECT_FALSE(kernel::CancelTimer(&timer));
+    kernel.RunFor(100 * kMillisecond);
+    EXPECT_EQ(probe.at, -1);
+}
+
+TEST(Threads, CreatedThreadRunsAndCanBeWaitedFor) {
+    Kernel kernel;
+    int ran = 0;
+    kernel.RunOnThread("creator", [&] {
+        kernel::Thread* thread = nullptr;
+        ASSERT_EQ(kernel::CreateSystemThread(
+                      [](void* context) {
+                          kernel::SetCurrentThreadPriority(16);
+                          kernel::DelayExecution(30);
+                          ++*static_cast<int*>(context);
+                      },
+                      &ran, &thread),
+                  STATUS_SUCCESS);
+        EXPECT_EQ(kernel::WaitForThread(thread, 10), STATUS_TIMEOUT);
+        EXPECT_EQ(kernel::WaitForThread(thread, kernel::kWaitForever), STATUS_SUCCESS);
+        EXPECT_EQ(kernel.Now(), 30 * kMillisecond);
+        kernel::DereferenceThread(thread);
+    });
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(Clocks, TickCountAndSystemTimeFollowTheClock) {
+    Kernel kernel;
+    EXPECT_EQ(kernel::QueryTimeIncrement(), 156250u);
+    const int64_t boot = kernel::QuerySystemTime();
+    kernel.RunFor(1000 * kMillisecond);
+    EXPECT_EQ(kernel::QueryTickCount(), 64u);  // 1 s / 15.625 ms
+    EXPECT_EQ(kernel::QuerySystemTime() - boot, 1000 * kMillisecond);
+    EXPECT_EQ(kernel::SetTimerResolution(10000, true), 10000u);
+    EXPECT_EQ(kernel::SetTimerResolution(10000, false), 156250u);
+}
+
+TEST(Memory, InjectedFailuresAndLiveCount) {
+    Kernel kernel;
+    kernel.FailAllocations(1, 2);
+    void* first = kernel::AllocatePool(kernel::PoolType::NonPaged, 16);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(kernel::AllocatePool(kernel::PoolType::NonPaged, 16), nullptr);
+    EXPECT_EQ(kernel::AllocatePool(kernel::PoolType::Paged, 16), nullptr);
+    void* fourth = kernel::AllocatePool(kernel::PoolType::Paged, 16);
+    EXPECT_NE(fourth, nullptr);
+    EXPECT_EQ(kernel.LiveAllocations(), 2u);
+    kernel::FreePool(first);
+    kernel::FreePool(fourth);
+    EXPECT_EQ(kernel.LiveAllocations(), 0u);
+}
+
+TEST(Lists, InterlockedQueueIsFirstInFirstOut) {
+    Kernel kernel;
+    kernel::ListEntry head;
+    kernel::SpinLock lock;
+    kernel::InitializeListHead(&head);
+    kernel::InitializeSpinLock(&lock);
+    kernel::ListEntry entries[3];
+    for (auto& entry : entries) {
+        kernel::InterlockedInsertTailList(&head, &entry, &lock);
+    }
+    for (auto& entry : entries) {
+        EXPECT_EQ(kernel::InterlockedRemoveHeadList(&head, &lock), &entry);
+    }
+    EXPECT_EQ(kernel::InterlockedRemoveHeadList(&head, &lock), nullptr);
+    EXPECT_EQ(kernel::CurrentIrql(), kernel::kPassiveLevel);
+}
+
+TEST(RealClock, ThreadsEventsAndTimersWork) {
+    Kernel kernel(Clock::Real);
+    kernel::Event done;
+    kernel::InitializeEvent(&done, kernel::EventType::Notification, false);
+    kernel::Timer timer;
+    kernel::InitializeTimer(
+        &timer, [](void* context) { kernel::SetEvent(static_cast<kernel::Event*>(context)); },
+        &done);
+    int woke = 0;
+    kernel.RunOnThread("waiter", [&] {
+        kernel::SetTimer(&timer, 2);
+        if (kernel::WaitForEvent(&done, kernel::kWaitForever) == STATUS_SUCCESS) {
+            ++woke;
+        }
+        EXPECT_EQ(kernel::WaitForEvent(&done, 1), STATUS_SUCCESS);
+    });
+    EXPECT_EQ(woke, 1);
+}
+
+}  // namespace
+}  // namespace orv
