@@ -7,12 +7,13 @@
 
 namespace orv::driver {
 
-// The settings one mapping uses, each read once.
+// The settings one mapping uses, each read once per report.
 struct MappingSettings {
     int32_t CalibX0, CalibX1, CalibY0, CalibY1;
     int32_t OffsetX, OffsetY, ScrMaxResX, ScrMaxResY;
     int32_t uOffsetX, uOffsetY;
     int32_t Rotation;
+    int32_t TouchMode;
 };
 
 struct MappedPoint {

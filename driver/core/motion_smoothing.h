@@ -19,10 +19,34 @@ Point Line(Point a, Point b, int32_t k);
 NtStatus PushSmoothing(DeviceContext* context, uint8_t kind, int32_t x, int32_t y);
 // Appends to the output queue, stamped with the system time in milliseconds.
 NtStatus PushOutput(DeviceContext* context, uint8_t kind, int32_t x, int32_t y);
+// Removes the oldest event of a queue into *event; false when the queue is empty.
+bool TakeTouchEvent(LockedQueue* queue, TouchEvent* event);
 
-// The smoothing thread's state machine, one step per 1 ms poll.
-struct SmoothingMachine;
-uint32_t SmoothingMachineSize();
+enum class SmoothingState : uint32_t {
+    Waiting,
+    Started,
+    Second,
+    Build,
+    Curve,
+    Straight,
+    AwaitNext
+};
+
+// The smoothing thread's state machine, one step per 1 ms poll. The thread keeps it in a work
+// area of paged memory.
+struct SmoothingMachine {
+    SmoothingState State;
+    bool Pending;           // Current still has to be handled by Waiting
+    bool Extend;            // a move arrived while a segment was being sampled
+    uint32_t Step;          // i: the sample of the segment, 1..3
+    double Fraction;        // t of the last sample
+    TouchEvent Current;     // the last event taken
+    TouchEvent P0, P1, P2;  // start, control and end of the segment
+    Point A, B, C;          // the segment's curve points
+    Point Q;                // the last emitted point
+    uint64_t LastTick;      // Time of the last event that started or extended a segment
+};
+
 void InitializeSmoothingMachine(SmoothingMachine* machine);
 void SmoothingStep(DeviceContext* context, SmoothingMachine* machine);
 

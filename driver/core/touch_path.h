@@ -12,5 +12,9 @@ void InitializeTouchPath(DeviceContext* context);
 NtStatus StartTouchThreads(DeviceContext* context);
 // Stops both threads (waiting for each), drops their references and frees every queued event.
 void StopTouchThreads(DeviceContext* context);
+// Disarms the mode-6 release timer and the long-press timer and waits for any of their deferred
+// procedure calls still queued; passive level. Needed before the context's memory is freed: an
+// armed timer would otherwise run on freed memory.
+void CancelTouchTimers(DeviceContext* context);
 
 }  // namespace orv::driver

@@ -1,0 +1,196 @@
+// Coordinate mapping: ranges and spans with their fallbacks, the window test, the order of the
+// double-precision operations and their truncation, rotation, the user shift, and where MapTouch
+// sends each report.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "driver/core/coordinate_mapping.h"
+#include "driver/core/motion_smoothing.h"
+#include "driver/core/tests/touch_test_support.h"
+
+namespace orv::driver::testing {
+namespace {
+
+// Raw X 100..3995 and raw Y 200..3800 onto the full absolute range.
+MappingSettings Base() {
+    MappingSettings s{};
+    s.CalibX0 = 100;
+    s.CalibX1 = 3995;
+    s.CalibY0 = 200;
+    s.CalibY1 = 3800;
+    s.ScrMaxResX = 65535;
+    s.ScrMaxResY = 65535;
+    return s;
+}
+
+struct MapCase {
+    const char* name;
+    MappingSettings settings;
+    int16_t rawX, rawY;
+    bool inside;
+    int32_t x, y;
+};
+
+template <typename Fn>
+MappingSettings With(Fn change) {
+    MappingSettings s = Base();
+    change(s);
+    return s;
+}
+
+TEST(ComputeMapping, ScalesTruncatesAndFallsBack) {
+    const MapCase cases[] = {
+        {"window edges", Base(), 100, 200, true, 0, 0},
+        // 65535 / 3896 × 3895 and 65535 / 3601 × 3500, truncated.
+        {"far edge", Base(), 3995, 3700, true, 65518, 63696},
+        // Outside on X: X takes the span 300, Y keeps its own; no origin, offset or shift.
+        {"outside the window", Base(), 99, 200, false, 21626, 3639},
+        // Truncation is toward zero: 65535 / 300 × −1 = −218.45.
+        {"negative raw outside", Base(), -1, 200, false, -218, 3639},
+        // An axis calibrated backwards: 65535 / −3894 × −3895.
+        {"inverted axis start", With([](auto& s) { s.CalibX0 = 3995, s.CalibX1 = 100; }), 3995, 200,
+         true, 0, 0},
+        {"inverted axis end", With([](auto& s) { s.CalibX0 = 3995, s.CalibX1 = 100; }), 100, 200,
+         true, 65551, 0},
+        // 65535 / 115 × 23 is 13106.99999...: the quotient is formed first. (65535 × 23 / 115
+        // would be exactly 13107.)
+        {"quotient before product", With([](auto& s) { s.CalibX0 = 0, s.CalibX1 = 114; }), 23, 200,
+         true, 13106, 0},
+        {"offset added last", With([](auto& s) { s.OffsetX = 1000, s.ScrMaxResX = 61000; }), 100,
+         200, true, 1000, 0},
+        // A range under 1000 is the full range; 1000 itself is kept.
+        {"range 999 falls back", With([](auto& s) { s.OffsetY = 1, s.ScrMaxResY = 1000; }), 100,
+         300, true, 0, 1820},
+        {"range 1000 kept", With([](auto& s) { s.OffsetY = 0, s.ScrMaxResY = 1000; }), 100, 300,
+         true, 0, 27},
+        // A span of −99..99 becomes 300, keeping the window's edges.
+        {"short span", With([](auto& s) { s.CalibX0 = 0, s.CalibX1 = 98; }), 50, 200, true, 10922,
+         0},
+        {"no calibration", MappingSettings{}, 0, 0, true, 0, 0},
+        {"no calibration, off the point", MappingSettings{}, 1, 0, false, 218, 0},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MappedPoint p = ComputeMapping(c.settings, c.rawX, c.rawY);
+        EXPECT_EQ(p.InsideWindow, c.inside);
+        EXPECT_EQ(p.X, c.x);
+        EXPECT_EQ(p.Y, c.y);
+    }
+}
+
+TEST(ComputeMapping, RangeIsA32BitDifference) {
+    // INT32_MIN − 1 wraps to INT32_MAX: a huge range rather than a fallback.
+    MappingSettings s = Base();
+    s.OffsetX = 1;
+    s.ScrMaxResX = INT32_MIN;
+    s.CalibX0 = 0;
+    s.CalibX1 = 999;
+    const MappedPoint p = ComputeMapping(s, 1, 200);
+    EXPECT_EQ(p.X, 2147484);  // trunc(2147483647 / 1000 × 1 + 1)
+}
+
+TEST(ComputeMapping, RotationSwapsAxesForQuarterTurnsOnly) {
+    const struct {
+        int32_t rotation;
+        bool swapped;
+    } cases[] = {{0, false},    {1, true},  {2, false}, {3, true},
+                 {0x105, true}, {-1, true}, {4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        MappingSettings s = Base();
+        s.Rotation = c.rotation;
+        const MappedPoint p = ComputeMapping(s, 500, 1000);
+        EXPECT_EQ(p.Sx, c.swapped ? 1000 : 500);
+        EXPECT_EQ(p.Sy, c.swapped ? 500 : 1000);
+        EXPECT_EQ(p.X, c.swapped ? 15138 : 6728);  // 65535 / 3896 × (Sx − 100)
+        EXPECT_EQ(p.Y, c.swapped ? 5459 : 14559);  // 65535 / 3601 × (Sy − 200)
+    }
+}
+
+TEST(ComputeMapping, UserShiftAppliesOnlyWhenBothAxesStayInRange) {
+    MappingSettings s = Base();
+    s.uOffsetX = 500;
+    s.uOffsetY = -100;
+    MappedPoint p = ComputeMapping(s, 500, 1000);
+    EXPECT_EQ(p.X, 6728 + 500);
+    EXPECT_EQ(p.Y, 14559 - 100);
+
+    // X would pass the maximum: neither axis is shifted.
+    p = ComputeMapping(s, 3990, 1000);
+    EXPECT_EQ(p.X, 65434);
+    EXPECT_EQ(p.Y, 14559);
+
+    // Y would fall below the offset: neither axis is shifted either.
+    p = ComputeMapping(s, 500, 200);
+    EXPECT_EQ(p.X, 6728);
+    EXPECT_EQ(p.Y, 0);
+
+    // Outside the window there is no shift at all.
+    p = ComputeMapping(s, 99, 200);
+    EXPECT_EQ(p.X, 21626);
+}
+
+// ---- where MapTouch sends a report ---------------------------------------------------------
+
+class MapTouchTest : public TouchTest {
+protected:
+    MapTouchTest() { Calibrate(settings()); }
+
+    size_t SmoothingQueueLength() {
+        size_t n = 0;
+        OnThread([&] {
+            TouchEvent event;
+            while (TakeTouchEvent(&context()->SmoothingQueue, &event)) {
+                ++n;
+            }
+        });
+        return n;
+    }
+};
+
+TEST_F(MapTouchTest, InsideTheWindowGoesToSmoothingAndLongPress) {
+    settings().LongP_RClick.Store(1);
+    settings().LongP_Time.Store(1000);
+    settings().Rotation.Store(1);
+    Parse(Press(100, 200));
+    EXPECT_TRUE(Records().empty());
+    EXPECT_EQ(SmoothingQueueLength(), 1u);
+    EXPECT_EQ(context()->LongPressArmed.Load(), 1);
+    // The long press keeps the raw position after the swap, and the mapped one.
+    EXPECT_EQ(context()->PressRawX.Load(), 200);
+    EXPECT_EQ(context()->PressRawY.Load(), 100);
+    EXPECT_EQ(context()->PressX.Load(), 3200);
+    EXPECT_EQ(context()->PressY.Load(), 1600);
+}
+
+TEST_F(MapTouchTest, OutsideTheWindowIsReportedAtOnceWhateverTheMode) {
+    settings().CalibX0.Store(100);
+    for (int32_t mode : {0, 3, 6}) {
+        SCOPED_TRACE(mode);
+        settings().TouchMode.Store(mode);
+        rig.mouse().Clear();
+        Parse(Join({Press(50, 10), Release(50, 10)}));
+        EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown, kLeftUp}));
+        EXPECT_EQ(SmoothingQueueLength(), 0u);
+    }
+}
+
+TEST_F(MapTouchTest, ModeSixReportsDirectlyAndIgnoresTheControllersRelease) {
+    settings().TouchMode.Store(6);
+    settings().LongP_RClick.Store(1);  // no long press in mode 6
+    settings().LongP_Time.Store(1);
+    const sim::Time start = kernel.Now();
+    Parse(Join({Press(100, 200), Release(100, 200)}));
+    kernel.RunFor(50 * kMs);
+    const std::vector<Record> expected = {
+        {start, kLeftDown, 0, 1600, 3200},
+        {start + 10 * kMs, kLeftUp, 0, 1600, 3200},
+    };
+    EXPECT_EQ(Records(), expected);
+    EXPECT_EQ(SmoothingQueueLength(), 0u);
+    EXPECT_EQ(context()->LongPressArmed.Load(), 0);
+}
+
+}  // namespace
+}  // namespace orv::driver::testing

@@ -1,0 +1,278 @@
+// The whole touch path on its threads: bytes fed to the reader come out at the mouse one record
+// per 5 ms; every touch mode end to end; runs repeat exactly; allocation failures drop events
+// without leaking; the free-running clock delivers the same records.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "driver/core/tests/touch_test_support.h"
+
+namespace orv::driver::testing {
+namespace {
+
+constexpr sim::Time kT0 = 100 * kMs;
+
+// A tap-and-drag inside the calibrated window: raw (100,100) → (300,100), mapped × 16.
+Bytes Stroke() {
+    return Join({Press(100, 100), Move(200, 100), Move(300, 100), Release(300, 100)});
+}
+
+class TouchPathTest : public TouchTest {
+protected:
+    TouchPathTest() { Calibrate(settings()); }
+
+    void FeedAt(sim::Time at, Bytes bytes) {
+        kernel.At(at, [this, bytes] { rig.Feed(bytes); });
+    }
+};
+
+TEST_F(TouchPathTest, SmoothedStrokeReachesTheMouseOneRecordPer5Ms) {
+    rig.Start();
+    FeedAt(kT0, Stroke());
+    kernel.RunUntil(kT0 + 100 * kMs);
+    // Smoothed as press, Bezier samples at 0.4, 0.8 and 1.0, release; the output thread hands
+    // over one every 5 ms, starting with its first period after the press was smoothed.
+    const std::vector<Record> expected = {
+        {kT0 + 5 * kMs, kLeftDown, 0, 1600, 1600}, {kT0 + 10 * kMs, 0, 0, 2880, 1600},
+        {kT0 + 15 * kMs, 0, 0, 4160, 1600},        {kT0 + 20 * kMs, 0, 0, 4800, 1600},
+        {kT0 + 25 * kMs, kLeftUp, 0, 4800, 1600},
+    };
+    EXPECT_EQ(Records(), expected);
+}
+
+TEST_F(TouchPathTest, BurstIsSpreadOutAtTheOutputPace) {
+    rig.Start();
+    Bytes burst = Press(100, 100);
+    for (int16_t i = 1; i <= 20; ++i) {
+        burst = Join({burst, Move(static_cast<int16_t>(100 + 10 * i), 100)});
+    }
+    burst = Join({burst, Release(300, 100)});
+    FeedAt(kT0, burst);
+    kernel.RunUntil(kT0 + 1000 * kMs);
+    const std::vector<Record> records = Records();
+    ASSERT_GT(records.size(), 20u);
+    for (size_t i = 1; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].time - records[i - 1].time, 5 * kMs) << i;
+    }
+    EXPECT_EQ(records.front().buttons, kLeftDown);
+    EXPECT_EQ(records.back().buttons, kLeftUp);
+}
+
+TEST_F(TouchPathTest, OneShotRightClickNotifiesTheUtilityAtItsRelease) {
+    context()->ButtonMode.Store(2);
+    rig.Start();
+    FeedAt(kT0, Join({Press(100, 100), Release(100, 100)}));
+    FeedAt(kT0 + 200 * kMs, Join({Press(100, 100), Release(100, 100)}));
+    kernel.RunUntil(kT0 + 400 * kMs);
+    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kRightDown, kRightUp, kLeftDown, kLeftUp}));
+    const std::vector<TouchRig::UtilityFrame> frames = rig.utilityFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].bytes, (Bytes{0xF2, 0, 0, 0, 0, 0, 0, 0, 0, 0x0D}));
+    EXPECT_EQ(frames[0].time, kT0 + 10 * kMs);
+}
+
+TEST_F(TouchPathTest, RepliesReachTheUtilityThread) {
+    SetLastCommand({0x11, 0x33});
+    std::vector<Bytes> observed;
+    rig.SetUtilityObserver([&](const TouchRig::UtilityFrame& f) { observed.push_back(f.bytes); });
+    rig.Start();
+    FeedAt(kT0, {0x33, 1, 2, 3, 4, 5, 0x34, 1, 2, 3, 4, 5, 6, 7});
+    kernel.RunUntil(kT0 + 10 * kMs);
+    const std::vector<Bytes> expected = {{0x33, 1, 2, 3, 4, 5}, {0x34, 1, 2, 3, 4, 5, 6, 7}};
+    EXPECT_EQ(observed, expected);
+    const std::vector<TouchRig::UtilityFrame> frames = rig.utilityFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    // Taken when the reader gave up the processor, after both frames and their busy waits.
+    EXPECT_EQ(frames[0].time, kT0 + 200 * kUs);
+}
+
+// ---- touch modes end to end --------------------------------------------------------------
+
+struct StrokeResult {
+    std::vector<Record> records;
+    std::vector<TouchRig::UtilityFrame> utility;
+};
+
+// A press, four moves and a release at 9600 baud (one report per ~10.4 ms), in a world of its
+// own.
+StrokeResult RunStroke(int32_t touchMode) {
+    sim::Kernel kernel(sim::Clock::Virtual);
+    kernel.SetFaultHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    StrokeResult result;
+    {
+        TouchRig rig(kernel);
+        Calibrate(rig.settings());
+        rig.settings().TouchMode.Store(touchMode);
+        rig.Start();
+        const Bytes reports[] = {Press(100, 100), Move(120, 100), Move(140, 110),
+                                 Move(160, 120),  Move(180, 130), Release(180, 130)};
+        sim::Time at = kT0;
+        for (const Bytes& report : reports) {
+            kernel.At(at, [&rig, report] { rig.Feed(report); });
+            at += 10'417 * kUs;
+        }
+        kernel.RunUntil(kT0 + 500 * kMs);
+        for (const sim::MouseRecord& r : rig.mouse().records()) {
+            result.records.push_back({r.time, r.data.ButtonFlags,
+                                      static_cast<int16_t>(r.data.ButtonData), r.data.LastX,
+                                      r.data.LastY});
+        }
+        result.utility = rig.utilityFrames();
+    }
+    return result;
+}
+
+std::vector<uint16_t> Buttons(const std::vector<Record>& records) {
+    std::vector<uint16_t> out;
+    for (const Record& r : records) {
+        out.push_back(r.buttons);
+    }
+    return out;
+}
+
+TEST(TouchModes, EachModeReportsItsKinds) {
+    const struct {
+        int32_t mode;
+        std::vector<uint16_t> buttons;
+    } cases[] = {
+        {1, {kLeftDown}},
+        {2, {kLeftUp}},
+        {4, {kLeftDown, kLeftUp}},
+        // Moves only, smoothed from the first: two samples per move after the first two.
+        {5, {0, 0, 0, 0}},
+        // Everything, smoothed: the press, two samples for each segment and a third for the
+        // one the release ends, the release.
+        {3, {kLeftDown, 0, 0, 0, 0, 0, 0, 0, 0, 0, kLeftUp}},
+        {0, {kLeftDown, 0, 0, 0, 0, 0, 0, 0, 0, 0, kLeftUp}},
+        // Press at once and released 10 ms later; moves direct; the release report ignored.
+        {6, {kLeftDown, kLeftUp, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(Buttons(RunStroke(c.mode).records), c.buttons);
+    }
+}
+
+TEST(TouchModes, ModeSixTapIsReleasedWhereItWentDown) {
+    const std::vector<Record> records = RunStroke(6).records;
+    ASSERT_GE(records.size(), 2u);
+    const Record down{kT0, kLeftDown, 0, 1600, 1600};
+    const Record up{kT0 + 10 * kMs, kLeftUp, 0, 1600, 1600};
+    EXPECT_EQ(records[0], down);
+    EXPECT_EQ(records[1], up);
+    EXPECT_EQ(records[2].time, kT0 + 10'417 * kUs);  // the first move, straight through
+}
+
+TEST(TouchModes, ARunRepeatsExactly) {
+    const StrokeResult first = RunStroke(3);
+    const StrokeResult second = RunStroke(3);
+    EXPECT_EQ(first.records, second.records);
+    EXPECT_FALSE(first.records.empty());
+}
+
+// ---- memory ---------------------------------------------------------------------------------
+
+class AllocationTest : public ::testing::Test {
+protected:
+    AllocationTest() {
+        kernel.SetFaultHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        baseline_ = kernel.LiveAllocations();
+    }
+    ~AllocationTest() override { EXPECT_EQ(kernel.LiveAllocations(), baseline_); }
+
+    sim::Kernel kernel{sim::Clock::Virtual};
+    size_t baseline_ = 0;
+};
+
+TEST_F(AllocationTest, AnEventWithoutMemoryIsDroppedAndNothingLeaks) {
+    TouchRig rig(kernel);
+    Calibrate(rig.settings());
+    rig.Start();
+    // The press is the next allocation: it never reaches the smoothing queue, which then starts
+    // with the first move.
+    kernel.FailAllocations(0, 1);
+    rig.Feed(Stroke());
+    kernel.RunFor(100 * kMs);
+    std::vector<uint16_t> buttons;
+    for (const sim::MouseRecord& r : rig.mouse().records()) {
+        buttons.push_back(r.data.ButtonFlags);
+    }
+    EXPECT_EQ(buttons, (std::vector<uint16_t>{0, 0, 0, kLeftUp}));
+}
+
+TEST_F(AllocationTest, EverythingDroppedWhileMemoryIsOutAndTheRigStopsClean) {
+    TouchRig rig(kernel);
+    Calibrate(rig.settings());
+    rig.Start();
+    // A stroke and a sensor status reply arrive while no memory is to be had.
+    kernel.At(10 * kMs, [&] { kernel.FailAllocations(0, -1); });
+    kernel.At(10 * kMs, [&] { rig.Feed(Join({Stroke(), {0x24, 0x00, 0x00, 0x00}})); });
+    kernel.At(50 * kMs, [&] { kernel.FailAllocations(0, 0); });
+    // Events still queued for smoothing or for output when the rig stops are freed then.
+    kernel.At(60 * kMs, [&] { rig.Feed(Join({Press(100, 100), Move(200, 100)})); });
+    kernel.At(62 * kMs, [&] { rig.Feed(Move(300, 100)); });
+    kernel.RunUntil(62 * kMs);
+    EXPECT_TRUE(rig.mouse().records().empty());
+    EXPECT_TRUE(rig.utilityFrames().empty());
+}
+
+TEST_F(AllocationTest, WithoutItsWorkAreaTheSmoothingThreadEnds) {
+    TouchRig rig(kernel);
+    Calibrate(rig.settings());
+    // The rig creates four threads (smoothing, output, reader, utility); the fifth allocation
+    // is the smoothing thread's work area.
+    kernel.FailAllocations(4, 1);
+    rig.Start();
+    rig.Feed(Stroke());
+    kernel.RunFor(100 * kMs);
+    EXPECT_TRUE(rig.mouse().records().empty());
+    // Reports outside the window do not need it.
+    rig.Feed(Press(5000, 5000));
+    kernel.RunFor(10 * kMs);
+    EXPECT_EQ(rig.mouse().records().size(), 1u);
+}
+
+TEST_F(AllocationTest, AThreadThatCannotBeCreatedStopsTheNext) {
+    TouchRig rig(kernel);
+    kernel.FailAllocations(0, 1);
+    rig.Start();
+    EXPECT_EQ(rig.context()->SmoothingThread.Object, nullptr);
+    EXPECT_EQ(rig.context()->OutputThread.Object, nullptr);
+}
+
+// ---- the free-running clock -------------------------------------------------------------------
+
+TEST(FreeRunning, StrokeReachesTheMouseOnRealThreads) {
+    sim::Kernel kernel(sim::Clock::Real);
+    kernel.SetFaultHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    TouchRig rig(kernel);
+    Calibrate(rig.settings());
+    rig.Start();
+    rig.Feed(Stroke());
+    const auto released = [&] {
+        const std::vector<sim::MouseRecord> records = rig.mouse().records();
+        return !records.empty() && records.back().data.ButtonFlags == kLeftUp;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!released() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    rig.Stop();
+    // The real clock decides how the stroke's events fall into smoothing polls, and so how
+    // many samples lie between; the press, the moves and the release at the end do not depend
+    // on it.
+    const std::vector<sim::MouseRecord> records = rig.mouse().records();
+    ASSERT_GE(records.size(), 5u);
+    EXPECT_EQ(records.front().data.ButtonFlags, kLeftDown);
+    EXPECT_EQ(records.front().data.LastX, 1600);
+    for (size_t i = 1; i + 1 < records.size(); ++i) {
+        EXPECT_EQ(records[i].data.ButtonFlags, 0) << i;
+    }
+    EXPECT_EQ(records[records.size() - 2].data.LastX, 4800);
+    EXPECT_EQ(records.back().data.ButtonFlags, kLeftUp);
+    EXPECT_EQ(records.back().data.LastX, 4800);
+}
+
+}  // namespace
+}  // namespace orv::driver::testing

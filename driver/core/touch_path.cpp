@@ -1,0 +1,63 @@
+#include "driver/core/touch_path.h"
+
+#include "driver/core/motion_smoothing.h"
+#include "driver/core/mouse_report.h"
+#include "driver/core/queue_node.h"
+
+namespace orv::driver {
+
+namespace {
+
+NtStatus StartThread(DeviceThread* thread, kernel::ThreadRoutine routine, void* context) {
+    kernel::InitializeEvent(&thread->Stop, kernel::EventType::Notification, false);
+    thread->Object = nullptr;
+    return kernel::CreateSystemThread(routine, context, &thread->Object);
+}
+
+void StopThread(DeviceThread* thread) {
+    if (thread->Object == nullptr) {
+        return;
+    }
+    kernel::SetEvent(&thread->Stop);
+    kernel::WaitForThread(thread->Object, kernel::kWaitForever);
+    kernel::DereferenceThread(thread->Object);
+    thread->Object = nullptr;
+}
+
+}  // namespace
+
+void InitializeTouchPath(DeviceContext* context) {
+    kernel::InitializeSpinLock(&context->ReportLock);
+    InitializeLockedQueue(&context->SmoothingQueue);
+    InitializeLockedQueue(&context->OutputQueue);
+    InitializeLockedQueue(&context->UtilityQueue);
+    kernel::InitializeTimer(&context->ReleaseTimer, ReleaseTimerRoutine, context);
+    kernel::InitializeTimer(&context->LongPressTimer, LongPressTimerRoutine, context);
+    kernel::InitializeEvent(&context->UtilityFrameQueued, kernel::EventType::Notification, false);
+}
+
+NtStatus StartTouchThreads(DeviceContext* context) {
+    NtStatus status = StartThread(&context->SmoothingThread, SmoothingThread, context);
+    if (!NtSuccess(status)) {
+        return status;
+    }
+    return StartThread(&context->OutputThread, OutputThread, context);
+}
+
+void StopTouchThreads(DeviceContext* context) {
+    StopThread(&context->SmoothingThread);
+    StopThread(&context->OutputThread);
+    FreeAllQueueNodes(&context->SmoothingQueue);
+    FreeAllQueueNodes(&context->OutputQueue);
+}
+
+void CancelTouchTimers(DeviceContext* context) {
+    // A long-press callback already queued may arm the release timer (touch mode 6), so the
+    // long-press timer goes first and the release timer after its callbacks have run.
+    kernel::CancelTimer(&context->LongPressTimer);
+    kernel::FlushQueuedDpcs();
+    kernel::CancelTimer(&context->ReleaseTimer);
+    kernel::FlushQueuedDpcs();
+}
+
+}  // namespace orv::driver
