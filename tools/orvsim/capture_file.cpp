@@ -1,0 +1,189 @@
+#include "tools/orvsim/capture_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "tools/orvsim/capture_commands.h"
+#include "tools/orvsim/input_error.h"
+#include "tools/orvsim/time_text.h"
+
+namespace orv::tools {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A command word: a letter, then letters, digits, '-' or '_' ("ioctl", "serial-out").
+bool IsWord(std::string_view token) {
+    if (token.empty() || !IsLetter(token.front())) {
+        return false;
+    }
+    for (char c : token) {
+        if (!IsLetter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '_') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A token shown in a message: at most 40 characters, control and non-ASCII bytes escaped.
+std::string Quote(std::string_view token) {
+    std::string out = "'";
+    for (size_t i = 0; i < token.size() && i < 40; ++i) {
+        const auto u = static_cast<unsigned char>(token[i]);
+        if (u < 0x20 || u >= 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+            out += buf;
+        } else {
+            out.push_back(token[i]);
+        }
+    }
+    return out + (token.size() > 40 ? "...'" : "'");
+}
+
+std::vector<std::string_view> SplitBlanks(std::string_view text) {
+    std::vector<std::string_view> tokens;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsBlank(text[i])) {
+            ++i;
+        }
+        const size_t start = i;
+        while (i < text.size() && !IsBlank(text[i])) {
+            ++i;
+        }
+        if (i > start) {
+            tokens.push_back(text.substr(start, i - start));
+        }
+    }
+    return tokens;
+}
+
+std::optional<uint8_t> HexByte(std::string_view token) {
+    if (token.empty() || token.size() > 2) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (char c : token) {
+        const int digit = HexDigit(c);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value * 16 + digit;
+    }
+    return static_cast<uint8_t>(value);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        throw InputError(name, 0, std::string("cannot open: ") + std::strerror(errno));
+    }
+    std::string bytes;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        bytes.append(buffer, n);
+    }
+    if (std::ferror(file.get())) {
+        throw InputError(name, 0, std::string("cannot read: ") + std::strerror(errno));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+Capture ParseCapture(std::string_view text, const std::string& fileName) {
+    Capture capture{fileName, {}};
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    int lineNumber = 0;
+    sim::Time previous = 0;
+    int previousLine = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+            line = line.substr(0, hash);
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const std::vector<std::string_view> tokens = SplitBlanks(line);
+        if (tokens.empty()) {
+            continue;
+        }
+        auto fail = [&](const std::string& message) {
+            throw InputError(fileName, lineNumber, message);
+        };
+
+        CaptureEntry entry;
+        entry.line = lineNumber;
+        const ParsedTime time = ParseMilliseconds(tokens[0]);
+        if (!time.time) {
+            fail(Quote(tokens[0]) + " " + time.problem +
+                 " (a line is <time_ms> <hex bytes> or <time_ms> <command>)");
+        }
+        entry.time = *time.time;
+        if (previousLine != 0 && entry.time < previous) {
+            fail("time " + std::string(tokens[0]) + " ms goes back before the " +
+                 FormatMilliseconds(previous) + " ms of line " + std::to_string(previousLine));
+        }
+        if (tokens.size() == 1) {
+            fail("nothing after the time: expected hex bytes or a command");
+        }
+        if (!HexByte(tokens[1]) && IsWord(tokens[1])) {
+            entry.command = std::string(tokens[1]);
+            for (size_t i = 2; i < tokens.size(); ++i) {
+                entry.args.emplace_back(tokens[i]);
+            }
+            if (auto problem = CheckCaptureCommand(entry.command, entry.args)) {
+                fail(*problem);
+            }
+        } else {
+            for (size_t i = 1; i < tokens.size(); ++i) {
+                const auto byte = HexByte(tokens[i]);
+                if (!byte) {
+                    fail(Quote(tokens[i]) + " is not a hex byte (one or two hex digits)");
+                }
+                entry.bytes.push_back(*byte);
+            }
+        }
+        previous = entry.time;
+        previousLine = lineNumber;
+        capture.entries.push_back(std::move(entry));
+    }
+    return capture;
+}
+
+Capture LoadCapture(const std::filesystem::path& path) {
+    return ParseCapture(ReadWholeFile(path), path.string());
+}
+
+}  // namespace orv::tools

@@ -1,0 +1,41 @@
+// Capture files: what happens on the simulated world's inputs, one line per event.
+//
+//   # a comment; blank lines are ignored
+//   <time_ms> <hex bytes>        bytes put on the serial line at that time ("0 c0 30 31 ...")
+//   <time_ms> <word> [args]      a command to the simulated world
+//
+// Times are decimal milliseconds (down to 0.0001 ms) and never go back. A byte is one or two hex
+// digits; bytes are separated by blanks. '#' starts a comment anywhere on a line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/kernel/sim_kernel.h"
+
+namespace orv::tools {
+
+struct CaptureEntry {
+    int line = 0;        // line number in the file, from 1
+    sim::Time time = 0;  // 100 ns units
+    // A byte line: the bytes. A command line: empty.
+    std::vector<uint8_t> bytes;
+    // A command line: its word and arguments. A byte line: empty.
+    std::string command;
+    std::vector<std::string> args;
+};
+
+struct Capture {
+    std::string file;
+    std::vector<CaptureEntry> entries;  // in file order, which is time order
+};
+
+// Throws InputError ("FILE:LINE: what is wrong") for a malformed line.
+Capture ParseCapture(std::string_view text, const std::string& fileName);
+// As ParseCapture; InputError also when the file cannot be read.
+Capture LoadCapture(const std::filesystem::path& path);
+
+}  // namespace orv::tools

@@ -1,0 +1,104 @@
+#include "tools/orvsim/replay_options.h"
+
+#include "tools/orvsim/line_pacer.h"
+#include "tools/orvsim/time_text.h"
+
+namespace orv::tools {
+
+const char kReplayUsage[] =
+    "usage: orvsim replay --settings FILE.reg --input CAPTURE [--baud B] [--until MS]\n"
+    "  --settings FILE.reg  the driver's settings, a registry export file\n"
+    "  --input CAPTURE      the capture to replay: lines of <time_ms> <hex bytes>\n"
+    "  --baud B             pace the bytes on the serial line at B baud, 8N1 (1..1000000)\n"
+    "  --until MS           run the world until MS milliseconds instead of 1000 ms after the\n"
+    "                       last byte (plus LongP_Time when LongP_RClick is 1)\n";
+
+namespace {
+
+std::optional<uint32_t> ParseBaud(const std::string& text) {
+    if (text.empty() || text.size() > 7) {
+        return std::nullopt;
+    }
+    uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (value == 0 || value > kMaxBaud) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+ParsedReplayOptions ParseReplayOptions(const std::vector<std::string>& args) {
+    ParsedReplayOptions result;
+    ReplayOptions options;
+    bool haveSettings = false;
+    bool haveInput = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (name == "--help" || name == "-h") {
+            result.help = true;
+            return result;
+        }
+        if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        if (name.rfind("-", 0) != 0) {
+            result.error = "unexpected argument '" + name + "'";
+            return result;
+        }
+        const bool known =
+            name == "--settings" || name == "--input" || name == "--baud" || name == "--until";
+        if (!known) {
+            result.error = "unknown option '" + name + "'";
+            return result;
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) {
+                result.error = "option " + name + " needs a value";
+                return result;
+            }
+            value = args[++i];
+        }
+        if (name == "--settings") {
+            options.settingsPath = *value;
+            haveSettings = true;
+        } else if (name == "--input") {
+            options.inputPath = *value;
+            haveInput = true;
+        } else if (name == "--baud") {
+            options.baud = ParseBaud(*value);
+            if (!options.baud) {
+                result.error =
+                    "--baud needs a whole number from 1 to 1000000, not '" + *value + "'";
+                return result;
+            }
+        } else {
+            const ParsedTime until = ParseMilliseconds(*value);
+            if (!until.time) {
+                result.error = "--until '" + *value + "' " + until.problem;
+                return result;
+            }
+            options.until = until.time;
+        }
+    }
+    if (!haveSettings || options.settingsPath.empty()) {
+        result.error = "missing --settings FILE.reg";
+        return result;
+    }
+    if (!haveInput || options.inputPath.empty()) {
+        result.error = "missing --input CAPTURE";
+        return result;
+    }
+    result.options = std::move(options);
+    return result;
+}
+
+}  // namespace orv::tools

@@ -1,0 +1,32 @@
+// The command line of `orvsim replay`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/kernel/sim_kernel.h"
+
+namespace orv::tools {
+
+struct ReplayOptions {
+    std::string settingsPath;        // --settings FILE.reg
+    std::string inputPath;           // --input CAPTURE
+    std::optional<uint32_t> baud;    // --baud B: bytes paced at B baud, 8N1
+    std::optional<sim::Time> until;  // --until MS: run the world until then
+};
+
+struct ParsedReplayOptions {
+    std::optional<ReplayOptions> options;
+    bool help = false;
+    std::string error;  // what is wrong, when neither options nor help
+};
+
+// Parses the arguments that follow "replay". Options take their value as the next argument or
+// after '=' ("--baud 9600", "--baud=9600").
+ParsedReplayOptions ParseReplayOptions(const std::vector<std::string>& args);
+
+extern const char kReplayUsage[];
+
+}  // namespace orv::tools
