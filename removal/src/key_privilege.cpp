@@ -1,0 +1,60 @@
+// Set_KeyPrivilege and Set_KeyPrivilege_Old: a key's access list replaced by a fixed one.
+#include "OrvSys01.h"
+#include "access_list.h"
+#include "account_sid.h"
+#include "key_privilege_account.h"
+
+namespace {
+
+// Installs the list on root\path. The root handle belongs to the caller, who hands it over: it is
+// closed once the new list was attempted.
+int InstallAccessList(HKEY root, const char* path, orvsys::AccessList (*build)(long), long arg) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path, 0, WRITE_DAC, &key) != ERROR_SUCCESS) {
+        return 0;
+    }
+    const orvsys::AccessList list = build(arg);
+    if (list.size() == 0) {
+        RegCloseKey(key);
+        return 0;
+    }
+    const bool written = list.WriteTo(key);
+    RegCloseKey(key);
+    RegCloseKey(root);
+    return written ? 1 : 0;
+}
+
+orvsys::AccessList ConfiguredAccountOnly(long) {
+    orvsys::AccessList list;
+    orvsys::AccountSid account = orvsys::AccountSid::FromName(orvsys::kKeyPrivilegeAccount);
+    if (!account.empty()) {
+        list.Allow(account.get(), KEY_ALL_ACCESS, 0);
+    }
+    return list;
+}
+
+orvsys::AccessList InteractiveReadAdministratorsFull(long deny) {
+    orvsys::AccessList list;
+    orvsys::AccountSid interactive = orvsys::AccountSid::WellKnown(WinInteractiveSid);
+    orvsys::AccountSid administrators = orvsys::AccountSid::WellKnown(WinBuiltinAdministratorsSid);
+    if (interactive.empty() || administrators.empty()) {
+        return list;
+    }
+    list.Allow(interactive.get(), KEY_READ, 0);
+    if (deny != 0) {
+        list.Deny(administrators.get(), KEY_ALL_ACCESS, 0);
+    } else {
+        list.Allow(administrators.get(), KEY_ALL_ACCESS, 0);
+    }
+    return list;
+}
+
+}  // namespace
+
+extern "C" int Set_KeyPrivilege(HKEY root, const char* path) {
+    return InstallAccessList(root, path, ConfiguredAccountOnly, 0);
+}
+
+int Set_KeyPrivilege_Old(HKEY root, const char* path, long deny) {
+    return InstallAccessList(root, path, InteractiveReadAdministratorsFull, deny);
+}
