@@ -47,6 +47,9 @@ TouchRig::TouchRig(sim::Kernel& kernel) : kernel_(kernel) {
         std::memset(memory, 0, sizeof(DeviceContext));
         context_ = static_cast<DeviceContext*>(memory);
         InitializeTouchPath(context_);
+        kernel::InitializeEvent(&readerStop_, kernel::EventType::Notification, false);
+        kernel::InitializeEvent(&readerWake_, kernel::EventType::Notification, false);
+        kernel::InitializeEvent(&utilityStop_, kernel::EventType::Notification, false);
         connected = mouse_.Connect(
             [this](kernel::Request* request) { MouseClassRequest(context_, request); });
     });
@@ -75,9 +78,9 @@ void TouchRig::Start() {
         return;
     }
     kernel_.RunOnThread("device start", [this] {
-        kernel::InitializeEvent(&readerStop_, kernel::EventType::Notification, false);
-        kernel::InitializeEvent(&readerWake_, kernel::EventType::Notification, false);
-        kernel::InitializeEvent(&utilityStop_, kernel::EventType::Notification, false);
+        // Bytes fed before the start stay waiting for the reader, their wake-up with them.
+        kernel::ClearEvent(&readerStop_);
+        kernel::ClearEvent(&utilityStop_);
         StartTouchThreads(context_);
         StartThread(ReaderThread, this, &reader_);
         StartThread(UtilityThread, this, &utility_);

@@ -41,6 +41,15 @@ TEST_F(TouchPathTest, SmoothedStrokeReachesTheMouseOneRecordPer5Ms) {
     EXPECT_EQ(Records(), expected);
 }
 
+TEST_F(TouchPathTest, RigRestartsAndKeepsBytesFedWhileStopped) {
+    rig.Start();
+    rig.Stop();
+    rig.Feed(Join({Press(100, 100), Release(100, 100)}));
+    rig.Start();
+    kernel.RunFor(50 * kMs);
+    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown, kLeftUp}));
+}
+
 TEST_F(TouchPathTest, BurstIsSpreadOutAtTheOutputPace) {
     rig.Start();
     Bytes burst = Press(100, 100);

@@ -28,9 +28,12 @@ inline Bytes TouchReport(uint8_t kind, int16_t rawX, int16_t rawY) {
     char digits[9];
     std::snprintf(digits, sizeof(digits), "%04X%04X", static_cast<unsigned>(rawX) & 0xFFFFu,
                   static_cast<unsigned>(rawY) & 0xFFFFu);
-    Bytes report{kind};
-    report.insert(report.end(), digits, digits + 8);
-    report.push_back(0x0D);
+    Bytes report(10);
+    report[0] = kind;
+    for (size_t i = 0; i < 8; ++i) {
+        report[1 + i] = static_cast<uint8_t>(digits[i]);
+    }
+    report[9] = 0x0D;
     return report;
 }
 
@@ -45,9 +48,16 @@ inline Bytes Release(int16_t x, int16_t y) {
 }
 
 inline Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
+    size_t total = 0;
     for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
+        total += part.size();
+    }
+    Bytes all(total);
+    size_t at = 0;
+    for (const Bytes& part : parts) {
+        for (uint8_t byte : part) {
+            all[at++] = byte;
+        }
     }
     return all;
 }
