@@ -199,6 +199,7 @@ std::optional<std::string> Registry::CheckKeyPath(std::string_view path) {
         return std::nullopt;
     }
     size_t start = firstEnd + 1;
+    size_t depth = 0;
     while (true) {
         const size_t end = path.find('\\', start);
         const std::string_view part =
@@ -208,6 +209,12 @@ std::optional<std::string> Registry::CheckKeyPath(std::string_view path) {
         }
         if (!IsValidKeyName(part)) {
             return "key name '" + std::string(part) + "' holds a control character";
+        }
+        if (part.size() > kMaxKeyNameLength) {
+            return "a key name longer than 255 characters";
+        }
+        if (++depth > kMaxKeyDepth) {
+            return std::string("a key path deeper than 512 levels");
         }
         if (end == std::string_view::npos) {
             return std::nullopt;

@@ -22,6 +22,11 @@ inline constexpr uint32_t kRegDword = 4;
 inline constexpr uint32_t kRegMultiSz = 7;
 inline constexpr uint32_t kRegQword = 11;
 
+// The system's limits: a key name has at most 255 characters, and keys nest at most 512 deep
+// below a root key.
+inline constexpr size_t kMaxKeyNameLength = 255;
+inline constexpr size_t kMaxKeyDepth = 512;
+
 // Case-insensitive equality of key and value names (ASCII letters fold; other characters must
 // match exactly).
 bool NamesEqual(std::string_view a, std::string_view b);

@@ -60,6 +60,16 @@ TEST(Registry, RefusesPathsTheSystemWouldRefuse) {
         {"HKLM\\A\tB", "key name 'A\tB' holds a control character"},
     };
     Registry reg;
+    std::string deep = "HKLM";
+    for (size_t i = 0; i < kMaxKeyDepth; ++i) {
+        deep += "\\k";
+    }
+    EXPECT_NE(reg.CreateKey(deep), nullptr);
+    EXPECT_EQ(Registry::CheckKeyPath(deep + "\\k"), "a key path deeper than 512 levels");
+    EXPECT_NE(reg.CreateKey("HKLM\\" + std::string(255, 'n')), nullptr);
+    EXPECT_EQ(Registry::CheckKeyPath("HKLM\\" + std::string(256, 'n')),
+              "a key name longer than 255 characters");
+    reg = Registry();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(Registry::CheckKeyPath(c.path), c.problem);
