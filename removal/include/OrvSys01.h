@@ -15,6 +15,11 @@ public:
     CInstallDll& operator=(const CInstallDll& other);
 
     int value;
+
+private:
+    // The constructor as callers built with the platform's compiler call it: a member call that
+    // returns the object. The module-definition files export it under the constructor's name.
+    CInstallDll* ConstructInPlace();
 };
 
 // Exported integer, 0 at load; the library itself never uses it.
