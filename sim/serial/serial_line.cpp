@@ -1,0 +1,66 @@
+#include "sim/serial/serial_line.h"
+
+#include <algorithm>
+
+namespace orv::sim {
+
+SerialLine::SerialLine(Kernel& kernel, uint32_t baud)
+    : kernel_(kernel), byteTime_((10 * kSecond + baud / 2) / std::max<uint32_t>(baud, 1)) {}
+
+void SerialLine::Attach(End end, SerialPeer* peer) {
+    std::lock_guard<std::mutex> held(lock_);
+    Toward(end).receiver = peer;
+}
+
+void SerialLine::Send(End from, uint8_t byte) {
+    const End to = from == End::Host ? End::Device : End::Host;
+    Time arrival = 0;
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        if (!connected_) {
+            return;
+        }
+        Direction& direction = Toward(to);
+        arrival = std::max(direction.busyUntil, kernel_.Now()) + byteTime_;
+        direction.busyUntil = arrival;
+        generation = generation_;
+    }
+    kernel_.At(arrival, [this, to, byte, generation] {
+        SerialPeer* receiver = nullptr;
+        {
+            std::lock_guard<std::mutex> held(lock_);
+            if (generation != generation_ || !connected_) {
+                return;
+            }
+            Direction& direction = Toward(to);
+            direction.delivered.push_back(byte);
+            receiver = direction.receiver;
+        }
+        if (receiver != nullptr) {
+            receiver->OnByteReceived(byte);
+        }
+    });
+}
+
+void SerialLine::SetConnected(bool connected) {
+    std::lock_guard<std::mutex> held(lock_);
+    if (connected_ && !connected) {
+        ++generation_;
+        toHost_.busyUntil = 0;
+        toDevice_.busyUntil = 0;
+    }
+    connected_ = connected;
+}
+
+bool SerialLine::connected() const {
+    std::lock_guard<std::mutex> held(lock_);
+    return connected_;
+}
+
+std::deque<uint8_t> SerialLine::Delivered(End to) const {
+    std::lock_guard<std::mutex> held(lock_);
+    return to == End::Host ? toHost_.delivered : toDevice_.delivered;
+}
+
+}  // namespace orv::sim
