@@ -5,8 +5,12 @@
 #include <stdint.h>
 
 #include "driver/kernel/interlocked.h"
+#include "driver/kernel/io.h"
 #include "driver/kernel/kernel.h"
 #include "driver/kernel/mouse_class.h"
+#include "driver/kernel/serial_port.h"
+#include "driver/kernel/strings.h"
+#include "driver/kernel/support_library.h"
 
 namespace orv::driver {
 
@@ -118,6 +122,40 @@ struct DeviceContext {
     // ---- frames for the utility
     LockedQueue UtilityQueue;
     kernel::Event UtilityFrameQueued;  // notification: set when a frame is stored
+
+    // ---- serial channel: the COM port this device reads the controller from
+    kernel::DeviceObject* PortDevice;  // the COM port's device object; null when no port is open
+    kernel::FileObject* PortFile;      // holds the COM port open
+    kernel::Request* ReadRequest;      // reused for every read of the port
+    uint8_t ReadBuffer[256];
+    uint32_t ReadLength;
+    kernel::SpinLock ReadStateLock;  // guards ReadInProgress, ReaderRunning and CalibrationMode
+    int32_t ReadInProgress;
+    int32_t ReaderRunning;
+    kernel::SerialBasicSettings SavedBasicSettings;  // what the port had before we configured it
+    kernel::SerialTimeouts SavedTimeouts;
+    kernel::SerialHandflow SavedHandflow;
+    kernel::Event DataReady;
+    kernel::Event ReaderStop;
+    kernel::Thread* ReaderThread;
+    // Command exchanges share ReadRequest and the port's time-outs: one at a time. A
+    // synchronization event, signalled while no exchange runs.
+    kernel::Event ExchangeLock;
+
+    // ---- control interface
+    AtomicWord<int32_t> OpenCount;
+    AtomicWord<int32_t> ParkedCount;
+    AtomicWord<int32_t> ForwardGate;
+    kernel::Request* ParkedRequest;  // the support library's slot for one parked request
+    kernel::SpinLock CancelLock;
+
+    // ---- the device in the system
+    kernel::DeviceObject* Self;  // this port device
+    kernel::DeviceObject* LowerDevice;
+    kernel::DeviceObject* PhysicalDevice;
+    kernel::GenericRemoveLock RemoveLock;
+    kernel::GenericExtension* Generic;  // the support library's extension, after this context
+    AtomicWord<int32_t> StopPending;    // set by the support library's flag callback; unread
 };
 
 // Values that belong to the driver as a whole rather than to one port device.
@@ -125,6 +163,11 @@ struct DriverGlobals {
     AtomicWord<int32_t> TouchEnabled;
     AtomicWord<uint16_t> LastPressFlags;
     AtomicWord<uint16_t> ReconnectFailures;
+    kernel::DeviceObject* ControlDevice;
+    // The port device last added successfully, and its context; null before the first add and
+    // after the removal. Requests to the control device are served with this context.
+    AtomicWord<DeviceContext*> PortContext;
+    kernel::UnicodeString RegistryPath;  // private copy, zero-terminated, paged memory
 };
 
 // Zero when the driver loads.

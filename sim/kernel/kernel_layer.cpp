@@ -10,6 +10,7 @@
 #include "driver/kernel/kernel.h"
 #include "driver/kernel/requests.h"
 #include "sim/kernel/kernel_state.h"
+#include "sim/kernel/sim_io.h"
 #include "sim/kernel/sim_objects.h"
 
 namespace orv::kernel {
@@ -32,18 +33,8 @@ Irql& Level() {
 }
 
 // Consumes one slot of the injected allocation failures; true when this allocation must fail.
-bool AllocationMustFail(sim::Kernel::Impl& k) {
-    if (k.failSkip > 0) {
-        --k.failSkip;
-        return false;
-    }
-    if (k.failCount == 0) {
-        return false;
-    }
-    if (k.failCount > 0) {
-        --k.failCount;
-    }
-    return true;
+bool AllocationMustFail(sim::Kernel::Impl&) {
+    return sim::AllocationMustFailLocked();
 }
 
 bool Inside(const void* object, const unsigned char* begin, size_t size) {
@@ -400,16 +391,6 @@ void* RequestOutputBuffer(Request* request) {
 }
 uint32_t RequestOutputLength(Request* request) {
     return request->OutputLength;
-}
-
-void CompleteRequest(Request* request, NtStatus status, uintptr_t information) {
-    if (request->Completed) {
-        CurrentImpl().Fault("request completed twice");
-        return;
-    }
-    request->Status = status;
-    request->Information = information;
-    request->Completed = true;
 }
 
 }  // namespace orv::kernel

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -17,6 +18,11 @@
 #include <vector>
 
 #include "sim/kernel/sim_kernel.h"
+#include "sim/kernel/sim_objects.h"
+
+namespace orv::sim::registry {
+class Registry;
+}
 
 namespace orv::kernel {
 
@@ -84,6 +90,17 @@ struct Kernel::Impl {
     int64_t failCount = 0;
 
     uint32_t timerResolution = 156250;
+
+    // ---- I/O manager: device objects by name, symbolic links, file objects
+    std::vector<std::unique_ptr<kernel::DriverObject>> drivers;
+    std::vector<std::unique_ptr<kernel::DeviceObject>> devices;
+    std::vector<std::unique_ptr<kernel::FileObject>> files;
+    std::map<std::string, kernel::DeviceObject*> deviceNames;  // upper-cased kernel names
+    std::map<std::string, std::string> links;                  // upper-cased link -> device name
+    kernel::SpinLock cancelLock{};
+    bool wdmAvailable = true;
+    registry::Registry* registry = nullptr;
+    std::set<void*> registryHandles;
     // Called with the lock held: it must not call back into the kernel.
     std::function<void(const std::string&)> faultHandler;
 

@@ -494,6 +494,16 @@ void Kernel::FailAllocations(int64_t skip, int64_t count) {
     impl_->failCount = count;
 }
 
+void Kernel::SetRegistry(registry::Registry* registry) {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    impl_->registry = registry;
+}
+
+void Kernel::SetWdmAvailable(bool available) {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    impl_->wdmAvailable = available;
+}
+
 void Kernel::SetFaultHandler(std::function<void(const std::string&)> handler) {
     std::unique_lock<std::mutex> held(impl_->lock);
     impl_->faultHandler = std::move(handler);

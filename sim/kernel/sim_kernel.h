@@ -19,6 +19,10 @@
 
 namespace orv::sim {
 
+namespace registry {
+class Registry;
+}
+
 enum class Clock { Virtual, Real };
 
 // Time in 100 ns units since the kernel started.
@@ -67,6 +71,11 @@ public:
     // Called for every failure of the simulated kernel's rules (a wait at dispatch level, a lock
     // released twice, freeing an armed timer, ...). By default prints and aborts.
     void SetFaultHandler(std::function<void(const std::string&)> handler);
+
+    // The registry the kernel's registry functions act on (owned by the caller).
+    void SetRegistry(registry::Registry* registry);
+    // Whether the kernel reports support for the driver model (an old system does not).
+    void SetWdmAvailable(bool available);
 
     struct Impl;
 

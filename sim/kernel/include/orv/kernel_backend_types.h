@@ -26,7 +26,9 @@ struct Timer {
 };
 
 struct Thread;        // a simulated system thread
+struct DriverObject;  // a simulated driver
 struct DeviceObject;  // a simulated device object
+struct FileObject;    // an open handle's file object
 struct Request;       // a simulated request
 
 }  // namespace orv::kernel

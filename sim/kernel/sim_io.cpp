@@ -1,0 +1,252 @@
+#include "sim/kernel/sim_io.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "sim/kernel/kernel_state.h"
+
+namespace orv::sim {
+
+namespace {
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The device a path names: a kernel device name, or a link in the "\??\" directory (a user
+// path "\\.\X" is the link "\??\X").
+kernel::DeviceObject* Resolve(Kernel::Impl& k, const std::string& path) {
+    std::string name = Upper(path);
+    if (name.compare(0, 4, "\\\\.\\") == 0) {
+        name = "\\??\\" + name.substr(4);
+    }
+    for (const char* prefix : {"\\DOSDEVICES\\", "\\GLOBAL??\\"}) {
+        const size_t length = std::strlen(prefix);
+        if (name.compare(0, length, prefix) == 0) {
+            name = "\\??\\" + name.substr(length);
+        }
+    }
+    const auto link = k.links.find(name);
+    if (link != k.links.end()) {
+        name = Upper(link->second);
+    }
+    const auto device = k.deviceNames.find(name);
+    return device == k.deviceNames.end() ? nullptr : device->second;
+}
+
+void SendClose(kernel::FileObject* file) {
+    kernel::Request close;
+    close.MajorFunction = kernel::IRP_MJ_CLOSE;
+    close.File = file;
+    kernel::DeviceObject* device = file->Device;
+    while (device->AttachedDevice != nullptr) {
+        device = device->AttachedDevice;
+    }
+    auto* routine = device->Driver->MajorFunction[kernel::IRP_MJ_CLOSE];
+    if (routine != nullptr) {
+        close.Device = device;
+        routine(device, &close);
+    }
+}
+
+}  // namespace
+
+bool AllocationMustFailLocked() {
+    Kernel::Impl& k = CurrentImpl();
+    if (k.failSkip > 0) {
+        --k.failSkip;
+        return false;
+    }
+    if (k.failCount == 0) {
+        return false;
+    }
+    if (k.failCount > 0) {
+        --k.failCount;
+    }
+    return true;
+}
+
+kernel::DriverObject* CreateDriverObject(const std::string& name) {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    k.drivers.push_back(std::make_unique<kernel::DriverObject>());
+    k.drivers.back()->Name = name;
+    return k.drivers.back().get();
+}
+
+bool AccessAllowed(const kernel::DeviceObject* device, const Caller& caller) {
+    switch (device->Access) {
+        case kernel::DeviceAccess::Default:
+            return true;
+        case kernel::DeviceAccess::SystemAndAdministrators:
+            return caller.IsSystem || caller.IsAdministrator;
+    }
+    return false;
+}
+
+NtStatus OpenFile(const std::string& path, const Caller& caller, kernel::FileObject** file) {
+    Kernel::Impl& k = CurrentImpl();
+    kernel::FileObject* opened = nullptr;
+    kernel::DeviceObject* top = nullptr;
+    {
+        std::unique_lock<std::mutex> held(k.lock);
+        kernel::DeviceObject* device = Resolve(k, path);
+        if (device == nullptr || device->Deleted) {
+            return STATUS_OBJECT_NAME_NOT_FOUND;
+        }
+        if (!AccessAllowed(device, caller)) {
+            return STATUS_ACCESS_DENIED;
+        }
+        if ((device->Flags & kernel::DO_DEVICE_INITIALIZING) != 0) {
+            return STATUS_NO_SUCH_DEVICE;
+        }
+        k.files.push_back(std::make_unique<kernel::FileObject>());
+        opened = k.files.back().get();
+        opened->Device = device;
+        opened->Opener = caller;
+        opened->References = 1;
+        ++device->References;
+        top = device;
+        while (top->AttachedDevice != nullptr) {
+            top = top->AttachedDevice;
+        }
+    }
+    kernel::Request create;
+    create.MajorFunction = kernel::IRP_MJ_CREATE;
+    create.File = opened;
+    const NtStatus status = Dispatch(top, &create);
+    if (!NtSuccess(status) || (create.Completed && !NtSuccess(create.Status))) {
+        std::unique_lock<std::mutex> held(k.lock);
+        opened->HandleClosed = true;
+        opened->CloseSent = true;
+        opened->References = 0;
+        --opened->Device->References;
+        return create.Completed ? create.Status : status;
+    }
+    *file = opened;
+    return STATUS_SUCCESS;
+}
+
+void CloseHandle(kernel::FileObject* file) {
+    Kernel::Impl& k = CurrentImpl();
+    {
+        std::unique_lock<std::mutex> held(k.lock);
+        if (file->HandleClosed) {
+            k.Fault("a handle closed twice");
+            return;
+        }
+        file->HandleClosed = true;
+    }
+    kernel::Request cleanup;
+    cleanup.MajorFunction = kernel::IRP_MJ_CLEANUP;
+    cleanup.File = file;
+    kernel::DeviceObject* top = file->Device;
+    while (top->AttachedDevice != nullptr) {
+        top = top->AttachedDevice;
+    }
+    auto* routine = top->Driver->MajorFunction[kernel::IRP_MJ_CLEANUP];
+    if (routine != nullptr) {
+        cleanup.Device = top;
+        routine(top, &cleanup);
+    }
+    ReleaseFileReference(file);
+}
+
+void ReleaseFileReference(kernel::FileObject* file) {
+    Kernel::Impl& k = CurrentImpl();
+    {
+        std::unique_lock<std::mutex> held(k.lock);
+        if (--file->References > 0 || file->CloseSent) {
+            return;
+        }
+        file->CloseSent = true;
+    }
+    SendClose(file);
+    std::unique_lock<std::mutex> held(k.lock);
+    kernel::DeviceObject* device = file->Device;
+    if (--device->References == 0 && device->Deleted && device->OwnsExtension &&
+        device->Extension != nullptr) {
+        void* extension = device->Extension;
+        device->Extension = nullptr;
+        held.unlock();
+        kernel::FreePool(extension);
+    }
+}
+
+NtStatus Dispatch(kernel::DeviceObject* device, kernel::Request* request) {
+    Kernel::Impl& k = CurrentImpl();
+    if (device == nullptr || device->Driver == nullptr) {
+        k.Fault("a request sent to no device");
+        return STATUS_INVALID_DEVICE_REQUEST;
+    }
+    kernel::DispatchRoutine routine = device->Driver->MajorFunction[request->MajorFunction];
+    if (request->File != nullptr) {
+        std::unique_lock<std::mutex> held(k.lock);
+        ++request->File->References;
+    }
+    request->Device = device;
+    request->Completed = false;
+    request->MarkedPending = false;
+    NtStatus status = STATUS_INVALID_DEVICE_REQUEST;
+    if (routine == nullptr) {
+        kernel::CompleteRequest(request, STATUS_INVALID_DEVICE_REQUEST, 0);
+    } else {
+        status = routine(device, request);
+        if (status == STATUS_PENDING && !request->MarkedPending && !request->Completed) {
+            k.Fault("a dispatch routine returned STATUS_PENDING without marking the request");
+        }
+    }
+    return status;
+}
+
+void FinishCompletion(kernel::Request* request) {
+    while (!request->Completions.empty()) {
+        const kernel::CompletionEntry entry = request->Completions.back();
+        request->Completions.pop_back();
+        const bool cancelled = request->Status == STATUS_CANCELLED;
+        const bool success = NtSuccess(request->Status);
+        const bool wanted =
+            cancelled ? entry.OnCancel : (success ? entry.OnSuccess : entry.OnError);
+        if (!wanted) {
+            continue;
+        }
+        if (entry.Routine(nullptr, request, entry.Context) == STATUS_MORE_PROCESSING_REQUIRED) {
+            return;  // the routine keeps the request
+        }
+    }
+    kernel::FileObject* file = request->File;
+    switch (request->Kind) {
+        case kernel::Request::Origin::Built: {
+            const uint32_t copied = static_cast<uint32_t>(
+                std::min<uintptr_t>(request->Information, request->UserOutputLength));
+            if (request->UserOutput != nullptr && copied > 0 && !request->SystemBuffer.empty()) {
+                std::memcpy(request->UserOutput, request->SystemBuffer.data(), copied);
+            }
+            if (request->UserIoStatus != nullptr) {
+                *request->UserIoStatus = {request->Status, request->Information};
+            }
+            kernel::Event* event = request->UserEvent;
+            delete request;
+            if (event != nullptr) {
+                kernel::SetEvent(event);
+            }
+            break;
+        }
+        case kernel::Request::Origin::Allocated:
+            CurrentImpl().Fault("a request the driver allocated completed past its owner");
+            break;
+        case kernel::Request::Origin::Local:
+            if (request->OnCompleted) {
+                request->OnCompleted(request);
+            }
+            break;
+    }
+    if (file != nullptr) {
+        ReleaseFileReference(file);
+    }
+}
+
+}  // namespace orv::sim
