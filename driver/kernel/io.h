@@ -147,3 +147,58 @@ NtStatus RequestStatus(Request* request);
 uintptr_t RequestInformation(Request* request);
 
 }  // namespace orv::kernel
+
+// ---- Plug and Play and power requests --------------------------------------------------------
+
+namespace orv::kernel {
+
+// Minor functions of Plug and Play requests.
+inline constexpr uint8_t IRP_MN_START_DEVICE = 0x00;
+inline constexpr uint8_t IRP_MN_QUERY_REMOVE_DEVICE = 0x01;
+inline constexpr uint8_t IRP_MN_REMOVE_DEVICE = 0x02;
+inline constexpr uint8_t IRP_MN_CANCEL_REMOVE_DEVICE = 0x03;
+inline constexpr uint8_t IRP_MN_STOP_DEVICE = 0x04;
+inline constexpr uint8_t IRP_MN_QUERY_STOP_DEVICE = 0x05;
+inline constexpr uint8_t IRP_MN_CANCEL_STOP_DEVICE = 0x06;
+inline constexpr uint8_t IRP_MN_SURPRISE_REMOVAL = 0x17;
+
+// Minor functions of power requests.
+inline constexpr uint8_t IRP_MN_WAIT_WAKE = 0x00;
+inline constexpr uint8_t IRP_MN_POWER_SEQUENCE = 0x01;
+inline constexpr uint8_t IRP_MN_SET_POWER = 0x02;
+inline constexpr uint8_t IRP_MN_QUERY_POWER = 0x03;
+
+// Whether a set-power or query-power request is about the system's state or the device's.
+enum class PowerStateType : int32_t { System = 0, Device = 1 };
+
+PowerStateType RequestPowerStateType(Request* request);
+// The state asked for: a system power state (1 working .. 6 shut down) or a device power state
+// (1 = D0 .. 4 = D3), as RequestPowerStateType says.
+int32_t RequestPowerState(Request* request);
+
+// Sets the request's status without completing it: a driver that succeeds a Plug and Play or
+// power request and passes it down sets the status first (the lower drivers keep it).
+void SetRequestStatus(Request* request, NtStatus status);
+
+// Sends the request to `lower` with the current parameters and waits (passive level) until the
+// lower drivers have completed it. Returns the status they completed it with; the request is then
+// the caller's again, to complete.
+NtStatus ForwardRequestAndWait(DeviceObject* lower, Request* request);
+
+// Four pointer-sized slots of a request that the driver holding it may use (e.g. to find its own
+// state again in a cancel routine). Undefined once the request has left the driver.
+inline constexpr uint32_t kRequestDriverContextSlots = 4;
+void* RequestDriverContext(Request* request, uint32_t index);
+void SetRequestDriverContext(Request* request, uint32_t index, void* value);
+
+// Called at passive level when a set-power request asked for with RequestDevicePowerChange has
+// been completed by the device's stack.
+using PowerCompletionRoutine = void (*)(DeviceObject* device, int32_t deviceState, void* context,
+                                        NtStatus status);
+// Asks the power manager to send a device set-power request for `deviceState` to the top of the
+// stack that `device` belongs to. STATUS_PENDING: the request is on its way and `routine` will be
+// called; another status: no request is sent.
+NtStatus RequestDevicePowerChange(DeviceObject* device, int32_t deviceState,
+                                  PowerCompletionRoutine routine, void* context);
+
+}  // namespace orv::kernel

@@ -429,3 +429,95 @@ void CompleteRequest(Request* request, NtStatus status, uintptr_t information) {
 }
 
 }  // namespace orv::kernel
+
+// ---- Plug and Play and power requests --------------------------------------------------------
+
+namespace orv::kernel {
+
+namespace {
+
+NtStatus SignalForwarded(DeviceObject* /*device*/, Request* /*request*/, void* context) {
+    SetEvent(static_cast<Event*>(context));
+    return STATUS_MORE_PROCESSING_REQUIRED;
+}
+
+}  // namespace
+
+PowerStateType RequestPowerStateType(Request* request) {
+    return request->PowerType == 1 ? PowerStateType::Device : PowerStateType::System;
+}
+
+int32_t RequestPowerState(Request* request) {
+    return request->PowerState;
+}
+
+void SetRequestStatus(Request* request, NtStatus status) {
+    request->Status = status;
+}
+
+NtStatus ForwardRequestAndWait(DeviceObject* lower, Request* request) {
+    if (CurrentIrql() != kPassiveLevel) {
+        CurrentImpl().Fault("a request forwarded and waited for above passive level");
+        return STATUS_UNSUCCESSFUL;
+    }
+    Event done;
+    InitializeEvent(&done, EventType::Notification, false);
+    SetCompletionRoutine(request, &SignalForwarded, &done, true, true, true);
+    sim::Dispatch(lower, request);
+    WaitForEvent(&done, kWaitForever);
+    // The completion routine kept the request: it is the caller's again, to complete.
+    request->Completed = false;
+    return request->Status;
+}
+
+void* RequestDriverContext(Request* request, uint32_t index) {
+    if (index >= kRequestDriverContextSlots) {
+        CurrentImpl().Fault("request driver context slot out of range");
+        return nullptr;
+    }
+    return request->DriverContext[index];
+}
+
+void SetRequestDriverContext(Request* request, uint32_t index, void* value) {
+    if (index >= kRequestDriverContextSlots) {
+        CurrentImpl().Fault("request driver context slot out of range");
+        return;
+    }
+    request->DriverContext[index] = value;
+}
+
+NtStatus RequestDevicePowerChange(DeviceObject* device, int32_t deviceState,
+                                  PowerCompletionRoutine routine, void* context) {
+    DeviceObject* top = nullptr;
+    {
+        sim::Kernel::Impl& k = CurrentImpl();
+        std::unique_lock<std::mutex> held(k.lock);
+        if (device == nullptr || device->Deleted) {
+            return STATUS_NO_SUCH_DEVICE;
+        }
+        if (sim::AllocationMustFailLocked()) {
+            return STATUS_INSUFFICIENT_RESOURCES;
+        }
+        top = TopOfStack(device);
+    }
+    // The power manager sends the request from a thread of its own, at passive level.
+    sim::Kernel::Current().Spawn("power manager", [top, device, deviceState, routine, context] {
+        Request request;
+        request.MajorFunction = IRP_MJ_POWER;
+        request.MinorFunction = IRP_MN_SET_POWER;
+        request.PowerType = 1;
+        request.PowerState = deviceState;
+        request.Status = STATUS_NOT_SUPPORTED;
+        Event done;
+        InitializeEvent(&done, EventType::Notification, false);
+        request.OnCompleted = [&done](Request*) { SetEvent(&done); };
+        sim::Dispatch(top, &request);
+        WaitForEvent(&done, kWaitForever);
+        if (routine != nullptr) {
+            routine(device, deviceState, context, request.Status);
+        }
+    });
+    return STATUS_PENDING;
+}
+
+}  // namespace orv::kernel

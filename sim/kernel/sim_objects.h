@@ -102,6 +102,8 @@ struct Request {
     std::vector<uint8_t> SystemBuffer;
     // Called when the request has completed through every completion routine.
     std::function<void(Request*)> OnCompleted;
+    // Slots the driver holding the request may use (RequestDriverContext).
+    void* DriverContext[kRequestDriverContextSlots] = {};
 };
 
 }  // namespace orv::kernel
