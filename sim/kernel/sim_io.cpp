@@ -183,9 +183,10 @@ NtStatus Dispatch(kernel::DeviceObject* device, kernel::Request* request) {
         return STATUS_INVALID_DEVICE_REQUEST;
     }
     kernel::DispatchRoutine routine = device->Driver->MajorFunction[request->MajorFunction];
-    if (request->File != nullptr) {
+    if (request->File != nullptr && !request->HoldsFileReference) {
         std::unique_lock<std::mutex> held(k.lock);
         ++request->File->References;
+        request->HoldsFileReference = true;
     }
     request->Device = device;
     request->Completed = false;
@@ -217,7 +218,9 @@ void FinishCompletion(kernel::Request* request) {
             return;  // the routine keeps the request
         }
     }
-    kernel::FileObject* file = request->File;
+    // Requests the I/O manager hands a driver directly (cleanup, close) hold no reference.
+    kernel::FileObject* file = request->HoldsFileReference ? request->File : nullptr;
+    request->HoldsFileReference = false;
     switch (request->Kind) {
         case kernel::Request::Origin::Built: {
             const uint32_t copied = static_cast<uint32_t>(

@@ -104,6 +104,9 @@ struct Request {
     std::function<void(Request*)> OnCompleted;
     // Slots the driver holding the request may use (RequestDriverContext).
     void* DriverContext[kRequestDriverContextSlots] = {};
+    // Whether the request holds a reference on File: taken when it is first sent, given back when
+    // it has completed, however many drivers it passed on the way.
+    bool HoldsFileReference = false;
 };
 
 }  // namespace orv::kernel
