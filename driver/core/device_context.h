@@ -141,6 +141,9 @@ struct DeviceContext {
     // Command exchanges share ReadRequest and the port's time-outs: one at a time. A
     // synchronization event, signalled while no exchange runs.
     kernel::Event ExchangeLock;
+    // Set (under ReadStateLock) while a command exchange or a port release uses ReadRequest for
+    // its own reads: no asynchronous read may start with it meanwhile.
+    int32_t ReadRequestBorrowed;
 
     // ---- control interface
     AtomicWord<int32_t> OpenCount;
