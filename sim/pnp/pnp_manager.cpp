@@ -23,6 +23,16 @@ kernel::DeviceObject* TopOf(kernel::DeviceObject* device) {
 
 PnpManager::PnpManager() : root_(CreateRootBusDriver()) {}
 
+PnpManager::~PnpManager() {
+    if (physical_ == nullptr || CurrentThread() != nullptr) {
+        return;
+    }
+    if (state_ != DeviceState::SurpriseRemoved) {
+        SurpriseRemove();
+    }
+    Remove();
+}
+
 NtStatus PnpManager::Run(const char* name, const std::function<NtStatus()>& operation) {
     if (CurrentThread() != nullptr) {
         return operation();

@@ -29,6 +29,9 @@ public:
 
     // Needs the kernel in force; the manager must not outlive it.
     PnpManager();
+    // A device still present is taken away (surprise removal, then removal), as at shutdown, so
+    // that what its driver holds is given back while the kernel is there.
+    ~PnpManager();
     PnpManager(const PnpManager&) = delete;
     PnpManager& operator=(const PnpManager&) = delete;
 

@@ -147,6 +147,16 @@ SupportWorld::SupportWorld(sim::Clock clock) : kernel_(clock) {
 }
 
 SupportWorld::~SupportWorld() {
+    // Devices a test left behind go, so that their memory does too.
+    kernel_.RunOnThread("teardown", [this] {
+        if (device_ != nullptr && !removed_) {
+            kernel::DetachDevice(context_->Lower);
+            kernel::DeleteDevice(device_);
+        }
+        if (physical_ != nullptr) {
+            kernel::DeleteDevice(physical_);
+        }
+    });
     current = nullptr;
 }
 
