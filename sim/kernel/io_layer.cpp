@@ -419,7 +419,8 @@ void CompleteRequest(Request* request, NtStatus status, uintptr_t information) {
         CurrentImpl().Fault("request completed twice");
         return;
     }
-    if (request->CancelHandler != nullptr) {
+    // A cancel may race with the completion (the system allows it): read the routine whole.
+    if (__atomic_load_n(&request->CancelHandler, __ATOMIC_SEQ_CST) != nullptr) {
         CurrentImpl().Fault("request completed with its cancel routine still set");
     }
     request->Status = status;
