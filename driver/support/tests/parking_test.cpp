@@ -80,6 +80,7 @@ TEST(SupportParkingRace, CancelAndUncacheNeverBothCompleteARequest) {
     constexpr int kRounds = 300;
     std::atomic<int> completions{0};
     std::vector<Request> requests(kRounds);
+    std::vector<std::atomic<bool>> ended(kRounds);
     std::atomic<Request*> current{nullptr};
     std::atomic<bool> done{false};
 
@@ -93,10 +94,15 @@ TEST(SupportParkingRace, CancelAndUncacheNeverBothCompleteARequest) {
         }
     });
     world.kernel().RunOnThread("driver", [&] {
-        for (Request& request : requests) {
+        for (int round = 0; round < kRounds; ++round) {
+            Request& request = requests[static_cast<size_t>(round)];
+            std::atomic<bool>& end = ended[static_cast<size_t>(round)];
             request.MajorFunction = IRP_MJ_READ;
             request.Completed = false;
-            request.OnCompleted = [&](Request*) { ++completions; };
+            request.OnCompleted = [&completions, &end](Request*) {
+                ++completions;
+                end.store(true);
+            };
             const NtStatus parked =
                 GenericCacheControlRequest(context->Generic, &request, &context->Parked);
             if (parked != STATUS_PENDING) {
@@ -110,7 +116,7 @@ TEST(SupportParkingRace, CancelAndUncacheNeverBothCompleteARequest) {
                 CompleteRequest(taken, STATUS_SUCCESS, 0);
             }
             // Either way the request ends: wait for the cancel routine if it has it.
-            while (!request.Completed) {
+            while (!end.load()) {
                 std::this_thread::yield();
             }
             current.store(nullptr);
