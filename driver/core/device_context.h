@@ -144,6 +144,11 @@ struct DeviceContext {
     // Set (under ReadStateLock) while a command exchange or a port release uses ReadRequest for
     // its own reads: no asynchronous read may start with it meanwhile.
     int32_t ReadRequestBorrowed;
+    // What the last asynchronous read brought, set by its completion (under ReadStateLock): the
+    // bytes it transferred, and whether the reader thread has yet to hand them to the parser.
+    // ReadBuffer is the reader's until then, so no new read may fill it.
+    uint32_t ReadTransferred;
+    int32_t ReadUnparsed;
 
     // ---- control interface
     AtomicWord<int32_t> OpenCount;

@@ -24,16 +24,31 @@ constexpr int kCancelWaitSteps = 1000;
 NtStatus ReadCompletion(kernel::DeviceObject* /*device*/, kernel::Request* request,
                         void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
+    const bool succeeded = NtSuccess(kernel::RequestStatus(request));
+    const uintptr_t transferred = kernel::RequestInformation(request);
     const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
     context->ReadInProgress = 0;
+    if (succeeded) {
+        context->ReadTransferred = transferred < context->ReadLength
+                                       ? static_cast<uint32_t>(transferred)
+                                       : context->ReadLength;
+        context->ReadUnparsed = 1;
+    }
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
     // A cancelled or failed read does not wake the reader: reading resumes with the next
     // IssueRead from elsewhere.
-    if (NtSuccess(kernel::RequestStatus(request))) {
+    if (succeeded) {
         kernel::SetEvent(&context->DataReady);
     }
     GenericReleaseRemoveLock(&context->RemoveLock, request);
     return STATUS_MORE_PROCESSING_REQUIRED;
+}
+
+bool Unparsed(DeviceContext* context) {
+    const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
+    const bool unparsed = context->ReadUnparsed != 0;
+    kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+    return unparsed;
 }
 
 void ReaderThread(void* argument) {
@@ -61,18 +76,29 @@ void ReaderThread(void* argument) {
         }
         g_Driver.ReconnectFailures.Store(0);
         kernel::ClearEvent(&context->DataReady);
-        IssueRead(context);
+        // A read that completed while the reader was not looking is still waiting to be parsed.
+        if (IssueRead(context) == STATUS_DEVICE_BUSY && Unparsed(context)) {
+            kernel::SetEvent(&context->DataReady);
+        }
         const NtStatus woken = kernel::WaitForAnyEvent(wake, 2, kernel::kWaitForever);
         if (woken != STATUS_WAIT_1) {
             break;
         }
-        const uintptr_t transferred = kernel::RequestInformation(context->ReadRequest);
-        if (transferred != 0) {
-            const uint32_t count = transferred < sizeof(context->ReadBuffer)
-                                       ? static_cast<uint32_t>(transferred)
-                                       : static_cast<uint32_t>(sizeof(context->ReadBuffer));
+        // DataReady also comes without a read (the return to D0): only a completed read's bytes
+        // are parsed, once.
+        kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
+        const bool unparsed = context->ReadUnparsed != 0;
+        const uint32_t count = context->ReadTransferred;
+        kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+        if (!unparsed) {
+            continue;
+        }
+        if (count != 0) {
             ParseInput(context, context->ReadBuffer, count);
         }
+        previous = kernel::AcquireSpinLock(&context->ReadStateLock);
+        context->ReadUnparsed = 0;
+        kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
     }
     const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
     context->ReaderRunning = 0;
@@ -91,6 +117,8 @@ NtStatus InitializeSerialChannel(DeviceContext* context, int8_t stackSize) {
     context->ReadInProgress = 0;
     context->ReaderRunning = 0;
     context->ReadRequestBorrowed = 0;
+    context->ReadTransferred = 0;
+    context->ReadUnparsed = 0;
     context->ReadRequest = kernel::AllocateRequest(stackSize);
     return context->ReadRequest != nullptr ? STATUS_SUCCESS : STATUS_INSUFFICIENT_RESOURCES;
 }
@@ -110,6 +138,7 @@ NtStatus StartReaderThread(DeviceContext* context) {
     kernel::InitializeEvent(&context->ReaderStop, kernel::EventType::Notification, false);
     kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
     context->ReaderRunning = 1;
+    context->ReadUnparsed = 0;  // what a stopped reader left is stale
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
     kernel::Thread* thread = nullptr;
     const NtStatus status = kernel::CreateSystemThread(ReaderThread, context, &thread);
@@ -144,7 +173,8 @@ NtStatus IssueRead(DeviceContext* context) {
     NtStatus status = STATUS_SUCCESS;
     if (context->ReaderRunning == 0 || port == nullptr) {
         status = STATUS_DEVICE_OFF_LINE;
-    } else if (context->ReadInProgress != 0 || context->ReadRequestBorrowed != 0) {
+    } else if (context->ReadInProgress != 0 || context->ReadRequestBorrowed != 0 ||
+               context->ReadUnparsed != 0) {
         status = STATUS_DEVICE_BUSY;
     } else {
         context->ReadInProgress = 1;

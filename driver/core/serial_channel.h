@@ -75,7 +75,8 @@ uint32_t QueuedCount(DeviceContext* context);
 
 // Starts the asynchronous read of the bytes waiting (at least 1; at most 10, or 255 in
 // calibration mode) into ReadBuffer. STATUS_DEVICE_OFF_LINE without a running reader thread or
-// an open port, STATUS_DEVICE_BUSY while a read is out or ReadRequest is in use by an exchange.
+// an open port, STATUS_DEVICE_BUSY while a read is out, its bytes are not yet parsed, or
+// ReadRequest is in use by an exchange.
 NtStatus IssueRead(DeviceContext* context);
 // Cancels the asynchronous read if it is out.
 void CancelRead(DeviceContext* context);

@@ -50,6 +50,14 @@ protected:
         });
     }
     bool ReadOut() { return context()->ReadInProgress != 0; }
+    // What the reader thread does with a completed read once it has parsed it.
+    void Parsed() {
+        rig_->Run([&] {
+            const kernel::Irql previous = kernel::AcquireSpinLock(&context()->ReadStateLock);
+            context()->ReadUnparsed = 0;
+            kernel::ReleaseSpinLock(&context()->ReadStateLock, previous);
+        });
+    }
     std::vector<Bytes> Commands() {
         std::vector<Bytes> commands;
         for (const sim::ReceivedCommand& command : controller().Commands()) {
@@ -199,7 +207,11 @@ TEST_F(SerialChannelTest, TheReadAsksForWhatIsWaitingUpToTheModesLimit) {
             kernel_.RunFor(10 * kMillisecond);
         }
         EXPECT_FALSE(ReadOut());  // what was asked for was there
-        EXPECT_EQ(kernel::RequestInformation(context()->ReadRequest), c.asked);
+        EXPECT_EQ(context()->ReadTransferred, c.asked);
+        EXPECT_EQ(context()->ReadUnparsed, 1);
+        // No new read fills ReadBuffer before the reader has parsed it.
+        EXPECT_EQ(Call([&] { return IssueRead(context()); }), STATUS_DEVICE_BUSY);
+        Parsed();
         rig_->Run([&] { PurgeReceive(context()); });
     }
 }

@@ -29,14 +29,11 @@ TEST(SerialFreeRunningTest, ReportsFlowWhileCommandsAndReloadsRunBesideThem) {
     for (uint16_t i = 0; i < 60; ++i) {
         path.push_back({static_cast<uint16_t>(500 + 50 * i), static_cast<uint16_t>(3000 - 40 * i)});
     }
-    rig.controller()->Drag(path, kernel.Now() + 50 * kMillisecond, 11);
+    const sim::Time end = rig.controller()->Drag(path, kernel.Now() + 50 * kMillisecond, 11);
 
-    int acknowledged = 0;
     rig.Run([&] {
         for (int round = 0; round < 8; ++round) {
-            if (SendCommand(context, kStartCommand) == STATUS_SUCCESS) {
-                ++acknowledged;
-            }
+            SendCommand(context, kStartCommand);
             LoadSettings(context);
             ProbeController(context, 3);
             // An answer that met a touch report in the stream leaves the read stopped; the
@@ -45,13 +42,14 @@ TEST(SerialFreeRunningTest, ReportsFlowWhileCommandsAndReloadsRunBesideThem) {
             kernel::DelayExecution(40);
         }
     });
-    kernel.RunFor(300 * kMillisecond);
+    // Once the stream is quiet, an exchange is answered.
+    kernel.RunUntil(end + 100 * kMillisecond);
+    NtStatus quiet = STATUS_PENDING;
+    rig.Run([&] { quiet = SendCommand(context, kStartCommand); });
     rig.StopReader();
     rig.Run([&] { StopTouchThreads(context); });
 
-    // Answers that meet a touch report in the stream are not acknowledged; the later rounds,
-    // after the drag, are.
-    EXPECT_GT(acknowledged, 0);
+    EXPECT_EQ(quiet, STATUS_SUCCESS);
     EXPECT_FALSE(rig.touch().mouse().records().empty());
 }
 
