@@ -175,6 +175,7 @@ struct DriverGlobals {
     // The port device last added successfully, and its context; null before the first add and
     // after the removal. Requests to the control device are served with this context.
     AtomicWord<DeviceContext*> PortContext;
+    kernel::SpinLock PortContextLock;    // held while a request takes the port device's remove lock
     kernel::UnicodeString RegistryPath;  // private copy, zero-terminated, paged memory
 };
 

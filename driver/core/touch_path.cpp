@@ -31,17 +31,27 @@ void InitializeTouchPath(DeviceContext* context) {
     InitializeLockedQueue(&context->SmoothingQueue);
     InitializeLockedQueue(&context->OutputQueue);
     InitializeLockedQueue(&context->UtilityQueue);
+    kernel::InitializeSpinLock(&context->CancelLock);
     kernel::InitializeTimer(&context->ReleaseTimer, ReleaseTimerRoutine, context);
     kernel::InitializeTimer(&context->LongPressTimer, LongPressTimerRoutine, context);
     kernel::InitializeEvent(&context->UtilityFrameQueued, kernel::EventType::Notification, false);
 }
 
-NtStatus StartTouchThreads(DeviceContext* context) {
-    NtStatus status = StartThread(&context->SmoothingThread, SmoothingThread, context);
-    if (!NtSuccess(status)) {
-        return status;
-    }
+NtStatus StartSmoothingThread(DeviceContext* context) {
+    return StartThread(&context->SmoothingThread, SmoothingThread, context);
+}
+
+NtStatus StartOutputThread(DeviceContext* context) {
     return StartThread(&context->OutputThread, OutputThread, context);
+}
+
+NtStatus StartTouchThreads(DeviceContext* context) {
+    const NtStatus status = StartSmoothingThread(context);
+    return NtSuccess(status) ? StartOutputThread(context) : status;
+}
+
+bool TouchThreadsRunning(DeviceContext* context) {
+    return context->SmoothingThread.Object != nullptr || context->OutputThread.Object != nullptr;
 }
 
 void StopTouchThreads(DeviceContext* context) {

@@ -10,6 +10,10 @@ void InitializeTouchPath(DeviceContext* context);
 // Creates the smoothing thread and the output thread; a thread that cannot be created stops the
 // creation of the next one.
 NtStatus StartTouchThreads(DeviceContext* context);
+NtStatus StartSmoothingThread(DeviceContext* context);
+NtStatus StartOutputThread(DeviceContext* context);
+// Whether the smoothing or the output thread runs.
+bool TouchThreadsRunning(DeviceContext* context);
 // Stops both threads (waiting for each), drops their references and frees every queued event.
 void StopTouchThreads(DeviceContext* context);
 // Disarms the mode-6 release timer and the long-press timer and waits for any of their deferred

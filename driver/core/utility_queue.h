@@ -1,8 +1,5 @@
-// Frames for the configuration utility: stored in arrival order and taken one at a time.
-//
-// For now the utility's reader takes stored frames itself when UtilityFrameQueued is set; the
-// control device's read (which parks the utility's request and completes it with a frame) is
-// built on top of these operations.
+// Frames for the configuration utility: stored in arrival order while the utility reads, and
+// delivered one per completed read.
 #pragma once
 
 #include <stdint.h>
@@ -11,14 +8,19 @@
 
 namespace orv::driver {
 
-// Stores a copy of a frame for the utility and sets UtilityFrameQueued; a frame that cannot be
-// allocated is dropped.
+// Stores a frame for the utility and completes its parked read with the oldest stored frame.
+// Dropped while the forwarding gate is closed (before the utility's first read) or without memory.
 void QueueForUtility(DeviceContext* context, const uint8_t* frame, uint32_t length);
-// Ends the utility's pending read and discards every stored frame.
+// Completes a parked read with STATUS_CANCELLED and discards every stored frame.
 void CancelUtilityRead(DeviceContext* context);
+// Completes `request` (a read, or a device-control request with an output buffer) with the oldest
+// stored frame; false, leaving the request alone, when nothing is stored.
+bool CompleteFromQueue(DeviceContext* context, kernel::Request* request);
 // Takes the oldest stored frame: copies at most `capacity` bytes into `buffer`, sets *length to
-// the bytes copied and returns true; false when nothing is stored. The bytes of a frame beyond
-// `capacity` are lost.
+// the bytes copied and returns true; false when nothing is stored.
 bool TakeUtilityFrame(DeviceContext* context, uint8_t* buffer, uint32_t capacity, uint32_t* length);
+// Parks `request` with the support library until a frame comes; completes it at once when the
+// library does not take it. Returns the status the dispatch routine returns.
+NtStatus ParkUtilityRequest(DeviceContext* context, kernel::Request* request);
 
 }  // namespace orv::driver

@@ -100,12 +100,6 @@ NtStatus SerialPortDevice::Cleanup(kernel::Request* request) {
         CancelAll(writes_, &done);
     }
     CompleteAll(done);
-    // The simulated I/O manager sends the cleanup request without taking a reference on the
-    // file for it, yet completing a request that carries a file drops one: the handle's
-    // reference would go twice and the file would close under its kernel holder (a client that
-    // opened the port by name). Until the I/O manager references the file for its cleanup, the
-    // request is completed without it.
-    request->File = nullptr;
     kernel::CompleteRequest(request, STATUS_SUCCESS, 0);
     return STATUS_SUCCESS;
 }

@@ -47,6 +47,8 @@ TouchRig::TouchRig(sim::Kernel& kernel) : kernel_(kernel) {
         std::memset(memory, 0, sizeof(DeviceContext));
         context_ = static_cast<DeviceContext*>(memory);
         InitializeTouchPath(context_);
+        // As if the utility had made its first read: frames meant for it are stored.
+        context_->ForwardGate.Store(1);
         kernel::InitializeEvent(&readerStop_, kernel::EventType::Notification, false);
         kernel::InitializeEvent(&readerWake_, kernel::EventType::Notification, false);
         kernel::InitializeEvent(&utilityStop_, kernel::EventType::Notification, false);

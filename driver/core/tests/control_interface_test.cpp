@@ -1,0 +1,187 @@
+// The control device as the utility uses it, through the whole driver in the simulated world.
+#include <gtest/gtest.h>
+
+#include "driver/core/tests/driver_world_support.h"
+#include "orv/control_codes.h"
+
+namespace orv::driver::testing {
+namespace {
+
+using sim::ControlClient;
+
+class ControlInterfaceTest : public DriverWorldTest {
+protected:
+    void SetUp() override {
+        Boot();
+        RunFor(100);
+        requests = client.Open();
+        reads = client.Open();
+        ASSERT_NE(requests, 0);
+        ASSERT_NE(reads, 0);
+    }
+    void TearDown() override { client.ExitProcess(); }
+
+    ControlClient::Result Call(uint32_t code, const Bytes& input = {}, uint32_t output = 101) {
+        return client.DeviceIoControl(requests, code, input, output);
+    }
+    // Starts a read on the read handle; true when it is left pending.
+    bool StartRead() {
+        const ControlClient::Result started = client.ReadFile(reads);
+        return !started.ok && started.error == sim::ERROR_IO_PENDING;
+    }
+
+    ControlClient client;
+    ControlClient::Handle requests = 0;
+    ControlClient::Handle reads = 0;
+};
+
+TEST_F(ControlInterfaceTest, WriteToComportFramesTheCommandAndTheReplyReachesTheRead) {
+    ASSERT_TRUE(StartRead());
+    const size_t before = SerialOut().size();
+    EXPECT_TRUE(Call(IOCTL_WRITE_TO_COMPORT, {0x22, 0x00, 0x0F}).ok);
+    RunFor(200);
+    const Bytes sent = SerialOut();
+    EXPECT_EQ(Bytes(sent.begin() + static_cast<long>(before), sent.end()),
+              (Bytes{0x11, 0x22, 0x00, 0x0F}));
+    const std::optional<ControlClient::Result> read = client.ReadResult(reads);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->ok);
+    // 3 × (0x0F − 0x00) + 4 bytes: the kind byte and 16 sensors of three bytes.
+    EXPECT_EQ(read->bytes, 49u);
+    EXPECT_EQ(read->output.front(), 0x22);
+}
+
+TEST_F(ControlInterfaceTest, WriteToComportUsesAtMostEightCommandBytes) {
+    const size_t before = SerialOut().size();
+    EXPECT_TRUE(Call(IOCTL_WRITE_TO_COMPORT, Bytes(12, 0x30)).ok);
+    RunFor(50);
+    EXPECT_EQ(SerialOut().size() - before, 9u);
+    EXPECT_FALSE(Call(IOCTL_WRITE_TO_COMPORT, {}).ok);
+}
+
+TEST_F(ControlInterfaceTest, FramesBeforeTheFirstReadAreDropped) {
+    EXPECT_TRUE(Call(IOCTL_WRITE_TO_COMPORT, {0x55}).ok);  // information reply, no read yet
+    RunFor(200);
+    ASSERT_TRUE(StartRead());
+    RunFor(200);
+    EXPECT_TRUE(client.ReadPending(reads));
+    EXPECT_TRUE(Call(IOCTL_WRITE_TO_COMPORT, {0x55}).ok);
+    RunFor(200);
+    const std::optional<ControlClient::Result> read = client.ReadResult(reads);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->bytes, 20u);
+}
+
+TEST_F(ControlInterfaceTest, ASecondReadWhileOneIsParkedIsBusy) {
+    ASSERT_TRUE(StartRead());
+    const ControlClient::Handle third = client.Open();
+    const ControlClient::Result second = client.ReadFile(third);
+    EXPECT_FALSE(second.ok);
+    EXPECT_EQ(second.error, sim::ERROR_BUSY);
+}
+
+TEST_F(ControlInterfaceTest, ACancelledReadLeavesTheNextReadFree) {
+    ASSERT_TRUE(StartRead());
+    EXPECT_TRUE(client.CancelIo(reads));
+    RunFor(1);
+    const std::optional<ControlClient::Result> cancelled = client.ReadResult(reads);
+    ASSERT_TRUE(cancelled.has_value());
+    EXPECT_EQ(cancelled->error, sim::ERROR_OPERATION_ABORTED);
+    EXPECT_TRUE(StartRead());
+}
+
+TEST_F(ControlInterfaceTest, ClosingTheLastHandleEndsTheParkedReadAndCalibrationMode) {
+    EXPECT_TRUE(Call(IOCTL_CALIB_START, {0}).ok);
+    ASSERT_TRUE(StartRead());
+    EXPECT_EQ(world->context()->CalibrationMode.Load(), 1);
+    client.CloseHandle(requests);
+    client.CloseHandle(reads);
+    RunFor(1);
+    const std::optional<ControlClient::Result> read = client.ReadResult(reads);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->error, sim::ERROR_OPERATION_ABORTED);
+    EXPECT_EQ(world->context()->CalibrationMode.Load(), 0);
+    EXPECT_EQ(world->context()->ForwardGate.Load(), 0);
+    EXPECT_EQ(world->context()->OpenCount.Load(), 1);  // the mouse class's own
+}
+
+TEST_F(ControlInterfaceTest, CalibrationModeSendsTouchReportsToTheUtilityInstead) {
+    EXPECT_TRUE(Call(IOCTL_CALIB_START, {0}).ok);
+    ASSERT_TRUE(StartRead());
+    world->mouse().Clear();
+    world->controller()->Tap(2000, 1000, world->kernel().Now(), 0);
+    RunFor(100);
+    const std::optional<ControlClient::Result> read = client.ReadResult(reads);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->output, (Bytes{0xC0, '0', '7', 'D', '0', '0', '3', 'E', '8', 0x0D}));
+    EXPECT_TRUE(world->mouse().records().empty());
+}
+
+TEST_F(ControlInterfaceTest, CalibEndReloadsTheSettings) {
+    world->registry().FindKey(kMode1Key)->SetValue(sim::registry::Value::Dword("TouchMode", 1));
+    EXPECT_EQ(world->context()->Settings.TouchMode.Load(), 3);
+    EXPECT_TRUE(Call(IOCTL_CALIB_END, {0}).ok);
+    EXPECT_EQ(world->context()->Settings.TouchMode.Load(), 1);
+}
+
+TEST_F(ControlInterfaceTest, TouchEnableAndDisableAnswerWithTheState) {
+    ControlClient::Result enabled = Call(IOCTL_TOUCH_ENABLE, {0});
+    EXPECT_TRUE(enabled.ok);
+    EXPECT_EQ(enabled.bytes, 1u);
+    EXPECT_EQ(enabled.output.at(0), 1);
+    ControlClient::Result disabled = Call(IOCTL_TOUCH_DISABLE, {0});
+    EXPECT_EQ(disabled.bytes, 1u);
+    EXPECT_EQ(disabled.output.at(0), 0);
+    EXPECT_EQ(Call(IOCTL_TOUCH_ENABLE, {}, 0).error, sim::ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(ControlInterfaceTest, PortRequestsCheckTheNumberAndTheController) {
+    for (uint8_t port : {uint8_t{0}, uint8_t{100}}) {
+        EXPECT_EQ(Call(IOCTL_TOUCH_DETECT, {port}).error, sim::ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(Call(IOCTL_OPEN_COMPORT, {port}).error, sim::ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_TRUE(Call(IOCTL_TOUCH_DETECT, {1}).ok);
+    world->controller()->SetSilent(true);
+    EXPECT_EQ(Call(IOCTL_TOUCH_DETECT, {1}).error, sim::ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_TRUE(Call(IOCTL_CLOSE_COMPORT).ok);
+    EXPECT_EQ(world->context()->PortDevice, nullptr);
+    EXPECT_FALSE(Call(IOCTL_INIT_COMPORT).ok);
+    EXPECT_EQ(Call(IOCTL_TOUCH_DETECT, {7}).error, sim::ERROR_DEVICE_NOT_CONNECTED);  // no COM7
+}
+
+TEST_F(ControlInterfaceTest, UnknownAndUnsupportedCodesAreInvalidFunctions) {
+    EXPECT_EQ(Call(0x222000).error, sim::ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(Call(IOCTL_RESET_PIPE).error, sim::ERROR_INVALID_FUNCTION);
+}
+
+TEST_F(ControlInterfaceTest, SyntheticDragReportsStraightToTheMouse) {
+    world->mouse().Clear();
+    const sim::Time start = world->kernel().Now();
+    // X 1000, Y 1000, delay 10 ms, 3 steps of 100.
+    EXPECT_TRUE(Call(IOCTL_MOUS_EVENT, {0xE8, 0x03, 0xE8, 0x03, 10, 3, 100, 0}).ok);
+    EXPECT_EQ(world->kernel().Now() - start, Ms(50));
+    const std::vector<sim::MouseRecord> records = world->mouse().records();
+    ASSERT_EQ(records.size(), 6u);
+    EXPECT_EQ(records[1].data.ButtonFlags, kernel::MOUSE_LEFT_BUTTON_DOWN);
+    EXPECT_EQ(records[4].data.LastX, 1300);
+    EXPECT_EQ(records[5].data.ButtonFlags, kernel::MOUSE_LEFT_BUTTON_UP);
+    EXPECT_EQ(records[5].data.LastY, 1300);
+    EXPECT_EQ(Call(IOCTL_MOUS_EVENT, {1, 2, 3}).error, sim::ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(ControlInterfaceTest, ButtonSelectMakesTheNextTouchARightClickAndNotifies) {
+    ASSERT_TRUE(StartRead());
+    EXPECT_TRUE(Call(IOCTL_BUTTON_SELECT, {1}).ok);
+    world->mouse().Clear();
+    const sim::Time release = world->controller()->Tap(2000, 2000, world->kernel().Now(), 0);
+    world->kernel().RunUntil(release + Ms(100));
+    const std::optional<ControlClient::Result> read = client.ReadResult(reads);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->output, (Bytes{0xF2, 0, 0, 0, 0, 0, 0, 0, 0, 0x0D}));
+    const std::vector<uint16_t> buttons = MouseButtons();
+    EXPECT_EQ(buttons.front(), kernel::MOUSE_RIGHT_BUTTON_DOWN);
+    EXPECT_EQ(buttons.back(), kernel::MOUSE_RIGHT_BUTTON_UP);
+}
+
+}  // namespace
+}  // namespace orv::driver::testing
