@@ -151,6 +151,12 @@ std::vector<ComPortControlRequest> ComPort::controlRequests() const {
 void ComPort::ClearControlRequests() {
     device_->ClearControlRequests();
 }
+void ComPort::Inject(const std::vector<uint8_t>& bytes) {
+    device_->Inject(bytes);
+}
+void ComPort::SetWriteObserver(WriteObserver observer) {
+    device_->SetWriteObserver(std::move(observer));
+}
 
 // ---- SerialPortDevice observation -------------------------------------------------------------
 

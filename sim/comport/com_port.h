@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,16 @@ public:
     // The most recent device-control requests, oldest first (at most 4096 are kept).
     std::vector<ComPortControlRequest> controlRequests() const;
     void ClearControlRequests();
+
+    // Bytes that arrive now as if they had just crossed the line from the peer, one after the
+    // other: the same rules as line bytes (lost while the port is closed or out of step, or when
+    // the receive queue is full; counted). Host context or a simulated thread.
+    void Inject(const std::vector<uint8_t>& bytes);
+
+    // Told of each write request that brings bytes to the port, with those bytes and the time
+    // it arrived, on the sender's thread, before the bytes go out. Null: nobody is told.
+    using WriteObserver = std::function<void(Time at, const std::vector<uint8_t>& bytes)>;
+    void SetWriteObserver(WriteObserver observer);
 
 private:
     ComPort(uint32_t number, std::shared_ptr<SerialPortDevice> device);

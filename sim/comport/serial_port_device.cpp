@@ -384,13 +384,26 @@ void SerialPortDevice::OnByteReceived(uint8_t byte) {
     CompleteAll(done);
 }
 
+void SerialPortDevice::Inject(const std::vector<uint8_t>& bytes) {
+    for (const uint8_t byte : bytes) {
+        OnByteReceived(byte);
+    }
+}
+
 // ---- writes ---------------------------------------------------------------------------------
+
+void SerialPortDevice::SetWriteObserver(ComPort::WriteObserver observer) {
+    std::lock_guard<std::mutex> held(lock_);
+    writeObserver_ = std::move(observer);
+}
 
 NtStatus SerialPortDevice::Write(kernel::Request* request) {
     const uint32_t length = kernel::RequestTransferLength(request);
     auto* buffer = static_cast<uint8_t*>(kernel::RequestTransferBuffer(request));
     NtStatus status = STATUS_PENDING;
     Completions done;
+    ComPort::WriteObserver observer;
+    std::vector<uint8_t> written;
     {
         std::lock_guard<std::mutex> held(lock_);
         ++counters_.writes;
@@ -401,6 +414,12 @@ NtStatus SerialPortDevice::Write(kernel::Request* request) {
         } else if (buffer == nullptr) {
             status = STATUS_INVALID_PARAMETER;
         } else {
+            // Copied now: once the request ends (possibly on another thread as soon as the lock
+            // is let go) the buffer is the sender's again.
+            observer = writeObserver_;
+            if (observer) {
+                written.assign(buffer, buffer + length);
+            }
             PendingIo write;
             write.request = request;
             write.id = nextId_++;
@@ -414,6 +433,9 @@ NtStatus SerialPortDevice::Write(kernel::Request* request) {
     if (status != STATUS_PENDING) {
         kernel::CompleteRequest(request, status, 0);
         return status;
+    }
+    if (observer) {
+        observer(kernel_.Now(), written);
     }
     CompleteAll(done);
     return STATUS_PENDING;

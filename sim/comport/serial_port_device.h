@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     // The port's dispatch routine: every major function arrives here.
     NtStatus Serve(kernel::Request* request);
     void OnByteReceived(uint8_t byte) override;
+    // Bytes from the peer without the line's travel time (ComPort::Inject).
+    void Inject(const std::vector<uint8_t>& bytes);
+    void SetWriteObserver(ComPort::WriteObserver observer);
     // The device is going away: every pending request is cancelled and nothing more is served.
     void Remove();
 
@@ -137,6 +141,7 @@ private:
     bool transmitting_ = false;
     ComPortCounters counters_;
     std::deque<ComPortControlRequest> controlLog_;
+    ComPort::WriteObserver writeObserver_;
 };
 
 }  // namespace orv::sim
