@@ -1,6 +1,14 @@
-// The commands a capture line may give the simulated world ("<time> <word> [args]").
+// The commands a capture line may give the simulated world ("<time> <word> [args]"):
+//
+//   ioctl <NAME|number> [hex input]   a control request from the utility's client
+//   read                              the client keeps one read pending from then on
+//   pnp <start|stop|stop-off|remove>  the Plug and Play manager acts on the device
+//   power <D0|D3>                     a device power request
+//   unplug, plug                      the serial line's cable
+//   controller <silent|answer>        the touch controller stops or resumes answering
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,8 +16,36 @@
 
 namespace orv::tools {
 
-// Why the command cannot be run (an unknown word, wrong arguments), or nullopt when it can.
-std::optional<std::string> CheckCaptureCommand(std::string_view word,
-                                               const std::vector<std::string>& args);
+enum class CaptureAction { Ioctl, Read, Pnp, Power, Unplug, Plug, Controller };
+
+enum class PnpAction {
+    Start,    // start (again, after a stop that turned the device off)
+    Stop,     // stop without turning the device off: the hardware went away
+    StopOff,  // stop that turns the device off
+    Remove,
+};
+
+struct CaptureCommand {
+    CaptureAction action = CaptureAction::Read;
+    // ioctl: the control code, the name the trace shows (the control code table's name when the
+    // code is in it, else the number as written), and the input bytes.
+    uint32_t code = 0;
+    std::string name;
+    std::vector<uint8_t> input;
+    // pnp.
+    PnpAction pnp = PnpAction::Start;
+    // power: 1 = D0, 4 = D3; `name` holds "D0" or "D3".
+    int32_t deviceState = 0;
+    // controller: true for silent.
+    bool silent = false;
+};
+
+struct ParsedCaptureCommand {
+    std::optional<CaptureCommand> command;
+    std::string problem;  // why the command cannot be run, when `command` is empty
+};
+
+ParsedCaptureCommand ParseCaptureCommand(std::string_view word,
+                                         const std::vector<std::string>& args);
 
 }  // namespace orv::tools

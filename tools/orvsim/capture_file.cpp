@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tools/orvsim/capture_commands.h"
+#include "tools/orvsim/capture_text.h"
 #include "tools/orvsim/input_error.h"
 #include "tools/orvsim/time_text.h"
 
@@ -15,19 +16,6 @@ namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 bool IsLetter(char c) {
@@ -47,22 +35,6 @@ bool IsWord(std::string_view token) {
     return true;
 }
 
-// A token shown in a message: at most 40 characters, control and non-ASCII bytes escaped.
-std::string Quote(std::string_view token) {
-    std::string out = "'";
-    for (size_t i = 0; i < token.size() && i < 40; ++i) {
-        const auto u = static_cast<unsigned char>(token[i]);
-        if (u < 0x20 || u >= 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", u);
-            out += buf;
-        } else {
-            out.push_back(token[i]);
-        }
-    }
-    return out + (token.size() > 40 ? "...'" : "'");
-}
-
 std::vector<std::string_view> SplitBlanks(std::string_view text) {
     std::vector<std::string_view> tokens;
     size_t i = 0;
@@ -79,21 +51,6 @@ std::vector<std::string_view> SplitBlanks(std::string_view text) {
         }
     }
     return tokens;
-}
-
-std::optional<uint8_t> HexByte(std::string_view token) {
-    if (token.empty() || token.size() > 2) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (char c : token) {
-        const int digit = HexDigit(c);
-        if (digit < 0) {
-            return std::nullopt;
-        }
-        value = value * 16 + digit;
-    }
-    return static_cast<uint8_t>(value);
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
@@ -158,17 +115,19 @@ Capture ParseCapture(std::string_view text, const std::string& fileName) {
         if (tokens.size() == 1) {
             fail("nothing after the time: expected hex bytes or a command");
         }
-        if (!HexByte(tokens[1]) && IsWord(tokens[1])) {
+        if (!ParseHexByte(tokens[1]) && IsWord(tokens[1])) {
             entry.command = std::string(tokens[1]);
             for (size_t i = 2; i < tokens.size(); ++i) {
                 entry.args.emplace_back(tokens[i]);
             }
-            if (auto problem = CheckCaptureCommand(entry.command, entry.args)) {
-                fail(*problem);
+            ParsedCaptureCommand parsed = ParseCaptureCommand(entry.command, entry.args);
+            if (!parsed.command) {
+                fail(parsed.problem);
             }
+            entry.parsed = std::move(*parsed.command);
         } else {
             for (size_t i = 1; i < tokens.size(); ++i) {
-                const auto byte = HexByte(tokens[i]);
+                const auto byte = ParseHexByte(tokens[i]);
                 if (!byte) {
                     fail(Quote(tokens[i]) + " is not a hex byte (one or two hex digits)");
                 }

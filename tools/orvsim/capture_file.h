@@ -1,8 +1,8 @@
 // Capture files: what happens on the simulated world's inputs, one line per event.
 //
 //   # a comment; blank lines are ignored
-//   <time_ms> <hex bytes>        bytes put on the serial line at that time ("0 c0 30 31 ...")
-//   <time_ms> <word> [args]      a command to the simulated world
+//   <time_ms> <hex bytes>        bytes the controller sends at that time ("0 c0 30 31 ...")
+//   <time_ms> <word> [args]      a command to the simulated world (capture_commands.h)
 //
 // Times are decimal milliseconds (down to 0.0001 ms) and never go back. A byte is one or two hex
 // digits; bytes are separated by blanks. '#' starts a comment anywhere on a line.
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sim/kernel/sim_kernel.h"
+#include "tools/orvsim/capture_commands.h"
 
 namespace orv::tools {
 
@@ -26,6 +27,8 @@ struct CaptureEntry {
     // A command line: its word and arguments. A byte line: empty.
     std::string command;
     std::vector<std::string> args;
+    // A command line: what the command asks for.
+    CaptureCommand parsed;
 };
 
 struct Capture {

@@ -12,8 +12,8 @@ constexpr int kExitUsage = 2;
 constexpr char kUsage[] =
     "usage: orvsim <command> [options]\n"
     "commands:\n"
-    "  replay   replay a touch capture through the driver and print what reached the mouse\n"
-    "           class and the utility\n"
+    "  replay   replay a capture through the whole driver in the simulated world and print\n"
+    "           what reached the mouse class, the utility and the controller\n"
     "'orvsim <command> --help' shows the options of a command.\n";
 
 }  // namespace

@@ -3,60 +3,122 @@
 #include <algorithm>
 #include <exception>
 
-#include "driver/core/testing/touch_rig.h"
+#include "driver/core/testing/driver_world.h"
 #include "sim/registry/reg_file.h"
+#include "tools/orvsim/input_error.h"
 #include "tools/orvsim/line_pacer.h"
-#include "tools/orvsim/replay_settings.h"
 #include "tools/orvsim/time_text.h"
 #include "tools/orvsim/trace_writer.h"
+#include "tools/orvsim/world_commands.h"
 
 namespace orv::tools {
 
-void Replay(const sim::registry::Registry& registry, const Capture& capture,
-            std::optional<uint32_t> baud, std::optional<sim::Time> until, std::ostream& trace) {
-    sim::Kernel kernel(sim::Clock::Virtual);
-    driver::testing::TouchRig rig(kernel);
-    CopyReplaySettings(registry, rig.settings());
+namespace {
 
-    TraceWriter writer(trace);
-    rig.mouse().SetObserver(
-        [&writer](const sim::MouseRecord& record) { writer.Mouse(record.time, record.data); });
-    rig.SetUtilityObserver([&writer](const driver::testing::TouchRig::UtilityFrame& frame) {
-        writer.Utility(frame.time, frame.bytes.data(), frame.bytes.size());
-    });
-    rig.Start();
+using driver::testing::DriverWorld;
 
-    LinePacer line(baud);
+// Lines the world cannot carry out are refused before anything runs.
+void CheckCapture(const Capture& capture, DriverWorld& world) {
     for (const CaptureEntry& entry : capture.entries) {
+        if (!entry.bytes.empty() && world.comPort() == nullptr) {
+            throw InputError(capture.file, entry.line,
+                             "bytes for the COM port, but the settings name no port "
+                             "(Default\\Port is 0 or missing)");
+        }
+        if (entry.command.empty() || entry.parsed.action != CaptureAction::Controller) {
+            continue;
+        }
+        if (world.controller() == nullptr) {
+            throw InputError(capture.file, entry.line,
+                             "no touch controller on the line (--no-controller)");
+        }
+    }
+}
+
+}  // namespace
+
+void Replay(const sim::registry::Registry& registry, const Capture& capture,
+            const ReplayParameters& parameters, std::ostream& trace) {
+    TraceWriter writer(trace);
+    driver::testing::DriverWorldOptions options;
+    options.controllerPresent = parameters.controller;
+    DriverWorld world(registry, options);
+    CheckCapture(capture, world);
+    sim::Kernel& kernel = world.kernel();
+
+    world.mouse().SetObserver(
+        [&writer](const sim::MouseRecord& record) { writer.Mouse(record.time, record.data); });
+    if (world.comPort() != nullptr) {
+        world.comPort()->SetWriteObserver(
+            [&writer](sim::Time at, const std::vector<uint8_t>& bytes) {
+                writer.SerialOut(at, bytes);
+            });
+    }
+    WorldCommands commands(world, writer);
+    commands.Boot();
+
+    const std::optional<sim::Time> until = parameters.until;
+    LinePacer line(parameters.baud);
+    sim::Time last = 0;
+    for (const CaptureEntry& entry : capture.entries) {
+        if (until && entry.time > *until) {
+            break;
+        }
+        if (!entry.command.empty()) {
+            last = std::max(last, entry.time);
+            kernel.At(entry.time, [&commands, command = entry.parsed] { commands.Run(command); });
+            continue;
+        }
         for (const auto& delivery : line.Send(entry.time, entry.bytes.size())) {
             if (until && delivery.time > *until) {
                 break;
             }
+            last = std::max(last, delivery.time);
             const auto first = entry.bytes.begin() + static_cast<ptrdiff_t>(delivery.offset);
             std::vector<uint8_t> bytes(first, first + static_cast<ptrdiff_t>(delivery.count));
-            kernel.At(delivery.time, [&rig, bytes = std::move(bytes)] { rig.Feed(bytes); });
+            // The controller's bytes cross the cable: with it pulled they never arrive.
+            kernel.At(delivery.time, [&world, bytes = std::move(bytes)] {
+                if (world.line().connected()) {
+                    world.comPort()->Inject(bytes);
+                }
+            });
         }
     }
 
-    sim::Time end = line.lastArrival() + kReplayTail;
-    const driver::DriverSettings& settings = rig.settings();
-    if (settings.LongP_RClick.Load() == 1) {
-        // At most the longest capture, so that an absurd setting cannot run the world for weeks.
-        end += std::clamp<sim::Time>(settings.LongP_Time.Load() * sim::kMillisecond, 0, kMaxTime);
+    if (until) {
+        kernel.RunUntil(*until);
+    } else {
+        kernel.RunUntil(last + kReplayTail);
+        // A long press still pending fires LongP_Time after its press, as the driver has it now.
+        const driver::DeviceContext* context = world.context();
+        if (context != nullptr && context->Settings.LongP_RClick.Load() == 1) {
+            // At most the longest capture, so that an absurd setting cannot run the world for
+            // weeks.
+            kernel.RunUntil(
+                last + kReplayTail +
+                std::clamp<sim::Time>(context->Settings.LongP_Time.Load() * sim::kMillisecond, 0,
+                                      kMaxTime));
+        }
     }
-    kernel.RunUntil(until.value_or(end));
 
-    // The trace ends where the run ends: nothing that stopping the threads may still deliver.
-    rig.mouse().SetObserver(nullptr);
-    rig.SetUtilityObserver(nullptr);
-    rig.Stop();
+    // The trace ends where the run ends.
+    writer.Close();
+    world.mouse().SetObserver(nullptr);
+    if (world.comPort() != nullptr) {
+        world.comPort()->SetWriteObserver(nullptr);
+    }
+    commands.Finish();
 }
 
 int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
     try {
         const sim::registry::Registry registry = sim::registry::LoadRegFile(options.settingsPath);
         const Capture capture = LoadCapture(options.inputPath);
-        Replay(registry, capture, options.baud, options.until, out);
+        ReplayParameters parameters;
+        parameters.baud = options.baud;
+        parameters.until = options.until;
+        parameters.controller = options.controller;
+        Replay(registry, capture, parameters, out);
         out.flush();
         return 0;
     } catch (const std::exception& e) {

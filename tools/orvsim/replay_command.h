@@ -1,6 +1,7 @@
-// `orvsim replay`: a capture replayed through the driver's touch path in the simulated world.
+// `orvsim replay`: a capture replayed through the whole driver in the simulated world.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 
@@ -10,17 +11,27 @@
 
 namespace orv::tools {
 
-// How long a replay runs after the last byte has arrived, so that the smoothing and output
-// threads deliver everything and pending timers fire.
+// How long a replay runs after the last event, so that the smoothing and output threads deliver
+// everything and pending timers fire.
 inline constexpr sim::Time kReplayTail = 1000 * sim::kMillisecond;
 
-// Runs one replay on a fresh virtual-clock kernel: a port device's touch path with the settings
-// of `registry`, the capture's bytes fed to the parser as they arrive on the line, the world run
-// until `until` (or kReplayTail after the last arrival, plus LongP_Time, at most an hour, when
-// LongP_RClick is 1, so that a pending long press can fire).
-// Writes the trace to `trace`.
+struct ReplayParameters {
+    std::optional<uint32_t> baud;    // capture bytes paced at this rate, 8N1; else a line at once
+    std::optional<sim::Time> until;  // run until then instead of the default end
+    bool controller = true;          // a touch controller on the COM port's line
+};
+
+// Runs one replay on a fresh virtual-clock world with `registry` as the machine's registry: at
+// time 0 the driver is loaded, its device added and started as the system does, with the COM port
+// of the registry's Default\Port and (unless told otherwise) a touch controller on its line; the
+// capture's bytes arrive at the COM port and its commands act on the world at their times; the
+// world runs until `until`, or kReplayTail after the last event plus, when the driver's
+// LongP_RClick is then 1, its LongP_Time (at most an hour), so that a pending long press can fire.
+// Writes the trace to `trace`; nothing after the run's end (the teardown is not traced).
+// Throws InputError for a capture line the world cannot carry out (bytes without a COM port, a
+// controller command without a controller), before anything runs.
 void Replay(const sim::registry::Registry& registry, const Capture& capture,
-            std::optional<uint32_t> baud, std::optional<sim::Time> until, std::ostream& trace);
+            const ReplayParameters& parameters, std::ostream& trace);
 
 // Loads the files named by `options` and replays them: the trace goes to `out`, messages to
 // `err`. Returns the exit code: 0, or 1 for a file that cannot be read or holds a malformed line.

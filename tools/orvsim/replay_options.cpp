@@ -7,11 +7,16 @@ namespace orv::tools {
 
 const char kReplayUsage[] =
     "usage: orvsim replay --settings FILE.reg --input CAPTURE [--baud B] [--until MS]\n"
-    "  --settings FILE.reg  the driver's settings, a registry export file\n"
-    "  --input CAPTURE      the capture to replay: lines of <time_ms> <hex bytes>\n"
-    "  --baud B             pace the bytes on the serial line at B baud, 8N1 (1..1000000)\n"
+    "                     [--no-controller]\n"
+    "  --settings FILE.reg  the machine's registry, a registry export file: the driver's\n"
+    "                       settings, and in Default\\Port the COM port of the controller\n"
+    "  --input CAPTURE      the capture to replay: lines of <time_ms> <hex bytes> (what the\n"
+    "                       controller sends) or <time_ms> <command> (ioctl, read, pnp, power,\n"
+    "                       unplug, plug, controller)\n"
+    "  --baud B             pace the capture's bytes at B baud, 8N1 (1..1000000)\n"
     "  --until MS           run the world until MS milliseconds instead of 1000 ms after the\n"
-    "                       last byte (plus LongP_Time when LongP_RClick is 1)\n";
+    "                       last event (plus LongP_Time when LongP_RClick is 1)\n"
+    "  --no-controller      no touch controller on the COM port's line: nothing answers\n";
 
 namespace {
 
@@ -53,6 +58,14 @@ ParsedReplayOptions ParseReplayOptions(const std::vector<std::string>& args) {
         if (name.rfind("-", 0) != 0) {
             result.error = "unexpected argument '" + name + "'";
             return result;
+        }
+        if (name == "--no-controller") {
+            if (value) {
+                result.error = "option --no-controller takes no value";
+                return result;
+            }
+            options.controller = false;
+            continue;
         }
         const bool known =
             name == "--settings" || name == "--input" || name == "--baud" || name == "--until";

@@ -15,6 +15,7 @@ struct ReplayOptions {
     std::string inputPath;           // --input CAPTURE
     std::optional<uint32_t> baud;    // --baud B: bytes paced at B baud, 8N1
     std::optional<sim::Time> until;  // --until MS: run the world until then
+    bool controller = true;          // false with --no-controller: nothing on the COM port's line
 };
 
 struct ParsedReplayOptions {
@@ -24,7 +25,7 @@ struct ParsedReplayOptions {
 };
 
 // Parses the arguments that follow "replay". Options take their value as the next argument or
-// after '=' ("--baud 9600", "--baud=9600").
+// after '=' ("--baud 9600", "--baud=9600"); --no-controller takes none.
 ParsedReplayOptions ParseReplayOptions(const std::vector<std::string>& args);
 
 extern const char kReplayUsage[];

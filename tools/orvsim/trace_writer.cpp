@@ -6,6 +6,16 @@
 
 namespace orv::tools {
 
+namespace {
+
+std::string StatusText(NtStatus status) {
+    char text[32];
+    std::snprintf(text, sizeof text, "status=0x%08x", static_cast<unsigned>(status));
+    return text;
+}
+
+}  // namespace
+
 std::string HexBytes(const uint8_t* bytes, size_t count) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
@@ -33,7 +43,46 @@ void TraceWriter::Utility(sim::Time time, const uint8_t* bytes, size_t count) {
     Line(time, "utility", HexBytes(bytes, count));
 }
 
+void TraceWriter::UtilityStatus(sim::Time time, NtStatus status) {
+    Line(time, "utility", StatusText(status));
+}
+
+void TraceWriter::Ioctl(sim::Time time, std::string_view name, NtStatus status,
+                        const std::vector<uint8_t>& output) {
+    std::string text =
+        std::string(name) + " " + StatusText(status) + " bytes=" + std::to_string(output.size());
+    if (!output.empty()) {
+        text += " " + HexBytes(output.data(), output.size());
+    }
+    Line(time, "ioctl", text);
+}
+
+void TraceWriter::SerialOut(sim::Time time, const std::vector<uint8_t>& bytes) {
+    Line(time, "serial-out", HexBytes(bytes.data(), bytes.size()));
+}
+
+void TraceWriter::Pnp(sim::Time time, std::string_view action, NtStatus status) {
+    Line(time, "pnp", std::string(action) + " " + StatusText(status));
+}
+
+void TraceWriter::Power(sim::Time time, std::string_view state, NtStatus status) {
+    Line(time, "power", std::string(state) + " " + StatusText(status));
+}
+
+void TraceWriter::OpenFailed(sim::Time time, uint32_t error) {
+    Line(time, "open", "error=" + std::to_string(error));
+}
+
+void TraceWriter::Close() {
+    std::lock_guard<std::mutex> held(lock_);
+    closed_ = true;
+}
+
 void TraceWriter::Line(sim::Time time, std::string_view kind, std::string_view text) {
+    std::lock_guard<std::mutex> held(lock_);
+    if (closed_) {
+        return;
+    }
     out_ << FormatMilliseconds(time) << ' ' << kind << ' ' << text << '\n';
 }
 

@@ -62,8 +62,8 @@ TEST(CaptureFile, MalformedLinesNameTheFileAndLine) {
         {"10 c0,30\n", "t.capture:1: 'c0,30' is not a hex byte"},
         {"10 c0 read\n", "t.capture:1: 'read' is not a hex byte"},
         {"10 \x01\x7f\n", "t.capture:1: '\\x01\\x7f' is not a hex byte"},
-        {"10 read\n", "t.capture:1: unknown command 'read'"},
-        {"10 pnp start\n", "t.capture:1: unknown command 'pnp'"},
+        {"10 reed\n", "t.capture:1: unknown command 'reed'"},
+        {"10 pnp-start\n", "t.capture:1: unknown command 'pnp-start'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -21,6 +21,9 @@ protected:
         Write(
             "good.reg",
             "Windows Registry Editor Version 5.00\n"
+            "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\OrvTmIrSr\\Ser001\\Default]"
+            "\n"
+            "\"Port\"=dword:00000001\n"
             "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\OrvTmIrSr\\Ser001\\Mode1]\n"
             "\"TouchMode\"=dword:00000003\n");
         Write("good.capture", "# nothing touches the frame\n");
@@ -82,6 +85,8 @@ TEST_F(OrvsimCli, UsageErrorsExitWithTwoAndShowTheUsage) {
          "orvsim replay: --baud needs a whole number"},
         {{"replay", "--settings", reg, "--input", cap, "--until", "soon"},
          "orvsim replay: --until 'soon' is not a time in milliseconds\n"},
+        {{"replay", "--settings", reg, "--input", cap, "--no-controller=yes"},
+         "orvsim replay: option --no-controller takes no value\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -100,7 +105,9 @@ TEST_F(OrvsimCli, BadFilesExitWithOneAndNameTheFileAndLine) {
                                      "[HKEY_LOCAL_MACHINE\\SYSTEM]\n"
                                      "\"TouchMode\"=dword:3x\n");
     const std::string badCap = Write("bad.capture", "0 c0\n5 c1 zz\n");
-    const std::string wordCap = Write("word.capture", "0 c0\n7 unplug\n");
+    const std::string wordCap = Write("word.capture", "0 c0\n7 wiggle\n");
+    const std::string argCap = Write("arg.capture", "0 c0\n7 pnp restart\n");
+    const std::string silentCap = Write("silent.capture", "0 read\n7 controller silent\n");
     struct Case {
         std::string settings;
         std::string input;
@@ -113,7 +120,9 @@ TEST_F(OrvsimCli, BadFilesExitWithOneAndNameTheFileAndLine) {
          Path("missing.capture") + ": cannot open: No such file or directory\n"},
         {badReg, cap, badReg + ":3: unexpected text after the value: 'x'\n"},
         {reg, badCap, badCap + ":2: 'zz' is not a hex byte (one or two hex digits)\n"},
-        {reg, wordCap, wordCap + ":2: unknown command 'unplug'\n"},
+        {reg, wordCap, wordCap + ":2: unknown command 'wiggle'\n"},
+        {reg, argCap,
+         argCap + ":2: pnp needs one of start, stop, stop-off, remove, not 'restart'\n"},
         {reg, dir_.string(), dir_.string() + ": cannot read: Is a directory\n"},
     };
     for (const auto& c : cases) {
@@ -122,6 +131,9 @@ TEST_F(OrvsimCli, BadFilesExitWithOneAndNameTheFileAndLine) {
         EXPECT_EQ(err_.str(), c.message);
         EXPECT_EQ(out_.str(), "");
     }
+    EXPECT_EQ(Run({"replay", "--settings", reg, "--input", silentCap, "--no-controller"}), 1);
+    EXPECT_EQ(err_.str(), silentCap + ":2: no touch controller on the line (--no-controller)\n");
+    EXPECT_EQ(out_.str(), "");
 }
 
 TEST_F(OrvsimCli, AGoodReplayExitsWithZero) {
@@ -133,6 +145,14 @@ TEST_F(OrvsimCli, AGoodReplayExitsWithZero) {
     EXPECT_EQ(err_.str(), "");
     EXPECT_NE(out_.str().find(" mouse flags=0x0001 buttons=0x0001 data=0 "), std::string::npos)
         << out_.str();
+
+    // Settings without uOffsetY fail to load: the start neither probes nor starts the
+    // controller, and the reader thread probes the port itself. Nothing answers the probe
+    // without a controller, but a probe that timed out still counts as done: no retry.
+    EXPECT_EQ(Run({"replay", "--no-controller", "--settings", Path("good.reg"), "--input",
+                   Path("good.capture")}),
+              0);
+    EXPECT_EQ(out_.str(), "1.000 serial-out 11 11\n");
 }
 
 }  // namespace

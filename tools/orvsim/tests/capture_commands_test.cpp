@@ -1,0 +1,116 @@
+#include "tools/orvsim/capture_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "orv/control_codes.h"
+#include "tools/orvsim/capture_file.h"
+#include "tools/orvsim/input_error.h"
+
+namespace orv::tools {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+CaptureCommand ParseLine(const std::string& line) {
+    const Capture capture = ParseCapture(line, "c.capture");
+    EXPECT_EQ(capture.entries.size(), 1u);
+    return capture.entries.at(0).parsed;
+}
+
+TEST(CaptureCommands, ControlRequestsByNameOrNumberWithTheirInput) {
+    struct Case {
+        const char* line;
+        uint32_t code;
+        const char* name;
+        Bytes input;
+    };
+    const Case cases[] = {
+        {"5 ioctl IOCTL_CALIB_START", IOCTL_CALIB_START, "IOCTL_CALIB_START", {}},
+        {"5 ioctl IOCTL_WRITE_TO_COMPORT 22 0 0F", IOCTL_WRITE_TO_COMPORT, "IOCTL_WRITE_TO_COMPORT",
+         Bytes{0x22, 0x00, 0x0F}},
+        // A number takes the table's name when the code is in it, and stays as written if not.
+        {"5 ioctl 0x222068", IOCTL_CALIB_START, "IOCTL_CALIB_START", {}},
+        {"5 ioctl 2236520", IOCTL_CALIB_START, "IOCTL_CALIB_START", {}},
+        {"5 ioctl 0X222000 1", 0x222000, "0X222000", Bytes{0x01}},
+        {"5 ioctl 4294967295", 0xFFFFFFFF, "4294967295", {}},
+        {"5 ioctl 0", 0, "0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const CaptureCommand command = ParseLine(c.line);
+        EXPECT_EQ(command.action, CaptureAction::Ioctl);
+        EXPECT_EQ(command.code, c.code);
+        EXPECT_EQ(command.name, c.name);
+        EXPECT_EQ(command.input, c.input);
+    }
+}
+
+TEST(CaptureCommands, TheWorldsCommands) {
+    EXPECT_EQ(ParseLine("1 read").action, CaptureAction::Read);
+    EXPECT_EQ(ParseLine("1 unplug").action, CaptureAction::Unplug);
+    EXPECT_EQ(ParseLine("1 plug").action, CaptureAction::Plug);
+    const std::pair<const char*, PnpAction> pnp[] = {{"1 pnp start", PnpAction::Start},
+                                                     {"1 pnp stop", PnpAction::Stop},
+                                                     {"1 pnp stop-off", PnpAction::StopOff},
+                                                     {"1 pnp remove", PnpAction::Remove}};
+    for (const auto& [line, action] : pnp) {
+        const CaptureCommand command = ParseLine(line);
+        EXPECT_EQ(command.action, CaptureAction::Pnp) << line;
+        EXPECT_EQ(command.pnp, action) << line;
+    }
+    EXPECT_EQ(ParseLine("1 power D0").deviceState, 1);
+    const CaptureCommand d3 = ParseLine("1 power D3  # asleep");
+    EXPECT_EQ(d3.action, CaptureAction::Power);
+    EXPECT_EQ(d3.deviceState, 4);
+    EXPECT_EQ(d3.name, "D3");
+    EXPECT_TRUE(ParseLine("1 controller silent").silent);
+    const CaptureCommand answer = ParseLine("1 controller answer");
+    EXPECT_EQ(answer.action, CaptureAction::Controller);
+    EXPECT_FALSE(answer.silent);
+}
+
+TEST(CaptureCommands, BadCommandsNameTheLineAndWhatIsWrong) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1 wiggle\n", "c.capture:1: unknown command 'wiggle'"},
+        {"1 Read\n", "c.capture:1: unknown command 'Read'"},
+        {"1 ioctl\n",
+         "c.capture:1: ioctl needs a control code: a name such as IOCTL_CALIB_START, or a number"},
+        {"1 ioctl IOCTL_CALIB_BEGIN\n",
+         "c.capture:1: 'IOCTL_CALIB_BEGIN' is neither a control code's name"},
+        {"1 ioctl ioctl_calib_start\n", "c.capture:1: 'ioctl_calib_start' is neither"},
+        {"1 ioctl 0x\n", "c.capture:1: '0x' is neither"},
+        {"1 ioctl 0x100000000\n", "c.capture:1: '0x100000000' is neither"},
+        {"1 ioctl 4294967296\n", "c.capture:1: '4294967296' is neither"},
+        {"1 ioctl -1\n", "c.capture:1: '-1' is neither"},
+        {"1 ioctl IOCTL_WRITE_TO_COMPORT 55 123\n",
+         "c.capture:1: '123' is not a hex byte (one or two hex digits)"},
+        {"1 read now\n", "c.capture:1: read takes no arguments, not 'now'"},
+        {"1 unplug 3\n", "c.capture:1: unplug takes no arguments, not '3'"},
+        {"1 plug a b\n", "c.capture:1: plug takes no arguments, not 'a b'"},
+        {"1 pnp\n", "c.capture:1: pnp needs one of start, stop, stop-off, remove"},
+        {"1 pnp restart\n",
+         "c.capture:1: pnp needs one of start, stop, stop-off, remove, not "
+         "'restart'"},
+        {"1 pnp start stop\n", "c.capture:1: pnp needs one of"},
+        {"1 power d3\n", "c.capture:1: power needs D0 or D3, not 'd3'"},
+        {"1 power D2\n", "c.capture:1: power needs D0 or D3, not 'D2'"},
+        {"1 controller\n", "c.capture:1: controller needs silent or answer"},
+        {"1 controller mute\n", "c.capture:1: controller needs silent or answer, not 'mute'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ParseCapture(c.text, "c.capture");
+            ADD_FAILURE() << "accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orv::tools

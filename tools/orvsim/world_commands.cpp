@@ -1,0 +1,112 @@
+#include "tools/orvsim/world_commands.h"
+
+namespace orv::tools {
+
+namespace {
+
+// Runs the world until `done`, a tenth of a second at a time, for at most two minutes: what is
+// under way when the run ends (a synthetic drag takes at most about 66 s) finishes before the
+// world is taken apart.
+void RunUntilDone(sim::Kernel& kernel, const std::function<bool()>& done) {
+    for (int step = 0; step < 1200 && !done(); ++step) {
+        kernel.RunFor(100 * sim::kMillisecond);
+    }
+}
+
+}  // namespace
+
+WorldCommands::WorldCommands(driver::testing::DriverWorld& world, TraceWriter& trace)
+    : world_(world),
+      trace_(trace),
+      system_(world.kernel(), "system"),
+      utility_(world.kernel(), trace) {}
+
+void WorldCommands::Boot() {
+    System([this] {
+        const NtStatus status = world_.Boot();
+        if (!NtSuccess(status)) {
+            trace_.Pnp(world_.kernel().Now(), "boot", status);
+        }
+    });
+}
+
+void WorldCommands::Run(const CaptureCommand& command) {
+    switch (command.action) {
+        case CaptureAction::Ioctl:
+            utility_.Request(command);
+            break;
+        case CaptureAction::Read:
+            utility_.StartReading();
+            break;
+        case CaptureAction::Pnp:
+            System([this, command] {
+                const NtStatus status = Pnp(command.pnp);
+                trace_.Pnp(world_.kernel().Now(), command.name, status);
+            });
+            break;
+        case CaptureAction::Power:
+            System([this, command] {
+                const NtStatus status = world_.pnp().SetDevicePower(command.deviceState);
+                trace_.Power(world_.kernel().Now(), command.name, status);
+            });
+            break;
+        case CaptureAction::Unplug:
+        case CaptureAction::Plug:
+            SetPlugged(command.action == CaptureAction::Plug);
+            break;
+        case CaptureAction::Controller:
+            // The replay refuses this command before it runs when there is no controller.
+            if (world_.controller() != nullptr) {
+                world_.controller()->SetSilent(command.silent);
+            }
+            break;
+    }
+}
+
+void WorldCommands::Finish() {
+    ended_.store(true);
+    sim::Kernel& kernel = world_.kernel();
+    RunUntilDone(kernel, [this] { return system_.idle(); });
+    utility_.Quit();
+    // A request parked in the driver ends with the device.
+    if (world_.pnp().state() != sim::PnpManager::DeviceState::None) {
+        world_.pnp().Remove();
+    }
+    RunUntilDone(kernel, [this] { return system_.idle() && utility_.idle(); });
+}
+
+void WorldCommands::System(std::function<void()> job) {
+    system_.Post([this, job = std::move(job)] {
+        if (!ended_.load()) {
+            job();
+        }
+    });
+}
+
+NtStatus WorldCommands::Pnp(PnpAction action) {
+    sim::PnpManager& pnp = world_.pnp();
+    switch (action) {
+        case PnpAction::Start:
+            return pnp.Start();
+        case PnpAction::Stop:
+            return pnp.SurpriseRemove();
+        case PnpAction::StopOff:
+            return pnp.Stop();
+        case PnpAction::Remove:
+            return pnp.Remove();
+    }
+    return STATUS_INVALID_DEVICE_REQUEST;
+}
+
+void WorldCommands::SetPlugged(bool plugged) {
+    sim::TouchController* controller = world_.controller();
+    if (controller == nullptr) {
+        world_.line().SetConnected(plugged);
+    } else if (plugged) {
+        controller->Plug();
+    } else {
+        controller->Unplug();
+    }
+}
+
+}  // namespace orv::tools

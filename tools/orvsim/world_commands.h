@@ -1,0 +1,49 @@
+// What a capture's commands do to the driver's simulated world: control requests and reads of
+// the utility's client, Plug and Play and power actions of the system, the serial cable and the
+// touch controller's faults. Each is given at its time from host context; what has to wait runs
+// on simulated threads, Plug and Play and power actions one at a time in their order (as the
+// system's manager runs them), the utility's requests likewise (as its window thread makes
+// them).
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include "driver/core/testing/driver_world.h"
+#include "tools/orvsim/capture_commands.h"
+#include "tools/orvsim/job_queue.h"
+#include "tools/orvsim/trace_writer.h"
+#include "tools/orvsim/utility_session.h"
+
+namespace orv::tools {
+
+class WorldCommands {
+public:
+    WorldCommands(driver::testing::DriverWorld& world, TraceWriter& trace);
+    WorldCommands(const WorldCommands&) = delete;
+    WorldCommands& operator=(const WorldCommands&) = delete;
+
+    // Load, add and start, as the system does at boot; traced only when it fails
+    // ("pnp boot status=...").
+    void Boot();
+    // Host context: carries out one command (its outcome is traced when it ends).
+    void Run(const CaptureCommand& command);
+
+    // From the host once the run is over: nothing more starts, what is under way ends, the
+    // utility quits and the device is removed, so that no thread is left inside the driver when
+    // the world goes.
+    void Finish();
+
+private:
+    void System(std::function<void()> job);
+    NtStatus Pnp(PnpAction action);
+    void SetPlugged(bool plugged);
+
+    driver::testing::DriverWorld& world_;
+    TraceWriter& trace_;
+    std::atomic<bool> ended_{false};
+    JobQueue system_;
+    UtilitySession utility_;
+};
+
+}  // namespace orv::tools
