@@ -127,6 +127,7 @@ struct DeviceContext {
     kernel::DeviceObject* PortDevice;  // the COM port's device object; null when no port is open
     kernel::FileObject* PortFile;      // holds the COM port open
     kernel::Request* ReadRequest;      // reused for every read of the port
+    int8_t ReadRequestStackSize;       // its stack locations
     uint8_t ReadBuffer[256];
     uint32_t ReadLength;
     kernel::SpinLock ReadStateLock;  // guards ReadInProgress, ReaderRunning and CalibrationMode

@@ -120,6 +120,7 @@ NtStatus InitializeSerialChannel(DeviceContext* context, int8_t stackSize) {
     context->ReadTransferred = 0;
     context->ReadUnparsed = 0;
     context->ReadRequest = kernel::AllocateRequest(stackSize);
+    context->ReadRequestStackSize = stackSize;
     return context->ReadRequest != nullptr ? STATUS_SUCCESS : STATUS_INSUFFICIENT_RESOURCES;
 }
 

@@ -111,6 +111,19 @@ NtStatus OpenPortLocked(DeviceContext* context, int32_t n) {
     if (!NtSuccess(status)) {
         return status;
     }
+    // ReadRequest goes to the COM port's stack: it needs a location for each of its drivers,
+    // which may be more than our own stack has (a filter above the serial port driver).
+    const int8_t needed = kernel::DeviceStackSize(device);
+    if (needed > context->ReadRequestStackSize) {
+        kernel::Request* larger = kernel::AllocateRequest(needed);
+        if (larger == nullptr) {
+            kernel::DereferenceFileObject(file);
+            return STATUS_INSUFFICIENT_RESOURCES;
+        }
+        kernel::FreeRequest(context->ReadRequest);
+        context->ReadRequest = larger;
+        context->ReadRequestStackSize = needed;
+    }
     const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
     __atomic_store_n(&context->PortFile, file, __ATOMIC_RELEASE);
     __atomic_store_n(&context->PortDevice, device, __ATOMIC_RELEASE);

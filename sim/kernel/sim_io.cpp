@@ -182,6 +182,13 @@ NtStatus Dispatch(kernel::DeviceObject* device, kernel::Request* request) {
         k.Fault("a request sent to no device");
         return STATUS_INVALID_DEVICE_REQUEST;
     }
+    // A request a driver allocated carries the stack locations it was given: one for each driver
+    // of the stack it is sent to, or the system stops (no more stack locations).
+    if (request->Kind == kernel::Request::Origin::Allocated &&
+        request->StackSize < device->StackSize) {
+        k.Fault("a request with " + std::to_string(request->StackSize) +
+                " stack locations sent to a stack of " + std::to_string(device->StackSize));
+    }
     kernel::DispatchRoutine routine = device->Driver->MajorFunction[request->MajorFunction];
     if (request->File != nullptr && !request->HoldsFileReference) {
         std::unique_lock<std::mutex> held(k.lock);

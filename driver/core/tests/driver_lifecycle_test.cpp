@@ -7,6 +7,7 @@
 #include "driver/core/tests/driver_world_support.h"
 #include "driver/support/testing/reported_version.h"
 #include "orv/control_codes.h"
+#include "sim/kernel/sim_io.h"
 
 namespace orv::driver::testing {
 namespace {
@@ -58,6 +59,20 @@ TEST_F(DriverWorldTest, FailedSettingsStillLetTheReaderThreadOpenAndProbeThePort
     // No start command: only the reader thread's probe.
     EXPECT_EQ(SerialOut(), kProbe);
     EXPECT_NE(world->context()->PortDevice, nullptr);
+}
+
+TEST_F(DriverWorldTest, ReadsReachAComPortStackDeeperThanOurOwn) {
+    world = std::make_unique<DriverWorld>(TypicalSettings());
+    // Filters above the serial port driver make its stack deeper than the port device's own.
+    kernel::FileObject* file = nullptr;
+    ASSERT_EQ(sim::OpenFile("\\\\.\\COM1", sim::SystemCaller(), &file), STATUS_SUCCESS);
+    file->Device->StackSize = 5;
+    sim::CloseHandle(file);
+    ASSERT_EQ(world->Boot(), STATUS_SUCCESS);
+    const sim::Time release =
+        world->controller()->Tap(2000, 2000, world->kernel().Now() + Ms(50), 30);
+    world->kernel().RunUntil(release + Ms(100));
+    EXPECT_FALSE(world->mouse().records().empty());
 }
 
 TEST(DriverLoad, RefusesAnOlderSupportLibrary) {
