@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "driver/core/driver_dispatch.h"
+#include "driver/core/driver_entry.h"
 #include "driver/core/tests/driver_world_support.h"
 #include "driver/support/testing/reported_version.h"
 #include "orv/control_codes.h"
@@ -84,6 +85,18 @@ TEST(DriverLoad, RefusesAnOlderSupportLibrary) {
     uint32_t error = 0;
     EXPECT_EQ(client.Open(sim::kControlDevicePath, &error), 0);
     EXPECT_EQ(error, sim::ERROR_FILE_NOT_FOUND);
+}
+
+TEST(DriverLoad, ControlDeviceAnswersNoSuchDeviceUntilThePortDeviceIsAdded) {
+    DriverWorld world(TypicalSettings());
+    ASSERT_EQ(world.pnp().LoadDriver(DriverEntry, "OrvTmIrSr"), STATUS_SUCCESS);
+    ControlClient client;
+    uint32_t error = 0;
+    EXPECT_EQ(client.Open(sim::kControlDevicePath, &error), 0);
+    EXPECT_EQ(error, sim::ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(world.pnp().AddDevice(), STATUS_SUCCESS);
+    EXPECT_NE(client.Open(), 0);
+    client.ExitProcess();
 }
 
 TEST(DriverLoad, RefusesASystemWithoutTheDriverModel) {
