@@ -54,6 +54,17 @@ bool ExtensionValid(const kernel::GenericExtension* extension) {
     return extension != nullptr && extension->Signature == kExtensionSignature;
 }
 
+bool EnterDispatch(kernel::GenericExtension* extension, kernel::Request* request,
+                   NtStatus* failed) {
+    *failed = ExtensionValid(extension) ? GenericAcquireRemoveLock(extension->RemoveLock, request)
+                                        : STATUS_NO_SUCH_DEVICE;
+    if (NtSuccess(*failed)) {
+        return true;
+    }
+    kernel::CompleteRequest(request, *failed, 0);
+    return false;
+}
+
 }  // namespace orv::support
 
 using orv::NtStatus;

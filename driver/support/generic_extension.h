@@ -45,6 +45,10 @@ struct SaveRestoreWait {
 // Whether an extension was initialised (a defined answer for a driver that passes another one).
 bool ExtensionValid(const kernel::GenericExtension* extension);
 
+// The start of every dispatch: a valid extension and the remove lock taken for the request.
+// On failure the request is completed with the reason, which *failed receives.
+bool EnterDispatch(kernel::GenericExtension* extension, kernel::Request* request, NtStatus* failed);
+
 }  // namespace orv::support
 
 namespace orv::kernel {

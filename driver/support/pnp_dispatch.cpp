@@ -108,14 +108,9 @@ extern "C" orv::NtStatus GenericDispatchPnp(orv::kernel::GenericExtension* exten
                                             orv::kernel::Request* request) {
     namespace support = orv::support;
     namespace kernel = orv::kernel;
-    if (!support::ExtensionValid(extension)) {
-        kernel::CompleteRequest(request, orv::STATUS_NO_SUCH_DEVICE, 0);
-        return orv::STATUS_NO_SUCH_DEVICE;
-    }
-    const orv::NtStatus acquired = GenericAcquireRemoveLock(extension->RemoveLock, request);
-    if (!orv::NtSuccess(acquired)) {
-        kernel::CompleteRequest(request, acquired, 0);
-        return acquired;
+    orv::NtStatus failed = orv::STATUS_SUCCESS;
+    if (!support::EnterDispatch(extension, request, &failed)) {
+        return failed;
     }
     orv::NtStatus status = orv::STATUS_SUCCESS;
     switch (kernel::RequestMinorFunction(request)) {
