@@ -353,7 +353,7 @@ TEST(Replay, RemovalEndsThePendingReadAndLaterRequestsFail) {
     EXPECT_LT(reads[0].time, 300.0);
     // The handles stay, but the device behind them is gone.
     EXPECT_EQ(reads[1].text, "status=0xc000000e");
-    EXPECT_NE(Find(Lines(trace), "ioctl", "IOCTL_CALIB_START status=0xc000000e bytes=0"), nullptr)
+    EXPECT_NE(trace.find(" ioctl IOCTL_CALIB_START status=0xc000000e bytes=0\n"), std::string::npos)
         << trace;
 }
 
@@ -467,7 +467,8 @@ TEST(Replay, WaitsForAPendingLongPressAfterTheLastEvent) {
     // A finger that stays down: the last byte arrives at 200 ms and the right click is due at
     // 3200 ms, past the one second the replay runs after the last event.
     const std::string trace = ReplayText(reg, "200 c0 30 38 30 30 30 38 30 30 0d\n");
-    const TraceLine* right = Find(Lines(trace), "mouse", "flags=0x0001 buttons=0x0004");
+    const std::vector<TraceLine> lines = Lines(trace);
+    const TraceLine* right = Find(lines, "mouse", "flags=0x0001 buttons=0x0004");
     ASSERT_NE(right, nullptr) << trace;
     EXPECT_GE(right->time, 3200.0);
     EXPECT_LT(right->time, 3220.0);
