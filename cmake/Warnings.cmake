@@ -4,7 +4,10 @@ function(orv_strict_warnings target)
         -Wall -Wextra -Wpedantic -Werror
         -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Wcast-qual
         -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion
-        -Wformat=2 -Wimplicit-fallthrough -Wundef)
+        -Wformat=2 -Wimplicit-fallthrough -Wundef
+        # GCC 12's optimiser reports bounds and overlap faults inside the standard library's
+        # inlined copies that cannot happen (known false positives of these checks in GCC 12).
+        $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-array-bounds;-Wno-restrict;-Wno-stringop-overflow;-Wno-stringop-overread>)
 endfunction()
 
 # The driver core links into a kernel-mode driver: no exceptions, no RTTI, no thread-safe static

@@ -49,10 +49,12 @@ void TraceWriter::UtilityStatus(sim::Time time, NtStatus status) {
 
 void TraceWriter::Ioctl(sim::Time time, std::string_view name, NtStatus status,
                         const std::vector<uint8_t>& output) {
-    std::string text =
-        std::string(name) + " " + StatusText(status) + " bytes=" + std::to_string(output.size());
+    // Appended piece by piece: GCC 12's optimiser warns falsely about chained string additions.
+    std::string text(name);
+    text.append(" ").append(StatusText(status));
+    text.append(" bytes=").append(std::to_string(output.size()));
     if (!output.empty()) {
-        text += " " + HexBytes(output.data(), output.size());
+        text.append(" ").append(HexBytes(output.data(), output.size()));
     }
     Line(time, "ioctl", text);
 }
