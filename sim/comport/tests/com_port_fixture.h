@@ -13,44 +13,17 @@
 #include "driver/kernel/io.h"
 #include "driver/kernel/serial_port.h"
 #include "sim/comport/com_port.h"
+#include "sim/serial/recording_end.h"
 
 namespace orv::sim::testing {
 
 using Bytes = std::vector<uint8_t>;
 
-class DeviceEnd final : public SerialPeer {
+// The line's device end, recording what the other end sends.
+class DeviceEnd final : public RecordingEnd {
 public:
-    DeviceEnd(Kernel& kernel, SerialLine& line) : kernel_(kernel), line_(line) {
-        line_.Attach(SerialLine::End::Device, this);
-    }
-    ~DeviceEnd() { line_.Attach(SerialLine::End::Device, nullptr); }
-
-    void OnByteReceived(uint8_t byte) override {
-        std::lock_guard<std::mutex> held(lock_);
-        bytes_.push_back(byte);
-        times_.push_back(kernel_.Now());
-    }
-    // Puts bytes on the line toward the port now (host context or a simulated thread).
-    void Send(const Bytes& bytes) {
-        for (uint8_t byte : bytes) {
-            line_.Send(SerialLine::End::Device, byte);
-        }
-    }
-    Bytes bytes() const {
-        std::lock_guard<std::mutex> held(lock_);
-        return bytes_;
-    }
-    std::vector<Time> times() const {
-        std::lock_guard<std::mutex> held(lock_);
-        return times_;
-    }
-
-private:
-    Kernel& kernel_;
-    SerialLine& line_;
-    mutable std::mutex lock_;
-    Bytes bytes_;
-    std::vector<Time> times_;
+    DeviceEnd(Kernel& kernel, SerialLine& line)
+        : RecordingEnd(kernel, line, SerialLine::End::Device) {}
 };
 
 // How a request sent asynchronously ended.

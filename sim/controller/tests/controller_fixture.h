@@ -10,49 +10,16 @@
 #include <vector>
 
 #include "sim/controller/touch_controller.h"
+#include "sim/serial/recording_end.h"
 
 namespace orv::sim::testing {
 
 using Bytes = std::vector<uint8_t>;
 
-class HostEnd final : public SerialPeer {
+// The line's host end, recording what the other end sends.
+class HostEnd final : public RecordingEnd {
 public:
-    HostEnd(Kernel& kernel, SerialLine& line) : kernel_(kernel), line_(line) {
-        line_.Attach(SerialLine::End::Host, this);
-    }
-    ~HostEnd() { line_.Attach(SerialLine::End::Host, nullptr); }
-
-    void OnByteReceived(uint8_t byte) override {
-        std::lock_guard<std::mutex> held(lock_);
-        bytes_.push_back(byte);
-        times_.push_back(kernel_.Now());
-    }
-
-    void Send(const Bytes& bytes) {
-        for (uint8_t byte : bytes) {
-            line_.Send(SerialLine::End::Host, byte);
-        }
-    }
-
-    Bytes bytes() const {
-        std::lock_guard<std::mutex> held(lock_);
-        return bytes_;
-    }
-    std::vector<Time> times() const {
-        std::lock_guard<std::mutex> held(lock_);
-        return times_;
-    }
-    size_t size() const {
-        std::lock_guard<std::mutex> held(lock_);
-        return bytes_.size();
-    }
-
-private:
-    Kernel& kernel_;
-    SerialLine& line_;
-    mutable std::mutex lock_;
-    Bytes bytes_;
-    std::vector<Time> times_;
+    HostEnd(Kernel& kernel, SerialLine& line) : RecordingEnd(kernel, line, SerialLine::End::Host) {}
 };
 
 class ControllerTest : public ::testing::Test {
