@@ -6,6 +6,7 @@
 
 #include "driver/kernel/io.h"
 #include "sim/kernel/kernel_state.h"
+#include "sim/kernel/object_names.h"
 #include "sim/kernel/sim_io.h"
 #include "sim/kernel/sim_objects.h"
 
@@ -14,44 +15,10 @@ namespace orv::kernel {
 namespace {
 
 using sim::CurrentImpl;
-
-std::string Narrow(const UnicodeString* text) {
-    std::string out;
-    if (text == nullptr || text->Buffer == nullptr) {
-        return out;
-    }
-    for (uint16_t i = 0; i < text->Length / 2; ++i) {
-        const char16_t c = text->Buffer[i];
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    }
-    return out;
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-// "\DosDevices\X", "\GLOBAL??\X" and "\??\X" name the same link.
-std::string LinkKey(const std::string& name) {
-    std::string upper = Upper(name);
-    for (const char* prefix : {"\\DOSDEVICES\\", "\\GLOBAL??\\"}) {
-        const size_t length = std::strlen(prefix);
-        if (upper.compare(0, length, prefix) == 0) {
-            return "\\??\\" + upper.substr(length);
-        }
-    }
-    return upper;
-}
-
-DeviceObject* TopOfStack(DeviceObject* device) {
-    while (device->AttachedDevice != nullptr) {
-        device = device->AttachedDevice;
-    }
-    return device;
-}
+using sim::DosDeviceKey;
+using sim::Narrow;
+using sim::TopOfStack;
+using sim::Upper;
 
 void ReleaseDeviceIfGone(sim::Kernel::Impl& k, DeviceObject* device) {
     if (!device->Deleted || device->References > 0) {
@@ -161,7 +128,7 @@ int8_t DeviceStackSize(DeviceObject* device) {
 NtStatus CreateSymbolicLink(const UnicodeString* link, const UnicodeString* deviceName) {
     sim::Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
-    const std::string key = LinkKey(Narrow(link));
+    const std::string key = DosDeviceKey(Narrow(link));
     if (k.links.count(key) != 0) {
         return STATUS_OBJECT_NAME_COLLISION;
     }
@@ -172,8 +139,8 @@ NtStatus CreateSymbolicLink(const UnicodeString* link, const UnicodeString* devi
 NtStatus DeleteSymbolicLink(const UnicodeString* link) {
     sim::Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
-    return k.links.erase(LinkKey(Narrow(link))) != 0 ? STATUS_SUCCESS
-                                                     : STATUS_OBJECT_NAME_NOT_FOUND;
+    return k.links.erase(DosDeviceKey(Narrow(link))) != 0 ? STATUS_SUCCESS
+                                                          : STATUS_OBJECT_NAME_NOT_FOUND;
 }
 
 DeviceObject* AttachDeviceToDeviceStack(DeviceObject* device, DeviceObject* target) {
@@ -231,6 +198,22 @@ void DereferenceFileObject(FileObject* file) {
 }
 
 // ---- Requests the driver serves -------------------------------------------------------------
+
+uint32_t RequestControlCode(Request* request) {
+    return request->ControlCode;
+}
+void* RequestInputBuffer(Request* request) {
+    return request->InputBuffer;
+}
+uint32_t RequestInputLength(Request* request) {
+    return request->InputLength;
+}
+void* RequestOutputBuffer(Request* request) {
+    return request->OutputBuffer;
+}
+uint32_t RequestOutputLength(Request* request) {
+    return request->OutputLength;
+}
 
 uint8_t RequestMajorFunction(Request* request) {
     return request->MajorFunction;

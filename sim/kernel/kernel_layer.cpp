@@ -375,22 +375,4 @@ uint32_t SetTimerResolution(uint32_t desired100ns, bool set) {
     return k.timerResolution;
 }
 
-// ---- Requests -------------------------------------------------------------------------------
-
-uint32_t RequestControlCode(Request* request) {
-    return request->ControlCode;
-}
-void* RequestInputBuffer(Request* request) {
-    return request->InputBuffer;
-}
-uint32_t RequestInputLength(Request* request) {
-    return request->InputLength;
-}
-void* RequestOutputBuffer(Request* request) {
-    return request->OutputBuffer;
-}
-uint32_t RequestOutputLength(Request* request) {
-    return request->OutputLength;
-}
-
 }  // namespace orv::kernel

@@ -5,6 +5,7 @@
 
 #include "driver/kernel/registry.h"
 #include "sim/kernel/kernel_state.h"
+#include "sim/kernel/object_names.h"
 #include "sim/registry/registry.h"
 
 namespace orv::kernel {
@@ -17,17 +18,7 @@ struct OpenKey {
     std::string path;  // in the registry model's form: "HKEY_LOCAL_MACHINE\..."
 };
 
-std::string Narrow(const UnicodeString* text) {
-    std::string out;
-    if (text == nullptr || text->Buffer == nullptr) {
-        return out;
-    }
-    for (uint16_t i = 0; i < text->Length / 2; ++i) {
-        const char16_t c = text->Buffer[i];
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    }
-    return out;
-}
+using sim::Narrow;
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
     const size_t length = std::strlen(prefix);

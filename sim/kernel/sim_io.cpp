@@ -4,31 +4,16 @@
 #include <cstring>
 
 #include "sim/kernel/kernel_state.h"
+#include "sim/kernel/object_names.h"
 
 namespace orv::sim {
 
 namespace {
 
-std::string Upper(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 // The device a path names: a kernel device name, or a link in the "\??\" directory (a user
 // path "\\.\X" is the link "\??\X").
 kernel::DeviceObject* Resolve(Kernel::Impl& k, const std::string& path) {
-    std::string name = Upper(path);
-    if (name.compare(0, 4, "\\\\.\\") == 0) {
-        name = "\\??\\" + name.substr(4);
-    }
-    for (const char* prefix : {"\\DOSDEVICES\\", "\\GLOBAL??\\"}) {
-        const size_t length = std::strlen(prefix);
-        if (name.compare(0, length, prefix) == 0) {
-            name = "\\??\\" + name.substr(length);
-        }
-    }
+    std::string name = DosDeviceKey(path);
     const auto link = k.links.find(name);
     if (link != k.links.end()) {
         name = Upper(link->second);
@@ -41,10 +26,7 @@ void SendClose(kernel::FileObject* file) {
     kernel::Request close;
     close.MajorFunction = kernel::IRP_MJ_CLOSE;
     close.File = file;
-    kernel::DeviceObject* device = file->Device;
-    while (device->AttachedDevice != nullptr) {
-        device = device->AttachedDevice;
-    }
+    kernel::DeviceObject* device = TopOfStack(file->Device);
     auto* routine = device->Driver->MajorFunction[kernel::IRP_MJ_CLOSE];
     if (routine != nullptr) {
         close.Device = device;
@@ -109,10 +91,7 @@ NtStatus OpenFile(const std::string& path, const Caller& caller, kernel::FileObj
         opened->Opener = caller;
         opened->References = 1;
         ++device->References;
-        top = device;
-        while (top->AttachedDevice != nullptr) {
-            top = top->AttachedDevice;
-        }
+        top = TopOfStack(device);
     }
     kernel::Request create;
     create.MajorFunction = kernel::IRP_MJ_CREATE;
@@ -143,10 +122,7 @@ void CloseHandle(kernel::FileObject* file) {
     kernel::Request cleanup;
     cleanup.MajorFunction = kernel::IRP_MJ_CLEANUP;
     cleanup.File = file;
-    kernel::DeviceObject* top = file->Device;
-    while (top->AttachedDevice != nullptr) {
-        top = top->AttachedDevice;
-    }
+    kernel::DeviceObject* top = TopOfStack(file->Device);
     auto* routine = top->Driver->MajorFunction[kernel::IRP_MJ_CLEANUP];
     if (routine != nullptr) {
         cleanup.Device = top;
