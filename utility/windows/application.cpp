@@ -14,7 +14,7 @@ Form* Application::find(std::string_view name) const {
 
 void Application::loaded(Form& form) {
     if (std::find(zOrder_.begin(), zOrder_.end(), &form) == zOrder_.end()) {
-        zOrder_.insert(zOrder_.begin(), &form);
+        zOrder_.push_back(&form);
         raise(form);
     }
 }

@@ -116,6 +116,7 @@ public:
     bool enabled() const { return enabled_; }
     Form& setEnabled(bool enabled);
     bool takesInput() const;
+    bool inputBlocked() const { return inputBlocks_ > 0; }
     Pointer pointer() const { return pointer_; }
     Form& setPointer(Pointer pointer);
 
@@ -127,7 +128,8 @@ public:
 
     // A key the user presses while the form is active: the form sees it first with key preview,
     // then the focused control, then the keys of dialogs (Tab, arrows, Enter, Esc, Space, access
-    // keys). False when the form takes no input.
+    // keys). True when one of them used it (a handler swallowed it or a dialog key acted); false
+    // otherwise, and when the form takes no input, so a backend may give it to the control.
     bool userKey(KeyStroke stroke);
     // The close box.
     bool userClose() { return takesInput() && requestClose(CloseOrigin::ControlMenu); }

@@ -40,8 +40,7 @@ bool Form::userKey(KeyStroke stroke) {
         if (event.key == 0 || !takesInput())
             return true;
     }
-    defaultKey(KeyStroke{event.key, event.shift});
-    return true;
+    return defaultKey(KeyStroke{event.key, event.shift});
 }
 
 bool Form::defaultKey(KeyStroke stroke) {
@@ -69,7 +68,11 @@ bool Form::defaultKey(KeyStroke stroke) {
         tabs->setValue((tabs->value() + (shift ? pages - 1 : 1)) % pages);
         return true;
     }
-    if (alt && !ctrl && std::isalnum(static_cast<unsigned char>(stroke.key)) && stroke.key < 0x80) {
+    // Virtual-key codes of letters and digits are their upper-case characters (F1..F12 lie at
+    // 0x70.., where lower-case letters would be).
+    const bool letterOrDigit =
+        (stroke.key >= 'A' && stroke.key <= 'Z') || (stroke.key >= '0' && stroke.key <= '9');
+    if (alt && !ctrl && letterOrDigit) {
         return accessKey(static_cast<char>(stroke.key));
     }
     if (ctrl || alt)
