@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "sim/forms/form_picture.h"
 #include "sim/forms/headless_backend.h"
+#include "sim/forms/png_file.h"
 
 namespace orv::sim::forms {
 
@@ -312,6 +314,24 @@ std::string HeadlessUser::closeBox(std::string_view formName) {
     if (!target->form->controlBox())
         return target->form->name() + " has no close box";
     target->form->userClose();
+    return {};
+}
+
+std::string HeadlessUser::picture(std::string_view text, const std::string& path) {
+    std::string error;
+    const auto target = resolve(text, &error);
+    if (!target)
+        return error;
+    orv::forms::Bitmap shown;
+    if (target->control == nullptr) {
+        shown = pictureOfForm(*target->form);
+    } else if (target->control->kind() == ControlKind::Picture) {
+        shown = headlessPeer(*target->form)->picture(target->control);
+    } else {
+        return nameOf(*target->form, target->control) + " is not a picture area";
+    }
+    if (!writePng(shown, path, &error))
+        return error;
     return {};
 }
 

@@ -26,6 +26,8 @@ public:
     std::string dblclick(std::string_view target, std::optional<orv::forms::Point> at = {});
     std::string mouse(std::string_view target, bool down, std::optional<orv::forms::Point> at = {});
     std::string closeBox(std::string_view form);
+    // Saves what a window (or one picture area of it) shows as a PNG file.
+    std::string picture(std::string_view target, const std::string& path);
 
     // One line per control: `app control <form>.<control> caption="..." enabled=<0|1>
     // visible=<0|1>` and the control's value=, checked=, text=, tag= where it has them (list

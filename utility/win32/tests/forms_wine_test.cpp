@@ -7,12 +7,13 @@
 
 #include <string>
 
-#include "utility/win32/tests/sample_form.h"
 #include "utility/win32/win32_backend.h"
 #include "utility/win32/win32_window_thread.h"
 #include "utility/windows/application.h"
+#include "utility/windows/testing/sample_form.h"
 
 namespace orv::win32::testing {
+using orv::forms::testing::buildSampleForm;
 namespace {
 
 using namespace orv::forms;

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "utility/win32/tests/sample_form.h"
 #include "utility/win32/win32_backend.h"
 #include "utility/win32/win32_window_thread.h"
 #include "utility/windows/application.h"
+#include "utility/windows/testing/sample_form.h"
 
 int main(int argc, char** argv) {
     int page = 0;
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     orv::win32::Win32Backend backend(thread);
     orv::forms::Application app(thread, backend);
     orv::forms::Form form(app, "f_sample", "", orv::forms::Bounds{40, 40, 517, 424});
-    orv::win32::testing::buildSampleForm(form);
+    orv::forms::testing::buildSampleForm(form);
     form.on.unload = [] { PostQuitMessage(0); };
     auto& end = form.control("Tm_EndChk");
     end.on.timer = [&form] { form.requestClose(orv::forms::CloseOrigin::Code); };

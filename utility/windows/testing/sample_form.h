@@ -4,11 +4,11 @@
 
 #include "utility/windows/form.h"
 
-namespace orv::win32::testing {
+namespace orv::forms::testing {
 
 inline constexpr const char* kSampleCaption = "Orvanta Forms Sample";
 
 // Describes the window on an empty form named "f_sample".
 void buildSampleForm(orv::forms::Form& form);
 
-}  // namespace orv::win32::testing
+}  // namespace orv::forms::testing

@@ -1,4 +1,4 @@
-#include "utility/win32/tests/sample_form.h"
+#include "utility/windows/testing/sample_form.h"
 
 #include <array>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "utility/windows/canvas.h"
 
-namespace orv::win32::testing {
+namespace orv::forms::testing {
 
 using namespace orv::forms;
 
@@ -206,4 +206,4 @@ void buildSampleForm(Form& form) {
     };
 }
 
-}  // namespace orv::win32::testing
+}  // namespace orv::forms::testing
