@@ -191,5 +191,29 @@ TEST_F(WindowsTest, TimersTickAtTheSystemsMinimumAndStopWithTheirWindow) {
     EXPECT_EQ(thread.timerCount(), 0u);
 }
 
+TEST_F(WindowsTest, MouseActsReportTheirPointInTheControlsPixelsInTheSystemsOrder) {
+    Form& form = makeForm("f_DblClick");
+    auto& exam = form.add(ControlKind::Picture, "pic_exam");
+    exam.setBounds(Bounds{20, 30, 100, 100});
+    const auto at = [&](const char* what) {
+        return [this, what](const MouseEvent& e) {
+            log.push_back(std::string(what) + " " + std::to_string(e.at.x) + "," +
+                          std::to_string(e.at.y));
+        };
+    };
+    exam.on.mouseDown = at("down");
+    exam.on.mouseUp = at("up");
+    exam.on.click = [&] { log.push_back("click"); };
+    exam.on.dblClick = [&] { log.push_back("dblclick"); };
+    form.show();
+    EXPECT_EQ(user.dblclick("f_DblClick.pic_exam", Point{54, 59}), "");
+    EXPECT_EQ(user.mouse("f_DblClick.pic_exam", true, Point{3, 4}), "");
+    EXPECT_EQ(user.mouse("f_DblClick.pic_exam", false), "");  // no point: the middle
+    EXPECT_EQ(log, (std::vector<std::string>{"down 54,59", "up 54,59", "click", "dblclick",
+                                             "up 54,59", "down 3,4", "up 50,50"}));
+    exam.setVisible(false);
+    EXPECT_EQ(user.dblclick("f_DblClick.pic_exam"), "f_DblClick.pic_exam is hidden");
+}
+
 }  // namespace
 }  // namespace orv::sim::forms::testing
