@@ -159,7 +159,9 @@ TEST_F(ControlInterfaceTest, SyntheticDragReportsStraightToTheMouse) {
     const sim::Time start = world->kernel().Now();
     // X 1000, Y 1000, delay 10 ms, 3 steps of 100.
     EXPECT_TRUE(Call(IOCTL_MOUS_EVENT, {0xE8, 0x03, 0xE8, 0x03, 10, 3, 100, 0}).ok);
-    EXPECT_EQ(world->kernel().Now() - start, Ms(50));
+    // Five sleeps of 10 ms, each ended on the 1 ms tick after its time.
+    EXPECT_GT(world->kernel().Now() - start, Ms(50));
+    EXPECT_LE(world->kernel().Now() - start, Ms(55));
     const std::vector<sim::MouseRecord> records = world->mouse().records();
     ASSERT_EQ(records.size(), 6u);
     EXPECT_EQ(records[1].data.ButtonFlags, kernel::MOUSE_LEFT_BUTTON_DOWN);

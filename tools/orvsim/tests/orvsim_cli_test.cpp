@@ -152,7 +152,8 @@ TEST_F(OrvsimCli, AGoodReplayExitsWithZero) {
     EXPECT_EQ(Run({"replay", "--no-controller", "--settings", Path("good.reg"), "--input",
                    Path("good.capture")}),
               0);
-    EXPECT_EQ(out_.str(), "1.000 serial-out 11 11\n");
+    // Its first 1 ms poll ends on the tick after it.
+    EXPECT_EQ(out_.str(), "2.000 serial-out 11 11\n");
 }
 
 }  // namespace

@@ -280,16 +280,17 @@ TEST(Replay, AControlRequestShowsItsStatusOutputAndWhatWentToTheController) {
 }
 
 TEST(Replay, RequestsRunOneAtATimeInTheirOrder) {
-    // The synthetic drag takes (3 + 2) x 10 ms; the request after it waits for it.
+    // The synthetic drag takes (3 + 2) x 10 ms, each sleep ended on the 1 ms tick after it; the
+    // request after it waits for it.
     const std::string trace = ReplayText(Calibrated(),
                                          "100 ioctl IOCTL_MOUS_EVENT e8 03 e8 03 0a 03 64 00\n"
                                          "100 ioctl IOCTL_TOUCH_DISABLE 00\n");
     const std::vector<TraceLine> requests = Only(trace, "ioctl");
     ASSERT_EQ(requests.size(), 2u) << trace;
     EXPECT_EQ(requests[0].text, "IOCTL_MOUS_EVENT status=0x00000000 bytes=0");
-    EXPECT_EQ(requests[0].time, 150.0);
+    EXPECT_EQ(requests[0].time, 155.0);
     EXPECT_EQ(requests[1].text, "IOCTL_TOUCH_DISABLE status=0x00000000 bytes=1 00");
-    EXPECT_EQ(requests[1].time, 150.0);
+    EXPECT_EQ(requests[1].time, 155.0);
     EXPECT_EQ(Only(trace, "mouse").size(), 6u);
 }
 
