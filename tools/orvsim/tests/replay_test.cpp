@@ -279,6 +279,21 @@ TEST(Replay, AControlRequestShowsItsStatusOutputAndWhatWentToTheController) {
     EXPECT_NE(Find(lines, "ioctl", "0x222000 status=0xc0000010 bytes=0"), nullptr) << trace;
 }
 
+// A report cut short on the line (four bytes of a press, then the cable's noise ends it) must not
+// put the parser out of step: the next press's digits hold a 'B', which must not be answered as
+// the controller's beacon, and the release must not reach the mouse without its press.
+TEST(Replay, AReportCutShortDoesNotPutTheParserOutOfStep) {
+    const std::string trace = ReplayText(Calibrated(),
+                                         "100 c0 30 38 30\n"
+                                         "110 c0 30 38 30 30 30 42 34 32 0d\n"
+                                         "130 c2 30 38 30 30 30 42 34 32 0d\n");
+    EXPECT_EQ(Find(Lines(trace), "serial-out", "11 42 06"), nullptr) << trace;
+    const std::vector<TraceLine> mouse = Only(trace, "mouse");
+    ASSERT_FALSE(mouse.empty()) << trace;
+    EXPECT_NE(mouse.front().text.find("buttons=0x0001"), std::string::npos) << trace;
+    EXPECT_NE(mouse.back().text.find("buttons=0x0002"), std::string::npos) << trace;
+}
+
 TEST(Replay, RequestsRunOneAtATimeInTheirOrder) {
     // The synthetic drag takes (3 + 2) x 10 ms, each sleep ended on the 1 ms tick after it; the
     // request after it waits for it.
