@@ -294,6 +294,21 @@ TEST(Replay, AReportCutShortDoesNotPutTheParserOutOfStep) {
     EXPECT_NE(mouse.back().text.find("buttons=0x0002"), std::string::npos) << trace;
 }
 
+// More bytes at once than the driver's 127-byte receive queue holds: the COM port loses the rest
+// and counts them, as a serial driver does.
+TEST(Replay, BytesLostToAFullReceiveQueueAreTraced) {
+    std::string bytes;
+    for (int i = 0; i < 200; ++i) {
+        bytes += " 00";
+    }
+    const std::string trace = ReplayText(Calibrated(), "100" + bytes + "\n");
+    const std::vector<TraceLine> overruns = Only(trace, "serial-overrun");
+    ASSERT_EQ(overruns.size(), 1u) << trace;
+    EXPECT_EQ(overruns[0].time, 100.0);
+    // 127 queued; the reader had taken one byte as the line began.
+    EXPECT_EQ(overruns[0].text, "72");
+}
+
 TEST(Replay, RequestsRunOneAtATimeInTheirOrder) {
     // The synthetic drag takes (3 + 2) x 10 ms, each sleep ended on the 1 ms tick after it; the
     // request after it waits for it.
