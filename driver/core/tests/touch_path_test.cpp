@@ -77,6 +77,29 @@ TEST_F(TouchPathTest, BurstIsSpreadOutAtTheOutputPace) {
     EXPECT_EQ(records.back().buttons, kLeftUp);
 }
 
+// A drag of 2000 reports back to back at 9600 and 10400 baud (the smoothing makes 192 and 208
+// records a second of them, against the output's 200): the output keeps up, waits ending on the
+// tick after their time or not, and the pointer is where the finger was soon after it stopped.
+TEST_F(TouchPathTest, ALongDragKeepsABoundedDelayAtEitherBaudRate) {
+    rig.Start();
+    for (const sim::Time perReport : {104'167, 96'154}) {  // 100 bits at 9600 and 10400 baud
+        rig.mouse().Clear();
+        const sim::Time start = kernel.Now() + 10 * kMs;
+        FeedAt(start, Press(100, 100));
+        const int reports = 2000;
+        for (int k = 1; k <= reports; ++k) {
+            FeedAt(start + k * perReport, Move(static_cast<int16_t>(100 + k % 1000), 100));
+        }
+        const sim::Time last = start + reports * perReport;
+        FeedAt(last + perReport, Release(100, 100));
+        // The release has reached the mouse within 50 ms of its arrival: no backlog built up.
+        kernel.RunUntil(last + perReport + 50 * kMs);
+        ASSERT_FALSE(Records().empty());
+        EXPECT_EQ(Records().back().buttons, kLeftUp) << perReport;
+        kernel.RunFor(100 * kMs);
+    }
+}
+
 TEST_F(TouchPathTest, OneShotRightClickNotifiesTheUtilityAtItsRelease) {
     context()->ButtonMode.Store(2);
     rig.Start();
