@@ -9,8 +9,6 @@ namespace orv::driver {
 
 namespace {
 
-constexpr uint8_t IRP_MN_REMOVE_DEVICE = 0x02;
-
 NtStatus Complete(kernel::Request* request, NtStatus status) {
     kernel::CompleteRequest(request, status, 0);
     return status;
@@ -149,7 +147,7 @@ NtStatus DispatchPnp(kernel::DeviceObject* device, kernel::Request* request) {
         return Complete(request, STATUS_CANCELLED);
     }
     DeviceContext* context = PortContextOf(device);
-    if (kernel::RequestMinorFunction(request) == IRP_MN_REMOVE_DEVICE) {
+    if (kernel::RequestMinorFunction(request) == kernel::IRP_MN_REMOVE_DEVICE) {
         // From here on the control device no longer serves requests with this context; requests
         // already holding its remove lock finish before the library lets the removal go on.
         const kernel::Irql previous = kernel::AcquireSpinLock(&g_Driver.PortContextLock);

@@ -7,7 +7,6 @@ namespace orv::driver {
 
 namespace {
 
-constexpr int32_t kThreadPriority = 16;
 constexpr int64_t kSmoothingPollMs = 1;
 constexpr int64_t kOutputPeriodMs = 5;
 
@@ -256,7 +255,7 @@ void SmoothingStep(DeviceContext* context, SmoothingMachine* machine) {
 
 void SmoothingThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
-    kernel::SetCurrentThreadPriority(kThreadPriority);
+    kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
     auto* machine = static_cast<SmoothingMachine*>(
         kernel::AllocatePool(kernel::PoolType::Paged, sizeof(SmoothingMachine)));
     if (machine == nullptr) {
@@ -272,7 +271,7 @@ void SmoothingThread(void* argument) {
 
 void OutputThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
-    kernel::SetCurrentThreadPriority(kThreadPriority);
+    kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
     while (kernel::WaitForEvent(&context->OutputThread.Stop, kOutputPeriodMs) == STATUS_TIMEOUT) {
         TouchEvent event;
         if (TakeTouchEvent(&context->OutputQueue, &event)) {

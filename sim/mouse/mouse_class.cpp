@@ -11,7 +11,6 @@ namespace orv::sim {
 namespace {
 
 // The device type of the class's device objects.
-constexpr uint32_t kFileDeviceMouse = 0x0F;
 
 // Sends a request down from a simulated thread and waits until it has completed.
 NtStatus SendAndWait(kernel::DeviceObject* target, kernel::Request* request) {
