@@ -133,9 +133,6 @@ struct DeviceContext {
     kernel::SpinLock ReadStateLock;  // guards ReadInProgress, ReaderRunning and CalibrationMode
     int32_t ReadInProgress;
     int32_t ReaderRunning;
-    kernel::SerialBasicSettings SavedBasicSettings;  // what the port had before we configured it
-    kernel::SerialTimeouts SavedTimeouts;
-    kernel::SerialHandflow SavedHandflow;
     kernel::Event DataReady;
     kernel::Event ReaderStop;
     kernel::Thread* ReaderThread;
@@ -164,7 +161,6 @@ struct DeviceContext {
     kernel::DeviceObject* PhysicalDevice;
     kernel::GenericRemoveLock RemoveLock;
     kernel::GenericExtension* Generic;  // the support library's extension, after this context
-    AtomicWord<int32_t> StopPending;    // set by the support library's flag callback; unread
 };
 
 // Values that belong to the driver as a whole rather than to one port device.
