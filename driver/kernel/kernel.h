@@ -22,7 +22,6 @@ namespace orv::kernel {
 
 using Irql = uint8_t;
 inline constexpr Irql kPassiveLevel = 0;
-inline constexpr Irql kApcLevel = 1;
 inline constexpr Irql kDispatchLevel = 2;
 
 // Any level.

@@ -27,8 +27,6 @@ inline constexpr uint8_t IRP_MN_CANCEL_STOP_DEVICE = 0x06;
 inline constexpr uint8_t IRP_MN_SURPRISE_REMOVAL = 0x17;
 
 // Minor functions of power requests.
-inline constexpr uint8_t IRP_MN_WAIT_WAKE = 0x00;
-inline constexpr uint8_t IRP_MN_POWER_SEQUENCE = 0x01;
 inline constexpr uint8_t IRP_MN_SET_POWER = 0x02;
 inline constexpr uint8_t IRP_MN_QUERY_POWER = 0x03;
 

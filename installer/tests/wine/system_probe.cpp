@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <setupapi.h>
 
-namespace drvsetup::test {
+namespace orv::drvsetup::testing {
 
 namespace {
 
@@ -148,4 +148,4 @@ std::vector<std::wstring> InfStoreFilesHolding(const std::string& text) {
     return holding;
 }
 
-}  // namespace drvsetup::test
+}  // namespace orv::drvsetup::testing

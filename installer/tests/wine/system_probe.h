@@ -9,7 +9,7 @@
 
 #include "tools/wintest/run_program.h"
 
-namespace drvsetup::test {
+namespace orv::drvsetup::testing {
 
 using orv::wintest::RunProgram;
 
@@ -34,4 +34,4 @@ int RemoveDevicesWith(const std::wstring& id);
 // The files in the system's INF folder whose content equals the text.
 std::vector<std::wstring> InfStoreFilesHolding(const std::string& text);
 
-}  // namespace drvsetup::test
+}  // namespace orv::drvsetup::testing

@@ -7,7 +7,7 @@
 
 #include "orv/device_names.h"
 
-namespace orv::wdm::test {
+namespace orv::wdm::testing {
 
 namespace {
 
@@ -197,4 +197,4 @@ ControlResult Control(HANDLE device, uint32_t code, const std::vector<uint8_t>& 
     return result;
 }
 
-}  // namespace orv::wdm::test
+}  // namespace orv::wdm::testing

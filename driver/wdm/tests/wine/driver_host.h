@@ -10,7 +10,7 @@
 
 #include "tools/wintest/run_program.h"
 
-namespace orv::wdm::test {
+namespace orv::wdm::testing {
 
 using wintest::RunProgram;
 
@@ -61,4 +61,4 @@ struct ControlResult {
 ControlResult Control(HANDLE device, uint32_t code, const std::vector<uint8_t>& input,
                       DWORD outputLength);
 
-}  // namespace orv::wdm::test
+}  // namespace orv::wdm::testing
