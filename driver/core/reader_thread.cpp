@@ -10,7 +10,6 @@ namespace orv::driver {
 
 namespace {
 
-constexpr int32_t kReaderPriority = 16;
 constexpr int64_t kPollMs = 1;
 constexpr int64_t kReconnectPauseMs = 5000;
 constexpr int64_t kReaderStopWaitMs = 1000;
@@ -53,7 +52,7 @@ bool Unparsed(DeviceContext* context) {
 
 void ReaderThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
-    kernel::SetCurrentThreadPriority(kReaderPriority);
+    kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
     kernel::Event* const wake[] = {&context->ReaderStop, &context->DataReady};
     for (;;) {
         if (kernel::WaitForEvent(&context->ReaderStop, kPollMs) != STATUS_TIMEOUT) {
