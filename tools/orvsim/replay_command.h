@@ -7,6 +7,7 @@
 
 #include "sim/registry/registry.h"
 #include "tools/orvsim/capture_file.h"
+#include "tools/orvsim/desktop_commands.h"
 #include "tools/orvsim/replay_options.h"
 
 namespace orv::tools {
@@ -30,8 +31,10 @@ struct ReplayParameters {
 // Writes the trace to `trace`; nothing after the run's end (the teardown is not traced).
 // Throws InputError for a capture line the world cannot carry out (bytes without a COM port, a
 // controller command without a controller), before anything runs.
+// `desktop`: the configuration utility's folder and whether its debug log is traced.
 void Replay(const sim::registry::Registry& registry, const Capture& capture,
-            const ReplayParameters& parameters, std::ostream& trace);
+            const ReplayParameters& parameters, std::ostream& trace,
+            const DesktopOptions& desktop = {});
 
 // Loads the files named by `options` and replays them: the trace goes to `out`, messages to
 // `err`. Returns the exit code: 0, or 1 for a file that cannot be read or holds a malformed line.

@@ -11,6 +11,7 @@
 
 #include "driver/core/testing/driver_world.h"
 #include "tools/orvsim/capture_commands.h"
+#include "tools/orvsim/desktop_commands.h"
 #include "tools/orvsim/job_queue.h"
 #include "tools/orvsim/trace_writer.h"
 #include "tools/orvsim/utility_session.h"
@@ -19,7 +20,8 @@ namespace orv::tools {
 
 class WorldCommands {
 public:
-    WorldCommands(driver::testing::DriverWorld& world, TraceWriter& trace);
+    WorldCommands(driver::testing::DriverWorld& world, TraceWriter& trace,
+                  const DesktopOptions& desktop = {});
     WorldCommands(const WorldCommands&) = delete;
     WorldCommands& operator=(const WorldCommands&) = delete;
 
@@ -44,6 +46,7 @@ private:
     std::atomic<bool> ended_{false};
     JobQueue system_;
     UtilitySession utility_;
+    DesktopCommands desktop_;
 };
 
 }  // namespace orv::tools

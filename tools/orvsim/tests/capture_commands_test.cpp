@@ -91,15 +91,16 @@ TEST(CaptureCommands, BadCommandsNameTheLineAndWhatIsWrong) {
         {"1 read now\n", "c.capture:1: read takes no arguments, not 'now'"},
         {"1 unplug 3\n", "c.capture:1: unplug takes no arguments, not '3'"},
         {"1 plug a b\n", "c.capture:1: plug takes no arguments, not 'a b'"},
-        {"1 pnp\n", "c.capture:1: pnp needs one of start, stop, stop-off, remove"},
+        {"1 pnp\n", "c.capture:1: pnp needs one of start, stop, stop-off, remove, add"},
         {"1 pnp restart\n",
-         "c.capture:1: pnp needs one of start, stop, stop-off, remove, not "
+         "c.capture:1: pnp needs one of start, stop, stop-off, remove, add, not "
          "'restart'"},
         {"1 pnp start stop\n", "c.capture:1: pnp needs one of"},
         {"1 power d3\n", "c.capture:1: power needs D0 or D3, not 'd3'"},
         {"1 power D2\n", "c.capture:1: power needs D0 or D3, not 'D2'"},
-        {"1 controller\n", "c.capture:1: controller needs silent or answer"},
-        {"1 controller mute\n", "c.capture:1: controller needs silent or answer, not 'mute'"},
+        {"1 controller\n", "c.capture:1: controller needs silent, answer, model or resolution"},
+        {"1 controller mute\n",
+         "c.capture:1: controller needs silent, answer, model or resolution, not 'mute'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

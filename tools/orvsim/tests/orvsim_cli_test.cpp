@@ -122,7 +122,7 @@ TEST_F(OrvsimCli, BadFilesExitWithOneAndNameTheFileAndLine) {
         {reg, badCap, badCap + ":2: 'zz' is not a hex byte (one or two hex digits)\n"},
         {reg, wordCap, wordCap + ":2: unknown command 'wiggle'\n"},
         {reg, argCap,
-         argCap + ":2: pnp needs one of start, stop, stop-off, remove, not 'restart'\n"},
+         argCap + ":2: pnp needs one of start, stop, stop-off, remove, add, not 'restart'\n"},
         {reg, dir_.string(), dir_.string() + ": cannot read: Is a directory\n"},
     };
     for (const auto& c : cases) {
