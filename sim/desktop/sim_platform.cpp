@@ -359,6 +359,15 @@ bool SimPlatform::ReadFile(Handle device, uint32_t length, Handle event) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
+    // As the system does, a read with an overlapped record first resets the record's event.
+    std::shared_ptr<EventBox> readEvent;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        readEvent = files_[device].readEvent;
+    }
+    if (readEvent) {
+        kernel::ClearEvent(&readEvent->event);
+    }
     const ControlClient::Result started = client_.ReadFile(client, length);
     if (started.ok) {
         SetLastError(0);

@@ -100,10 +100,11 @@ NtStatus WorldCommands::Pnp(PnpAction action) {
             return pnp.Stop();
         case PnpAction::Remove:
             return pnp.Remove();
-        case PnpAction::Add: {
-            const NtStatus added = pnp.AddDevice();
-            return NtSuccess(added) ? pnp.Start() : added;
-        }
+        case PnpAction::Add:
+            // The node is back: as after a new installation the system loads the driver again
+            // (it was unloaded with its last device), adds the port device and starts it.
+            pnp.UnloadDriver();
+            return world_.Boot();
     }
     return STATUS_INVALID_DEVICE_REQUEST;
 }

@@ -3,6 +3,9 @@
 // its first byte, and the reply time-out retries a request and finally gives the device up.
 #include <cstdlib>
 
+#include "orv/control_codes.h"
+#include "orv/controller_protocol.h"
+
 #include "utility/link/utility.h"
 #include "utility/link/value_routines.h"
 
@@ -11,7 +14,7 @@ namespace orv::utility {
 namespace {
 
 constexpr uint32_t kLinkStepMs = 3000;
-constexpr int32_t kWriteToComport = 0x822;
+constexpr int32_t kWriteToComport = static_cast<int32_t>(ControlFunction::WriteToComport);
 
 uint32_t Distance(uint32_t now, uint32_t then) {
     return static_cast<uint32_t>(std::abs(static_cast<int32_t>(now - then)));
@@ -19,7 +22,8 @@ uint32_t Distance(uint32_t now, uint32_t then) {
 
 bool IsSensorRequest(const SendData& request) {
     return request.iotype == 2 && request.ioctl == kWriteToComport && !request.Buffer.empty() &&
-           (request.Buffer[0] == 0x22 || request.Buffer[0] == 0x24);
+           (request.Buffer[0] == kShortSensorStatusCommand ||
+            request.Buffer[0] == kWideSensorStatusCommand);
 }
 
 }  // namespace
@@ -159,7 +163,8 @@ void Utility::SendProcTick() {
                     // A missed sensor reply: the controller goes back to touch reporting.
                     LastSent.reset();
                     SendList.clear();
-                    SendToDevice(2, kWriteToComport, std::vector<uint8_t>{0xD7}, false);
+                    SendToDevice(2, kWriteToComport,
+                                 std::vector<uint8_t>{kTouchModeEverythingCommand}, false);
                 }
             }
             return;
@@ -206,8 +211,8 @@ void Utility::RecvProcTick() {
         return;
     }
     switch (frame[0]) {
-        case 0x22:
-        case 0x24:
+        case kShortSensorStatusReply:
+        case kWideSensorStatusReply:
             if (gappMode == kModeSensorCheck && hooks.sensorWindowOpen &&
                 hooks.sensorWindowOpen()) {
                 if (hooks.setStatusFrame) {
@@ -217,21 +222,21 @@ void Utility::RecvProcTick() {
                 hooks.showSensorDiagnostic(frame);
             }
             break;
-        case 0x33:
-        case 0x34:
+        case kResolutionReply:
+        case kWideResolutionReply:
             OnResolutionFrame(frame);
             break;
-        case 0x55:
+        case kInformationReply:
             OnInformationFrame(frame);
             break;
-        case 0xC0:
-        case 0xC1:
-        case 0xC2:
+        case kTouchPress:
+        case kTouchMove:
+        case kTouchRelease:
             if (gappMode == kModeCalibration && hooks.updateTouchData) {
                 hooks.updateTouchData(frame);
             }
             break;
-        case 0xF2:
+        case kLeftButtonBackFrame:
             if (hooks.buttonBackToLeft) {
                 hooks.buttonBackToLeft();
             }

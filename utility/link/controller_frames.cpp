@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "orv/control_codes.h"
+#include "orv/controller_protocol.h"
 #include "utility/link/utility.h"
 #include "utility/link/value_routines.h"
 
@@ -10,8 +11,7 @@ namespace orv::utility {
 
 namespace {
 
-constexpr int32_t kWriteToComport = 0x822;
-constexpr uint8_t kTouchModeBytes[6] = {0xD1, 0xD4, 0xD7, 0xD5, 0xD2, 0xD7};
+constexpr int32_t kWriteToComport = static_cast<int32_t>(ControlFunction::WriteToComport);
 // The short sensor request carries one byte per sensor number.
 constexpr int kShortFormLimit = 255;
 
@@ -29,7 +29,7 @@ int Utility::RequestInformation(int32_t delay) {
     if (!IsDriverOpen()) {
         return 1;
     }
-    AddToSendList(2, kWriteToComport, delay, 1, {0x55}, true);
+    AddToSendList(2, kWriteToComport, delay, 1, {kInformationCommand}, true);
     return 0;
 }
 
@@ -37,7 +37,7 @@ int Utility::RequestResolution(int32_t delay) {
     if (!IsDriverOpen()) {
         return 1;
     }
-    AddToSendList(2, kWriteToComport, delay, 1, {0x33}, true);
+    AddToSendList(2, kWriteToComport, delay, 1, {kResolutionCommand}, true);
     return 0;
 }
 
@@ -45,7 +45,7 @@ int Utility::StartTCheckMode(int32_t delay) {
     if (!IsDriverOpen()) {
         return 1;
     }
-    AddToSendList(2, kWriteToComport, ModuloByte(delay), 1, {0xD0}, false);
+    AddToSendList(2, kWriteToComport, ModuloByte(delay), 1, {kSensorCheckCommand}, false);
     return 0;
 }
 
@@ -53,8 +53,8 @@ int Utility::SendTouchMode(int32_t delay) {
     if (!IsDriverOpen()) {
         return 1;
     }
-    const int32_t index = std::abs(devices[0].TouchMode - 1) % 6;
-    AddToSendList(2, kWriteToComport, ModuloByte(delay), 1, {kTouchModeBytes[index]}, false);
+    AddToSendList(2, kWriteToComport, ModuloByte(delay), 1,
+                  {TouchModeCommand(devices[0].TouchMode)}, false);
     return 0;
 }
 
@@ -85,7 +85,8 @@ int Utility::SendTCheckRequest(int first, int last, int32_t delay) {
     }
     if (WideSensorNumbers) {
         AddToSendList(2, kWriteToComport, delay, 5,
-                      {0x24, first & 0xFF, (first >> 8) & 0xFF, last & 0xFF, (last >> 8) & 0xFF},
+                      {kWideSensorStatusCommand, first & 0xFF, (first >> 8) & 0xFF, last & 0xFF,
+                       (last >> 8) & 0xFF},
                       true);
         return 0;
     }
@@ -93,7 +94,7 @@ int Utility::SendTCheckRequest(int first, int last, int32_t delay) {
         return 2;
     }
     last = std::min(last, kShortFormLimit);
-    AddToSendList(2, kWriteToComport, delay, 3, {0x22, first, last}, true);
+    AddToSendList(2, kWriteToComport, delay, 3, {kShortSensorStatusCommand, first, last}, true);
     return 0;
 }
 
@@ -130,7 +131,7 @@ int Utility::TouchTypeOfModel() const {
 }
 
 void Utility::OnInformationFrame(const std::vector<uint8_t>& frame) {
-    if (frame.size() < 20) {
+    if (frame.size() < kInformationReplyLength) {
         DebugLog("InformationFrame's Length is wrong..");
         char length[16];
         std::snprintf(length, sizeof length, "(%02zu)", frame.size() % 100);
@@ -177,7 +178,8 @@ void Utility::OnResolutionFrame(const std::vector<uint8_t>& frame) {
     const int type = TouchTypeOfModel();
     size_t minimum = SIZE_MAX;
     if (type == 1) {
-        minimum = frame[0] == 0x33 ? 6 : 8;
+        minimum =
+            frame[0] == kResolutionReply ? kResolutionReplyLength : kWideResolutionReplyLength;
     } else if (type == 2) {
         minimum = 5;
     }
@@ -189,7 +191,7 @@ void Utility::OnResolutionFrame(const std::vector<uint8_t>& frame) {
     int32_t x = 0;
     int32_t y = 0;
     size_t extra = 0;
-    if (frame[0] == 0x33) {
+    if (frame[0] == kResolutionReply) {
         x = frame[1];
         y = frame[2];
         extra = 3;
@@ -219,7 +221,8 @@ void Utility::Set_TouchEnableFrame(int state) {
         return;
     }
     const uint32_t start = sys_.GetTickCount();
-    const int32_t function = state == 1 ? 0x81F : 0x81E;
+    const auto function = static_cast<int32_t>(state == 1 ? ControlFunction::TouchEnable
+                                                          : ControlFunction::TouchDisable);
     for (int attempt = 0; attempt < 4 && sys_.GetTickCount() - start < 3000; ++attempt) {
         WaitMs(20);
         if (SendToDevice(2, function, std::vector<uint8_t>{0}, false) == 0) {

@@ -3,6 +3,7 @@
 // until linked); the COM list and the "&Search" button.
 #include <algorithm>
 
+#include "orv/control_codes.h"
 #include "utility/link/utility.h"
 #include "utility/link/value_routines.h"
 
@@ -10,8 +11,8 @@ namespace orv::utility {
 
 namespace {
 
-constexpr int32_t kTouchDetect = 0x825;
-constexpr int32_t kPortDetect = 0x826;
+constexpr auto kTouchDetect = static_cast<int32_t>(ControlFunction::TouchDetect);
+constexpr auto kPortDetect = static_cast<int32_t>(ControlFunction::PortDetect);
 constexpr char kSerialComm[] = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
 
 }  // namespace

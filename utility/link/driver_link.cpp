@@ -212,7 +212,12 @@ void Utility::ReadThreadProc() {
                 code = sys_.GetLastError();
             }
         } else {
-            data.clear();
+            // The read failed before it was under way: the handle cannot read any more (the
+            // device is gone: after a removal the driver refuses every new read at once). Waiting
+            // for a completion that never comes would leave the link dead, and reading again would
+            // spin; the reader ends as on an aborted read, so the window reopens the driver.
+            DebugLog("ReadFile failed", static_cast<long>(code));
+            break;
         }
         if (data.empty()) {
             if (code == platform::kErrorOperationAborted) {

@@ -1,6 +1,7 @@
 // Start-up and shutdown: the entry procedure (one running copy, the system check, the monitor
 // list, the version values), the link's start, the part of the main window's load and
 // activation that the link owns, and the end of everything.
+#include "orv/control_codes.h"
 #include "utility/link/os_version.h"
 #include "utility/link/utility.h"
 #include "utility/link/value_routines.h"
@@ -154,7 +155,8 @@ void Utility::AllTerminate() {
     DebugLog("AllTerminate Enter..");
     if (gappMode == kModeCalibration && IsDriverOpen()) {
         // The driver leaves calibration mode and takes up its settings again.
-        SendToDevice(2, 0x81B, std::vector<uint8_t>{0}, false);
+        SendToDevice(2, static_cast<int32_t>(ControlFunction::CalibEnd), std::vector<uint8_t>{0},
+                     false);
     }
     KillListenThread();
     CloseControlDevice();
