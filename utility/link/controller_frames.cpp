@@ -1,7 +1,5 @@
 // The controller's commands as the utility queues them (the driver puts 0x11 in front on the
 // line) and what the utility does with the information and resolution replies.
-#include <cstdio>
-
 #include "orv/control_codes.h"
 #include "orv/controller_protocol.h"
 #include "utility/link/utility.h"
@@ -133,9 +131,8 @@ int Utility::TouchTypeOfModel() const {
 void Utility::OnInformationFrame(const std::vector<uint8_t>& frame) {
     if (frame.size() < kInformationReplyLength) {
         DebugLog("InformationFrame's Length is wrong..");
-        char length[16];
-        std::snprintf(length, sizeof length, "(%02zu)", frame.size() % 100);
-        sys_.MessageBox(std::string("Inforamtion Length is wrong..") + length, kMainCaption,
+        const std::string length = FitDigits(std::to_string(frame.size()), 2);
+        sys_.MessageBox("Inforamtion Length is wrong..(" + length + ")", kMainCaption,
                         platform::kMbOk);
         return;
     }
