@@ -67,6 +67,23 @@ TEST(CommandQueue, ADelayedRequestIsNotOvertaken) {
     EXPECT_GT(w.requests[1].at, w.requests[0].at);
 }
 
+// Apply (and a lost device) empties the queue while its head may be waiting for its delay: the
+// next send tick finds no head and must not take one.
+TEST(CommandQueue, AQueueEmptiedWhileItsHeadWaitsForItsDelay) {
+    LinkWorld w(3);
+    Linked(w);
+    utility::Utility& u = w.utility();
+    u.AddToSendList(2, 0x822, 2000, 1, {0x55}, false);
+    w.RunUntilMs(3600);
+    ASSERT_TRUE(u.DelayPending);
+    u.SendList.clear();
+    w.RunUntilMs(4100);
+    EXPECT_FALSE(u.DelayPending);
+    u.AddToSendList(2, 0x822, 0, 1, {0xD1}, false);
+    w.RunUntilMs(5000);
+    EXPECT_EQ(w.Inputs(IOCTL_WRITE_TO_COMPORT), (std::vector<Bytes>{{0xD1}}));
+}
+
 TEST(CommandQueue, AMissedSensorReplyIsAskedOnceMoreAndTheControllerPutBackIntoTouchMode) {
     LinkWorld w(3);
     Linked(w);
