@@ -216,6 +216,7 @@ NtStatus SwitchPort(DeviceContext* context, int32_t n) {
         context->Settings.Port.Store(n);
     }
     ReleaseExchange(context);
+    WakeReaderIfNoPort(context);
     return status;
 }
 
