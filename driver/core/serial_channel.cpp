@@ -5,6 +5,7 @@
 #include "driver/core/serial_channel_internal.h"
 #include "driver/kernel/io.h"
 #include "driver/kernel/serial_port.h"
+#include "orv/device_names.h"
 
 namespace orv::driver {
 
@@ -17,14 +18,14 @@ constexpr uint8_t kWordLength = 8;
 constexpr uint32_t kInQueue = 127;
 constexpr uint32_t kOutQueue = 255;
 
-// "\??\COM" and the decimal number, zero-terminated.
+// kComPortNamePrefix and the decimal number, zero-terminated.
 struct PortName {
-    char16_t text[24];
+    char16_t text[32];
     kernel::UnicodeString counted;
 };
 
 void FormatPortName(int32_t n, PortName* name) {
-    const char16_t prefix[] = u"\\??\\COM";
+    const char16_t* const prefix = kComPortNamePrefix;
     uint16_t length = 0;
     for (; prefix[length] != 0; ++length) {
         name->text[length] = prefix[length];

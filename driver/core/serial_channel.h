@@ -3,7 +3,7 @@
 // reader thread, the synchronous exchanges of commands with the controller, and the reconnect
 // attempts while no port is open.
 //
-// Port numbers are the COM numbers n of "\??\COM<n>". Everything here runs at passive level
+// Port numbers are the COM numbers n of "\GLOBAL??\COM<n>". Everything here runs at passive level
 // except the read's completion routine.
 #pragma once
 
@@ -40,7 +40,7 @@ void StopReaderThread(DeviceContext* context);
 // ---- the port
 
 bool PortOpen(DeviceContext* context);
-// Opens "\??\COM<n>" and configures it. n = 0: STATUS_INVALID_PARAMETER. With a port already
+// Opens "\GLOBAL??\COM<n>" and configures it. n = 0: STATUS_INVALID_PARAMETER. With a port already
 // open: success at once, and nothing changes, even for another n.
 NtStatus OpenPort(DeviceContext* context, int32_t n);
 // Cancels the asynchronous read and closes the port (nothing happens without one).

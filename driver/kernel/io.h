@@ -43,7 +43,7 @@ bool IsWdmVersionAvailable(uint8_t major, uint8_t minor);
 // ---- Device objects -------------------------------------------------------------------------
 
 inline constexpr uint32_t FILE_DEVICE_UNKNOWN = 0x22;
-inline constexpr uint32_t FILE_DEVICE_SERIAL_MOUSE_PORT = 0x1D;
+inline constexpr uint32_t FILE_DEVICE_SERIAL_MOUSE_PORT = 0x1A;
 inline constexpr uint32_t FILE_DEVICE_SECURE_OPEN = 0x100;
 
 inline constexpr uint32_t DO_BUFFERED_IO = 0x0004;

@@ -42,6 +42,8 @@ struct Thread {
     int32_t Priority = 8;
     int32_t References = 0;
     bool IsDpc = false;
+    // The logon session the thread acts in (its "\??\" directory); empty: the system's.
+    std::string Session;
 
     // The wait the thread is blocked in.
     WaitKind Waiting = WaitKind::None;
@@ -97,6 +99,8 @@ struct Kernel::Impl {
     std::vector<std::unique_ptr<kernel::FileObject>> files;
     std::map<std::string, kernel::DeviceObject*> deviceNames;  // upper-cased kernel names
     std::map<std::string, std::string> links;                  // upper-cased link -> device name
+    // Each logon session's own links, looked up before the global ones for "\??\" names.
+    std::map<std::string, std::map<std::string, std::string>> sessionLinks;
     kernel::SpinLock cancelLock{};
     bool wdmAvailable = true;
     registry::Registry* registry = nullptr;

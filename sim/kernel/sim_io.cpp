@@ -14,8 +14,17 @@ namespace {
 // path "\\.\X" is the link "\??\X").
 kernel::DeviceObject* Resolve(Kernel::Impl& k, const std::string& path) {
     std::string name = DosDeviceKey(path);
+    const kernel::Thread* self = CurrentThread();
+    const bool global = Upper(path).rfind("\\GLOBAL??\\", 0) == 0;
+    const auto session =
+        self != nullptr && !global ? k.sessionLinks.find(self->Session) : k.sessionLinks.end();
+    const auto sessionLink = session != k.sessionLinks.end()
+                                 ? session->second.find(name)
+                                 : std::map<std::string, std::string>::const_iterator{};
     const auto link = k.links.find(name);
-    if (link != k.links.end()) {
+    if (session != k.sessionLinks.end() && sessionLink != session->second.end()) {
+        name = Upper(sessionLink->second);
+    } else if (link != k.links.end()) {
         name = Upper(link->second);
     }
     const auto device = k.deviceNames.find(name);
@@ -49,6 +58,25 @@ bool AllocationMustFailLocked() {
         --k.failCount;
     }
     return true;
+}
+
+NtStatus CreateSessionLink(const std::string& session, const std::string& link,
+                           const std::string& deviceName) {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    if (session.empty()) {
+        return STATUS_INVALID_PARAMETER;
+    }
+    k.sessionLinks[session][DosDeviceKey(link)] = deviceName;
+    return STATUS_SUCCESS;
+}
+
+void SetCurrentThreadSession(const std::string& session) {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    if (kernel::Thread* self = CurrentThread()) {
+        self->Session = session;
+    }
 }
 
 kernel::DriverObject* CreateDriverObject(const std::string& name) {

@@ -32,6 +32,14 @@ void FinishCompletion(kernel::Request* request);
 // With the kernel's lock held: consumes one slot of the injected allocation failures.
 bool AllocationMustFailLocked();
 
+// A link in one logon session's DOS device directory (as DefineDosDevice makes one): a "\??\"
+// name looked up by a thread of that session finds it before the global link of that name;
+// "\GLOBAL??\" names never do.
+NtStatus CreateSessionLink(const std::string& session, const std::string& link,
+                           const std::string& deviceName);
+// Makes the calling simulated thread act in a logon session (empty: the system's).
+void SetCurrentThreadSession(const std::string& session);
+
 // Whether the access rule of `device` lets `caller` open it.
 bool AccessAllowed(const kernel::DeviceObject* device, const Caller& caller);
 

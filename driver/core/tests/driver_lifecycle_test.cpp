@@ -76,6 +76,12 @@ TEST_F(DriverWorldTest, ReadsReachAComPortStackDeeperThanOurOwn) {
     EXPECT_FALSE(world->mouse().records().empty());
 }
 
+TEST_F(DriverWorldTest, ThePortDeviceIsASerialMousePort) {
+    Boot();
+    // FILE_DEVICE_SERIAL_MOUSE_PORT as the system numbers device types (0x1D is a sound device).
+    EXPECT_EQ(world->pnp().functionDevice()->DeviceType, 0x1Au);
+}
+
 TEST(DriverLoad, RefusesAnOlderSupportLibrary) {
     DriverWorld world(TypicalSettings());
     support::testing::SetReportedVersion(0x20000);
