@@ -10,8 +10,25 @@ namespace orv::driver {
 
 namespace {
 
+// The timer resolution the threads' 1 ms and 5 ms waits rely on, in 100 ns units.
+constexpr uint32_t kOneMillisecond = 10'000;
+
 DeviceContext* ContextOf(kernel::DeviceObject* device) {
     return static_cast<DeviceContext*>(kernel::DeviceExtension(device));
+}
+
+// The system counts requests for a finer timer resolution across every driver: each device asks
+// once while it runs and gives that back once.
+void HoldTimerResolution(DeviceContext* context) {
+    if (context->TimerResolutionHeld.Exchange(1) == 0) {
+        kernel::SetTimerResolution(kOneMillisecond, true);
+    }
+}
+
+void GiveBackTimerResolution(DeviceContext* context) {
+    if (context->TimerResolutionHeld.Exchange(0) != 0) {
+        kernel::SetTimerResolution(kOneMillisecond, false);
+    }
 }
 
 // Stops the three threads: the reader within a second, the other two whenever they end; then
@@ -44,6 +61,7 @@ kernel::GenericInitRecord MakeInitRecord(DeviceContext* context) {
 
 NtStatus OnStartDevice(kernel::DeviceObject* device) {
     DeviceContext* context = ContextOf(device);
+    HoldTimerResolution(context);
     // Settings that fail to load leave the controller alone; the reader thread still tries the
     // port.
     if (NtSuccess(LoadSettings(context))) {
@@ -66,6 +84,7 @@ void OnStopDevice(kernel::DeviceObject* device, uint8_t turnOff) {
     CancelRead(context);
     ReleasePort(context);
     kernel::FlushQueuedDpcs();
+    GiveBackTimerResolution(context);
 }
 
 void OnRemoveDevice(kernel::DeviceObject* device) {
@@ -75,6 +94,7 @@ void OnRemoveDevice(kernel::DeviceObject* device) {
     StopThreads(context);
     CancelTouchTimers(context);
     CancelUtilityRead(context);
+    GiveBackTimerResolution(context);
 
     kernel::DetachDevice(context->LowerDevice);
     FreeSerialChannel(context);

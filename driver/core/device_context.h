@@ -165,6 +165,8 @@ struct DeviceContext {
     kernel::GenericRemoveLock RemoveLock;
     kernel::GenericExtension* Generic;  // the support library's extension, after this context
     AtomicWord<int32_t> StopPending;    // set by the support library's flag callback; unread
+    // Whether this device holds its request for a 1 ms timer resolution (from start to stop).
+    AtomicWord<int32_t> TimerResolutionHeld;
 };
 
 // Values that belong to the driver as a whole rather than to one port device.

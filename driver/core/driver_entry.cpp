@@ -12,9 +12,6 @@ namespace orv::driver {
 
 namespace {
 
-// The timer resolution the threads' 1 ms and 5 ms waits rely on, in 100 ns units.
-constexpr uint32_t kOneMillisecond = 10'000;
-
 void ResetDriverGlobals() {
     g_Driver.TouchEnabled.Store(0);
     g_Driver.LastPressFlags.Store(0);
@@ -100,8 +97,6 @@ NtStatus AddDevice(kernel::DriverObject* driver, kernel::DeviceObject* physicalD
     if (!NtSuccess(status)) {
         return status;
     }
-    kernel::SetTimerResolution(kOneMillisecond, true);
-
     auto* context = static_cast<DeviceContext*>(kernel::DeviceExtension(device));
     context->Self = device;
     context->PhysicalDevice = physicalDevice;
@@ -136,7 +131,6 @@ NtStatus AddDevice(kernel::DriverObject* driver, kernel::DeviceObject* physicalD
 
 void DriverUnload(kernel::DriverObject* driver) {
     static_cast<void>(driver);
-    kernel::SetTimerResolution(kOneMillisecond, false);
     FreeRegistryPath();
 }
 

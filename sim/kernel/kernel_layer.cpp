@@ -369,9 +369,20 @@ int64_t QuerySystemTime() {
 uint32_t SetTimerResolution(uint32_t desired100ns, bool set) {
     sim::Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
-    // The clock interrupt can be made as fast as 0.5 ms.
-    k.timerResolution =
-        set ? std::clamp<uint32_t>(desired100ns, 5'000, kTimeIncrement) : kTimeIncrement;
+    if (set) {
+        ++k.timerResolutionRequests;
+        // The clock interrupt can be made as fast as 0.5 ms; the finest request holds.
+        k.timerResolution =
+            std::min(k.timerResolution, std::clamp<uint32_t>(desired100ns, 5'000, kTimeIncrement));
+        return k.timerResolution;
+    }
+    if (k.timerResolutionRequests == 0) {
+        k.Fault("timer resolution given back that was not asked for");
+        return k.timerResolution;
+    }
+    if (--k.timerResolutionRequests == 0) {
+        k.timerResolution = kTimeIncrement;
+    }
     return k.timerResolution;
 }
 

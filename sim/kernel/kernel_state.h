@@ -91,7 +91,11 @@ struct Kernel::Impl {
     int64_t failSkip = 0;
     int64_t failCount = 0;
 
+    // ExSetTimerResolution's state, system-wide: the resolution in force (100 ns units) and the
+    // requests for a finer one not yet given back. Every set is given back by one clear; a clear
+    // without a set, and a set never cleared by the kernel's end, are faults.
     uint32_t timerResolution = 156250;
+    uint32_t timerResolutionRequests = 0;
 
     // ---- I/O manager: device objects by name, symbolic links, file objects
     std::vector<std::unique_ptr<kernel::DriverObject>> drivers;

@@ -399,6 +399,9 @@ Kernel::~Kernel() {
     std::string alive;
     {
         std::unique_lock<std::mutex> held(impl->lock);
+        if (impl->timerResolutionRequests != 0) {
+            impl->Fault("a timer resolution still asked for when the kernel went away");
+        }
         if (impl->clock == Clock::Real) {
             impl->hostWake.wait(
                 held, [impl] { return impl->dpcThread->Status == kernel::Thread::State::Done; });
@@ -481,6 +484,16 @@ void Kernel::RunOnThread(const std::string& name, std::function<void()> fn) {
     }
     std::unique_lock<std::mutex> held(impl_->lock);
     impl_->hostWake.wait(held, [thread] { return thread->Status == kernel::Thread::State::Done; });
+}
+
+uint32_t Kernel::TimerResolutionRequests() const {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    return impl_->timerResolutionRequests;
+}
+
+uint32_t Kernel::TimerResolution() const {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    return impl_->timerResolution;
 }
 
 size_t Kernel::LiveAllocations() const {

@@ -82,6 +82,33 @@ TEST_F(DriverWorldTest, ThePortDeviceIsASerialMousePort) {
     EXPECT_EQ(world->pnp().functionDevice()->DeviceType, 0x1Au);
 }
 
+TEST(DriverTimerResolution, HeldFromStartToStopOrRemovalOncePerDevice) {
+    DriverWorld world(TypicalSettings());
+    sim::Kernel& kernel = world.kernel();
+    ASSERT_EQ(world.pnp().LoadDriver(DriverEntry, "OrvTmIrSr"), STATUS_SUCCESS);
+    ASSERT_EQ(world.pnp().AddDevice(), STATUS_SUCCESS);
+    EXPECT_EQ(kernel.TimerResolutionRequests(), 0u);
+    ASSERT_EQ(world.pnp().Start(), STATUS_SUCCESS);
+    EXPECT_EQ(kernel.TimerResolutionRequests(), 1u);
+    EXPECT_EQ(kernel.TimerResolution(), 10'000u);
+    ASSERT_EQ(world.pnp().Stop(), STATUS_SUCCESS);
+    EXPECT_EQ(kernel.TimerResolutionRequests(), 0u);
+    ASSERT_EQ(world.pnp().Start(), STATUS_SUCCESS);
+    ASSERT_EQ(world.pnp().Remove(), STATUS_SUCCESS);
+    EXPECT_EQ(kernel.TimerResolutionRequests(), 0u);
+    // A device added again, and one whose add fails, ask for nothing until started.
+    ASSERT_EQ(world.pnp().AddDevice(), STATUS_SUCCESS);
+    ASSERT_EQ(world.pnp().Start(), STATUS_SUCCESS);
+    ASSERT_EQ(world.pnp().SurpriseRemove(), STATUS_SUCCESS);
+    ASSERT_EQ(world.pnp().Remove(), STATUS_SUCCESS);
+    kernel.FailAllocations(0, 1);
+    EXPECT_NE(world.pnp().AddDevice(), STATUS_SUCCESS);
+    kernel.FailAllocations(0, 0);
+    EXPECT_EQ(kernel.TimerResolutionRequests(), 0u);
+    ASSERT_EQ(world.pnp().UnloadDriver(), STATUS_SUCCESS);
+    EXPECT_EQ(kernel.TimerResolutionRequests(), 0u);
+}
+
 TEST(DriverLoad, RefusesAnOlderSupportLibrary) {
     DriverWorld world(TypicalSettings());
     support::testing::SetReportedVersion(0x20000);
