@@ -100,9 +100,10 @@ void OnRemoveDevice(kernel::DeviceObject* device) {
     FreeSerialChannel(context);
     kernel::UnicodeString link = kernel::LiteralString(kControlDeviceLink);
     kernel::DeleteSymbolicLink(&link);
-    if (g_Driver.ControlDevice != nullptr) {
-        kernel::DeleteDevice(g_Driver.ControlDevice);
-        g_Driver.ControlDevice = nullptr;
+    kernel::DeviceObject* control =
+        __atomic_exchange_n(&g_Driver.ControlDevice, nullptr, __ATOMIC_ACQ_REL);
+    if (control != nullptr) {
+        kernel::DeleteDevice(control);
     }
     kernel::DeleteDevice(device);
 }

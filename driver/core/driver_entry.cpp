@@ -60,7 +60,7 @@ NtStatus CreateControlDevice(kernel::DriverObject* driver) {
         return status;
     }
     kernel::SetDeviceFlags(control, kernel::DO_BUFFERED_IO, kernel::DO_DEVICE_INITIALIZING);
-    g_Driver.ControlDevice = control;
+    __atomic_store_n(&g_Driver.ControlDevice, control, __ATOMIC_RELEASE);
     return STATUS_SUCCESS;
 }
 
@@ -126,6 +126,13 @@ NtStatus AddDevice(kernel::DriverObject* driver, kernel::DeviceObject* physicalD
     context->PortBusy.Store(0);
     kernel::SetDeviceFlags(device, 0, kernel::DO_DEVICE_INITIALIZING);
     g_Driver.PortContext.Store(context);
+    // The control device goes with the port device's removal. An image that stays loaded (a
+    // handle still open on the old control device keeps it) gets the next port device added
+    // without a new load: the control device comes back with it. Touch works without it, so a
+    // failure here does not fail the add.
+    if (g_Driver.ControlDevice == nullptr) {
+        CreateControlDevice(driver);
+    }
     return STATUS_SUCCESS;
 }
 

@@ -202,6 +202,23 @@ TEST_F(DriverWorldTest, RemovalDeletesTheControlDevice) {
     client.CloseHandle(handle);
 }
 
+TEST_F(DriverWorldTest, TheControlDeviceComesBackWithTheNextPortDevice) {
+    Boot();
+    ControlClient client;
+    const ControlClient::Handle old = client.Open();
+    ASSERT_NE(old, 0);
+    // Disabled and enabled while the utility keeps its handle: the image stays loaded, so the next
+    // port device is added without a new load.
+    ASSERT_EQ(world->pnp().Remove(), STATUS_SUCCESS);
+    ASSERT_EQ(world->pnp().AddDevice(), STATUS_SUCCESS);
+    ASSERT_EQ(world->pnp().Start(), STATUS_SUCCESS);
+    const ControlClient::Handle again = client.Open();
+    ASSERT_NE(again, 0);
+    EXPECT_TRUE(client.DeviceIoControl(again, IOCTL_TOUCH_ENABLE, {0}).ok);
+    EXPECT_FALSE(client.DeviceIoControl(old, IOCTL_TOUCH_ENABLE, {0}).ok);
+    client.ExitProcess();
+}
+
 TEST_F(DriverWorldTest, OnlyTheSystemAndAdministratorsMayOpenTheControlDevice) {
     Boot();
     ControlClient user(sim::StandardUserCaller());
