@@ -62,6 +62,8 @@ kernel::GenericInitRecord MakeInitRecord(DeviceContext* context) {
 NtStatus OnStartDevice(kernel::DeviceObject* device) {
     DeviceContext* context = ContextOf(device);
     HoldTimerResolution(context);
+    // A reader of an earlier start has ended; its stop no longer cuts the port's requests short.
+    kernel::ClearEvent(&context->ReaderStop);
     // Settings that fail to load leave the controller alone; the reader thread still tries the
     // port.
     if (NtSuccess(LoadSettings(context))) {
@@ -125,8 +127,12 @@ void OnRestoreDeviceContext(kernel::DeviceObject* device, kernel::DevicePowerSta
                             kernel::DevicePowerState newState, void* handle) {
     static_cast<void>(oldState);
     if (newState == kernel::PowerDeviceD0) {
-        // Wakes the reader thread, which then issues a new read.
-        kernel::SetEvent(&ContextOf(device)->DataReady);
+        // Wakes the reader thread, which sends the start command again (the controller may have
+        // lost its power, and the stop command went before the sleep) and issues a new read.
+        // Not here: the exchange would hold up the power request.
+        DeviceContext* context = ContextOf(device);
+        context->ResumePending.Store(1);
+        kernel::SetEvent(&context->DataReady);
     }
     GenericSaveRestoreComplete(handle);
 }

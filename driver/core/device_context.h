@@ -145,6 +145,21 @@ struct DeviceContext {
     // Set (under ReadStateLock) while a command exchange or a port release uses ReadRequest for
     // its own reads: no asynchronous read may start with it meanwhile.
     int32_t ReadRequestBorrowed;
+    // The hand-shake between the asynchronous read and its cancellers, under ReadStateLock.
+    // ReadSent: the read has been handed to the port (before that it cannot be cancelled, and
+    // ReadCancelWanted makes IssueRead give it up instead). ReadCancels: cancels under way;
+    // ReadRequest is neither reused nor freed until they are done. ReadIdle (notification) is
+    // signalled while no read is out and no cancel is under way.
+    int32_t ReadSent;
+    int32_t ReadCancelWanted;
+    int32_t ReadCancels;
+    kernel::Event ReadIdle;
+    // A request to the port had to be cancelled for taking too long (the port is powered down
+    // or gone): the rest of the exchange gives up at once. Cleared with each new exchange.
+    AtomicWord<int32_t> PortStalled;
+    uint32_t ExchangeReadTimeoutMs;  // the read time-out the exchange running has set
+    // The device came back to D0: the reader thread sends the start command again.
+    AtomicWord<int32_t> ResumePending;
     // What the last asynchronous read brought, set by its completion (under ReadStateLock): the
     // bytes it transferred, and whether the reader thread has yet to hand them to the parser.
     // ReadBuffer is the reader's until then, so no new read may fill it.

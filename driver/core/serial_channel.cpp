@@ -64,10 +64,33 @@ kernel::DeviceObject* PortDeviceOf(DeviceContext* context) {
 
 void AcquireExchange(DeviceContext* context) {
     kernel::WaitForEvent(&context->ExchangeLock, kernel::kWaitForever);
+    context->PortStalled.Store(0);
 }
 
 void ReleaseExchange(DeviceContext* context) {
+    context->PortStalled.Store(0);
     kernel::SetEvent(&context->ExchangeLock);
+}
+
+NtStatus AwaitPortRequest(DeviceContext* context, kernel::Event* done, kernel::Request* request,
+                          bool built, int64_t limitMs) {
+    kernel::Event* const wake[] = {done, &context->ReaderStop};
+    const NtStatus woken = kernel::WaitForAnyEvent(wake, 2, limitMs);
+    if (woken == STATUS_WAIT_0) {
+        return STATUS_SUCCESS;
+    }
+    if (built) {
+        kernel::CancelBuiltRequest(request, done);
+    } else {
+        kernel::CancelRequest(request);
+    }
+    // The port completes a cancelled request, powered down or not.
+    kernel::WaitForEvent(done, kernel::kWaitForever);
+    if (woken == STATUS_TIMEOUT) {
+        context->PortStalled.Store(1);
+        return STATUS_IO_TIMEOUT;
+    }
+    return STATUS_CANCELLED;
 }
 
 NtStatus SerialControl(DeviceContext* context, uint32_t code, bool internal, const void* input,
@@ -75,6 +98,9 @@ NtStatus SerialControl(DeviceContext* context, uint32_t code, bool internal, con
     kernel::DeviceObject* port = PortDeviceOf(context);
     if (port == nullptr) {
         return STATUS_INVALID_HANDLE;
+    }
+    if (context->PortStalled.Load() != 0) {
+        return STATUS_IO_TIMEOUT;
     }
     kernel::Event event;
     kernel::InitializeEvent(&event, kernel::EventType::Notification, false);
@@ -84,10 +110,9 @@ NtStatus SerialControl(DeviceContext* context, uint32_t code, bool internal, con
     if (request == nullptr) {
         return STATUS_INSUFFICIENT_RESOURCES;
     }
-    if (kernel::CallDriver(port, request) == STATUS_PENDING) {
-        kernel::WaitForEvent(&event, kernel::kWaitForever);
-    }
-    return io.Status;
+    kernel::CallDriver(port, request);
+    const NtStatus waited = AwaitPortRequest(context, &event, request, true, kPortRequestLimitMs);
+    return NtSuccess(waited) ? io.Status : waited;
 }
 
 // ---- the port ---------------------------------------------------------------------------------
@@ -147,14 +172,12 @@ void ReleasePortLocked(DeviceContext* context) {
     }
     // No read may be at the port when it goes: the read is cancelled and ReadRequest kept back
     // until the port is gone, so that nothing starts one on the old port meanwhile.
-    const bool borrowed = BorrowReadRequest(context);
+    BorrowReadRequest(context);
     const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
     kernel::FileObject* file = __atomic_exchange_n(&context->PortFile, nullptr, __ATOMIC_ACQ_REL);
     __atomic_store_n(&context->PortDevice, nullptr, __ATOMIC_RELEASE);
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
-    if (borrowed) {
-        ReturnReadRequest(context);
-    }
+    ReturnReadRequest(context);
     if (file != nullptr) {
         kernel::DereferenceFileObject(file);
     }
@@ -227,6 +250,9 @@ NtStatus WritePort(DeviceContext* context, const uint8_t* bytes, uint32_t length
     if (port == nullptr) {
         return STATUS_INVALID_HANDLE;
     }
+    if (context->PortStalled.Load() != 0) {
+        return STATUS_IO_TIMEOUT;
+    }
     kernel::Event event;
     kernel::InitializeEvent(&event, kernel::EventType::Notification, false);
     kernel::IoStatusBlock io{STATUS_UNSUCCESSFUL, 0};
@@ -234,10 +260,11 @@ NtStatus WritePort(DeviceContext* context, const uint8_t* bytes, uint32_t length
     if (request == nullptr) {
         return STATUS_INSUFFICIENT_RESOURCES;
     }
-    if (kernel::CallDriver(port, request) == STATUS_PENDING) {
-        kernel::WaitForEvent(&event, kernel::kWaitForever);
-    }
-    return io.Status;
+    kernel::CallDriver(port, request);
+    // The port's write time-outs are 0 (none): a port that holds its writes (powered down) is
+    // bounded here.
+    const NtStatus waited = AwaitPortRequest(context, &event, request, true, kPortRequestLimitMs);
+    return NtSuccess(waited) ? io.Status : waited;
 }
 
 NtStatus SendBytes(DeviceContext* context, const uint8_t* bytes, uint32_t length) {
@@ -257,13 +284,21 @@ NtStatus ReadExact(DeviceContext* context, uint8_t* buffer, uint32_t length, uin
     kernel::Request* request = context->ReadRequest;
     NtStatus status = STATUS_SUCCESS;
     while (*received < length) {
+        if (context->PortStalled.Load() != 0) {
+            return STATUS_IO_TIMEOUT;
+        }
         kernel::Event event;
         kernel::InitializeEvent(&event, kernel::EventType::Notification, false);
         kernel::ReuseRequest(request, STATUS_SUCCESS);
         kernel::SetCompletionRoutine(request, ExactCompletion, &event, true, true, true);
         kernel::PrepareReadRequest(request, port, buffer + *received, 1, 0);
         kernel::CallDriver(port, request);
-        kernel::WaitForEvent(&event, kernel::kWaitForever);
+        // Beyond the read time-out the exchange has set, in case the port holds the read.
+        const NtStatus waited = AwaitPortRequest(
+            context, &event, request, false, context->ExchangeReadTimeoutMs + kPortRequestLimitMs);
+        if (!NtSuccess(waited)) {
+            return waited;
+        }
         status = kernel::RequestStatus(request);
         if (!NtSuccess(status) || status == STATUS_TIMEOUT) {
             break;
@@ -280,6 +315,7 @@ NtStatus ReadExact(DeviceContext* context, uint8_t* buffer, uint32_t length, uin
 }
 
 void SetReadTimeouts(DeviceContext* context, uint32_t ms) {
+    context->ExchangeReadTimeoutMs = ms;
     kernel::SerialTimeouts timeouts{};
     if (ms != 0) {
         timeouts.ReadIntervalTimeout = kernel::kMaxUlong;

@@ -126,6 +126,10 @@ Request* BuildDeviceControlRequest(uint32_t controlCode, DeviceObject* target, c
 Request* BuildSynchronousWrite(DeviceObject* target, const void* buffer, uint32_t length,
                                int64_t offset, Event* event, IoStatusBlock* ioStatus);
 NtStatus CallDriver(DeviceObject* target, Request* request);
+// Cancels a request built above, unless it has completed (its *event is signalled). The I/O
+// manager frees such a request once it has completed, on the sender's thread: this keeps that
+// from happening while the cancel runs. The sender then still waits for *event.
+void CancelBuiltRequest(Request* request, Event* event);
 
 // A request of the driver's own, reused for many reads.
 Request* AllocateRequest(int8_t stackSize);

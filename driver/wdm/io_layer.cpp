@@ -229,6 +229,18 @@ NtStatus CallDriver(DeviceObject* target, Request* request) {
     return IoCallDriver(target, request);
 }
 
+void CancelBuiltRequest(Request* request, Event* event) {
+    // A request of IoBuildDeviceIoControlRequest or IoBuildSynchronousFsdRequest is finished
+    // (its event set, then freed) by a kernel APC on this thread. At APC level that APC cannot
+    // run: an unsignalled event then means the request is still there to be cancelled.
+    KIRQL previous;
+    KeRaiseIrql(APC_LEVEL, &previous);
+    if (KeReadStateEvent(Native(event)) == 0) {
+        IoCancelIrp(request);
+    }
+    KeLowerIrql(previous);
+}
+
 Request* AllocateRequest(int8_t stackSize) {
     return IoAllocateIrp(stackSize, FALSE);
 }

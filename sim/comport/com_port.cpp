@@ -151,6 +151,10 @@ std::vector<ComPortControlRequest> ComPort::controlRequests() const {
 void ComPort::ClearControlRequests() {
     device_->ClearControlRequests();
 }
+void ComPort::SetPoweredDown(bool down) {
+    device_->SetPoweredDown(down);
+}
+
 void ComPort::Inject(const std::vector<uint8_t>& bytes) {
     device_->Inject(bytes);
 }

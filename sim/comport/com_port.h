@@ -100,6 +100,11 @@ public:
     std::vector<ComPortControlRequest> controlRequests() const;
     void ClearControlRequests();
 
+    // The port's device power state: powered down (D3, as when the system goes to sleep, in
+    // whatever order its devices power down) it holds every read, write and device-control
+    // request until powered up (D0) or cancelled.
+    void SetPoweredDown(bool down);
+
     // Bytes that arrive now as if they had just crossed the line from the peer, one after the
     // other: the same rules as line bytes (lost while the port is closed or out of step, or when
     // the receive queue is full; counted). Host context or a simulated thread.

@@ -263,6 +263,14 @@ Irql RequestCancelIrql(Request* request) {
 
 namespace {
 
+bool CancelRequestNow(Request* request);
+
+bool UnderCancel(Request* request) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    return request->Cancelling > 0;
+}
+
 Request* NewBuiltRequest(DeviceObject* target, Event* event, IoStatusBlock* ioStatus) {
     sim::Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
@@ -322,6 +330,23 @@ NtStatus CallDriver(DeviceObject* target, Request* request) {
     return sim::Dispatch(target, request);
 }
 
+void CancelBuiltRequest(Request* request, Event* event) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    {
+        std::unique_lock<std::mutex> held(k.lock);
+        if (event->Signaled != 0) {
+            return;  // completed: it may be gone already
+        }
+        ++request->Cancelling;
+    }
+    CancelRequestNow(request);
+    std::unique_lock<std::mutex> held(k.lock);
+    if (--request->Cancelling == 0 && request->FreeAfterCancel) {
+        held.unlock();
+        delete request;
+    }
+}
+
 Request* AllocateRequest(int8_t stackSize) {
     sim::Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
@@ -344,12 +369,19 @@ void FreeRequest(Request* request) {
         CurrentImpl().Fault("freed a request that is still in a driver");
         return;
     }
+    if (UnderCancel(request)) {
+        CurrentImpl().Fault("freed a request while a cancel of it is under way");
+        return;
+    }
     delete request;
 }
 
 void ReuseRequest(Request* request, NtStatus status) {
     if (!request->Completed) {
         CurrentImpl().Fault("reused a request that is still in a driver");
+    }
+    if (UnderCancel(request)) {
+        CurrentImpl().Fault("reused a request while a cancel of it is under way");
     }
     request->Completions.clear();
     request->Cancel = false;
@@ -375,6 +407,30 @@ void SetCompletionRoutine(Request* request, CompletionRoutine routine, void* con
 }
 
 bool CancelRequest(Request* request) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    sim::Time slice = 0;
+    {
+        std::unique_lock<std::mutex> held(k.lock);
+        ++request->Cancelling;
+        // A thread at passive level may lose the processor anywhere; here is where it matters:
+        // between a driver's decision to cancel its request and the cancel reaching it, the
+        // request may complete and be sent again.
+        k.Preempt(held, sim::CurrentThread());
+        slice = k.cancelPreemption;
+    }
+    Thread* self = sim::CurrentThread();
+    if (slice > 0 && self != nullptr && !self->IsDpc && self->Level == kPassiveLevel) {
+        DelayExecution(slice / sim::kMillisecond);
+    }
+    const bool cancelled = CancelRequestNow(request);
+    std::unique_lock<std::mutex> held(k.lock);
+    --request->Cancelling;
+    return cancelled;
+}
+
+namespace {
+
+bool CancelRequestNow(Request* request) {
     Irql previous = 0;
     AcquireCancelSpinLock(&previous);
     __atomic_store_n(&request->Cancel, true, __ATOMIC_SEQ_CST);
@@ -387,6 +443,8 @@ bool CancelRequest(Request* request) {
     routine(request->Device, request);  // releases the cancel spin lock
     return true;
 }
+
+}  // namespace
 
 NtStatus RequestStatus(Request* request) {
     return request->Status;

@@ -130,6 +130,14 @@ void FreePool(void* memory) {
             }
         }
     }
+    for (const auto& thread : k.threads) {
+        if (thread->Status != Thread::State::Done && Inside(thread->StartContext, begin, size)) {
+            // Kept, not freed: the thread goes on using it once the fault has been reported.
+            k.Fault("memory freed that thread '" + thread->Name + "', still running, uses");
+            k.allocations.erase(found);
+            return;
+        }
+    }
     k.allocations.erase(found);
     std::free(memory);
 }
@@ -329,6 +337,7 @@ NtStatus CreateSystemThread(ThreadRoutine routine, void* context, Thread** threa
     Thread* created = k.NewThread("system thread " + std::to_string(k.nextThreadId),
                                   [routine, context] { routine(context); });
     created->References = 1;
+    created->StartContext = context;
     *thread = created;
     return STATUS_SUCCESS;
 }

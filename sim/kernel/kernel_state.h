@@ -35,6 +35,8 @@ struct Thread {
     std::string Name;
     uint64_t Id = 0;
     std::function<void()> Body;
+    // The context a system thread was started with: memory it uses as long as it runs.
+    const void* StartContext = nullptr;
     std::thread Real;
     std::condition_variable Wake;
     State Status = State::Ready;
@@ -96,6 +98,8 @@ struct Kernel::Impl {
     // without a set, and a set never cleared by the kernel's end, are faults.
     uint32_t timerResolution = 156250;
     uint32_t timerResolutionRequests = 0;
+    // How long a thread that cancels a request is kept off the processor first (virtual clock).
+    Time cancelPreemption = 0;
 
     // ---- I/O manager: device objects by name, symbolic links, file objects
     std::vector<std::unique_ptr<kernel::DriverObject>> drivers;
@@ -122,6 +126,9 @@ struct Kernel::Impl {
     bool TrySatisfy(kernel::Thread* thread);
     // Re-examines every blocked thread after a state change.
     void WakeWaiters();
+    // Virtual clock, passive level: the calling thread gives up the processor to every thread
+    // and host event ready now, and goes on after them. Otherwise nothing happens.
+    void Preempt(std::unique_lock<std::mutex>& held, kernel::Thread* self);
     // Blocks the calling simulated thread until its wait (already described) ends.
     void Block(std::unique_lock<std::mutex>& held, kernel::Thread* self);
     // Moves expired timers to the DPC queue.

@@ -243,9 +243,17 @@ void FinishCompletion(kernel::Request* request) {
                 *request->UserIoStatus = {request->Status, request->Information};
             }
             kernel::Event* event = request->UserEvent;
-            delete request;
+            // The event first: a sender that sees it unsignalled may still cancel the request.
             if (event != nullptr) {
                 kernel::SetEvent(event);
+            }
+            Kernel::Impl& k = CurrentImpl();
+            std::unique_lock<std::mutex> held(k.lock);
+            if (request->Cancelling > 0) {
+                request->FreeAfterCancel = true;
+            } else {
+                held.unlock();
+                delete request;
             }
             break;
         }

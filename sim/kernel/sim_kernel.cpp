@@ -181,6 +181,18 @@ void Kernel::Impl::Block(std::unique_lock<std::mutex>& held, kernel::Thread* sel
     }
 }
 
+void Kernel::Impl::Preempt(std::unique_lock<std::mutex>& held, kernel::Thread* self) {
+    if (clock != Clock::Virtual || self == nullptr || self->IsDpc ||
+        self->Level != kernel::kPassiveLevel || running != self) {
+        return;
+    }
+    self->Status = kernel::Thread::State::Ready;
+    ready.push_back(self);
+    running = nullptr;
+    hostWake.notify_all();
+    self->Wake.wait(held, [self] { return self->Status == kernel::Thread::State::Running; });
+}
+
 void Kernel::Impl::ExpireTimers() {
     const Time now = Now();
     bool queued = false;
@@ -484,6 +496,11 @@ void Kernel::RunOnThread(const std::string& name, std::function<void()> fn) {
     }
     std::unique_lock<std::mutex> held(impl_->lock);
     impl_->hostWake.wait(held, [thread] { return thread->Status == kernel::Thread::State::Done; });
+}
+
+void Kernel::SetCancelPreemption(Time slice) {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    impl_->cancelPreemption = slice;
 }
 
 uint32_t Kernel::TimerResolutionRequests() const {

@@ -88,6 +88,11 @@ struct Request {
     bool Completed = false;
     bool MarkedPending = false;
     bool Cancel = false;
+    // Cancels of this request under way (CancelRequest called and not yet returned).
+    int32_t Cancelling = 0;
+    // A built request whose completion came while a cancel of it was under way: freed by that
+    // cancel (as the I/O manager frees it on the sender's thread, which the cancel holds).
+    bool FreeAfterCancel = false;
     CancelRoutine CancelHandler = nullptr;
     Irql CancelIrql = 0;
     int8_t StackSize = 1;

@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "driver/core/driver_dispatch.h"
 #include "driver/core/driver_entry.h"
+#include "driver/core/serial_channel.h"
 #include "driver/core/tests/driver_world_support.h"
 #include "driver/support/testing/reported_version.h"
 #include "orv/control_codes.h"
@@ -228,6 +233,89 @@ TEST_F(DriverWorldTest, OnlyTheSystemAndAdministratorsMayOpenTheControlDevice) {
     ControlClient system(sim::SystemCaller());
     EXPECT_NE(system.Open(), 0);
     system.ExitProcess();
+}
+
+// The world on a real machine, where the platform does not wait for the driver: the COM port
+// powers down on its own, holding the requests it gets, and a cancel races with a completion.
+class PlatformTest : public DriverWorldTest {
+protected:
+    void BootWith(sim::registry::Registry registry = TypicalSettings(),
+                  DriverWorldOptions options = {}) {
+        Boot(std::move(registry), options);
+        RunFor(100);
+        world->kernel().SetFaultHandler(
+            [this](const std::string& what) { faults.push_back(what); });
+    }
+
+    // Runs `operation` on a thread of its own for at most `ms`; whether it ended.
+    bool EndsWithin(int64_t ms, std::function<void()> operation) {
+        auto ended = std::make_shared<bool>(false);
+        world->kernel().Spawn("operation", [operation, ended] {
+            operation();
+            *ended = true;
+        });
+        RunFor(ms);
+        return *ended;
+    }
+
+    bool TapReachesTheMouse() {
+        world->mouse().Clear();
+        const sim::Time release =
+            world->controller()->Tap(2000, 2000, world->kernel().Now() + Ms(5), 30);
+        world->kernel().RunUntil(release + Ms(100));
+        return !world->mouse().records().empty();
+    }
+
+    std::vector<std::string> faults;
+};
+
+TEST_F(PlatformTest, RemovalWaitsForTheReaderWhereverItWaits) {
+    // The controller hangs on COM2 while the settings name COM1, which is not there: the reader
+    // thread tries it every five seconds. COM1 then arrives powered down, and the reader's
+    // attempt waits at it.
+    DriverWorldOptions options;
+    options.comPort = 2;
+    BootWith(TypicalSettings(1), options);
+    sim::SerialLine line(world->kernel());
+    std::unique_ptr<sim::ComPort> com1 = sim::ComPort::Install(world->kernel(), 1, line);
+    com1->SetPoweredDown(true);
+    RunFor(5000);
+    EXPECT_TRUE(EndsWithin(3000, [this] { world->pnp().Remove(); }));
+    com1->SetPoweredDown(false);
+    RunFor(2000);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(world->pnp().state(), sim::PnpManager::DeviceState::None);
+}
+
+TEST_F(PlatformTest, SleepCompletesWhileTheComPortIsDownAndResumeStartsTheControllerAgain) {
+    BootWith();
+    world->comPort()->SetPoweredDown(true);
+    EXPECT_TRUE(EndsWithin(
+        3000, [this] { EXPECT_EQ(world->pnp().SetDevicePower(kernel::PowerDeviceD3), 0); }));
+    world->comPort()->SetPoweredDown(false);
+    RunFor(100);
+    // The controller may have lost its power: the start command goes again.
+    world->controller()->PowerCycle();
+    const size_t before = SerialOut().size();
+    ASSERT_EQ(world->pnp().SetDevicePower(kernel::PowerDeviceD0), STATUS_SUCCESS);
+    RunFor(100);
+    const Bytes sent = SerialOut();
+    EXPECT_TRUE(Contains(Bytes(sent.begin() + static_cast<long>(before), sent.end()), kStart));
+    EXPECT_TRUE(TapReachesTheMouse());
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST_F(PlatformTest, ACancelOfTheReadNeverReachesTheNextOne) {
+    BootWith();
+    DeviceContext* context = world->context();
+    // The thread that cancels the read loses the processor between its decision and the cancel;
+    // meanwhile a byte completes the read and the reader issues the next one.
+    world->kernel().SetCancelPreemption(Ms(3));
+    world->kernel().At(world->kernel().Now() + Ms(1), [this] { world->comPort()->Inject({0x55}); });
+    world->kernel().RunOnThread("canceller", [context] { CancelRead(context); });
+    world->kernel().SetCancelPreemption(0);
+    RunFor(10);
+    EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 }  // namespace
