@@ -24,6 +24,7 @@ DriverWorld::DriverWorld(sim::registry::Registry registry, DriverWorldOptions op
     kernel_->SetRegistry(registry_.get());
     line_ = std::make_unique<sim::SerialLine>(*kernel_);
     const uint32_t port = options.comPort != 0 ? options.comPort : PortFromRegistry(*registry_);
+    comPortNumber_ = port;
     if (port != 0) {
         comPort_ = sim::ComPort::Install(*kernel_, port, *line_);
     }
@@ -56,6 +57,30 @@ NtStatus DriverWorld::Boot() {
         return status;
     }
     return pnp_->Start();
+}
+
+NtStatus DriverWorld::RemoveComPort(bool surprise) {
+    if (comPort_ == nullptr) {
+        return STATUS_NO_SUCH_DEVICE;
+    }
+    if (surprise) {
+        comPort_->SurpriseRemove();
+    } else {
+        const NtStatus status = comPort_->RequestRemoval();
+        if (!NtSuccess(status)) {
+            return status;
+        }
+    }
+    comPort_.reset();
+    return STATUS_SUCCESS;
+}
+
+bool DriverWorld::ArriveComPort() {
+    if (comPort_ != nullptr || comPortNumber_ == 0) {
+        return false;
+    }
+    comPort_ = sim::ComPort::Install(*kernel_, comPortNumber_, *line_);
+    return comPort_ != nullptr;
 }
 
 DeviceContext* DriverWorld::context() {

@@ -42,7 +42,13 @@ public:
     sim::Kernel& kernel() { return *kernel_; }
     sim::registry::Registry& registry() { return *registry_; }
     sim::SerialLine& line() { return *line_; }
+    // The COM port the controller hangs on; null while it is away.
     sim::ComPort* comPort() { return comPort_.get(); }
+    // The COM port leaves: surprise (the adapter unplugged), or asked first (disabled), which a
+    // file object still open on it vetoes (the port then stays). The removal's status.
+    NtStatus RemoveComPort(bool surprise);
+    // The COM port comes back on the same line, with the same number; false if none was away.
+    bool ArriveComPort();
     sim::TouchController* controller() { return controller_.get(); }
     sim::PnpManager& pnp() { return *pnp_; }
     sim::MouseClass& mouse() { return pnp_->mouse(); }
@@ -54,6 +60,7 @@ private:
     std::unique_ptr<sim::registry::Registry> registry_;
     std::unique_ptr<sim::SerialLine> line_;
     std::unique_ptr<sim::ComPort> comPort_;
+    uint32_t comPortNumber_ = 0;
     std::unique_ptr<sim::TouchController> controller_;
     std::unique_ptr<sim::PnpManager> pnp_;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,6 +113,39 @@ TEST(DriverTimerResolution, HeldFromStartToStopOrRemovalOncePerDevice) {
     EXPECT_EQ(kernel.TimerResolutionRequests(), 0u);
     ASSERT_EQ(world.pnp().UnloadDriver(), STATUS_SUCCESS);
     EXPECT_EQ(kernel.TimerResolutionRequests(), 0u);
+}
+
+// The quoted names of every UpperFilters line of the driver package's INF.
+std::vector<std::string> InfUpperFilters() {
+    std::ifstream inf(ORV_DRIVER_INF);
+    EXPECT_TRUE(inf.good());
+    std::vector<std::string> filters;
+    for (std::string line; std::getline(inf, line);) {
+        if (line.rfind("HKR,,\"UpperFilters\"", 0) != 0) {
+            continue;
+        }
+        const size_t flags = line.find(',', line.find("UpperFilters"));
+        for (size_t open = line.find('"', flags); open != std::string::npos;
+             open = line.find('"', line.find('"', open + 1) + 1)) {
+            const size_t close = line.find('"', open + 1);
+            filters.push_back(line.substr(open + 1, close - open - 1));
+        }
+    }
+    return filters;
+}
+
+TEST(DriverPackage, TheStackItsInfBuildsStarts) {
+    DriverWorld world(TypicalSettings());
+    // The Mouse class already puts the mouse class driver above the port device: the device's
+    // own filters come below it, and a second instance would connect to the port again.
+    world.pnp().SetDeviceUpperFilters(InfUpperFilters());
+    EXPECT_EQ(world.Boot(), STATUS_SUCCESS);
+}
+
+TEST(DriverPackage, ASecondMouseClassAboveFailsTheStart) {
+    DriverWorld world(TypicalSettings());
+    world.pnp().SetDeviceUpperFilters({"mouclass"});
+    EXPECT_EQ(world.Boot(), STATUS_SHARING_VIOLATION);
 }
 
 TEST(DriverLoad, RefusesAnOlderSupportLibrary) {
