@@ -64,6 +64,7 @@ NtStatus OnStartDevice(kernel::DeviceObject* device) {
     HoldTimerResolution(context);
     // A reader of an earlier start has ended; its stop no longer cuts the port's requests short.
     kernel::ClearEvent(&context->ReaderStop);
+    WatchComPortArrivals(context);
     // Settings that fail to load leave the controller alone; the reader thread still tries the
     // port.
     if (NtSuccess(LoadSettings(context))) {
@@ -82,6 +83,7 @@ void OnStopDevice(kernel::DeviceObject* device, uint8_t turnOff) {
     if (turnOff != 0) {
         SendCommand(context, kStopCommand);
         StopThreads(context);
+        StopWatchingComPortArrivals(context);
     }
     CancelRead(context);
     ReleasePort(context);
@@ -94,6 +96,8 @@ void OnRemoveDevice(kernel::DeviceObject* device) {
     // A device stopped without being turned off still has its threads, and its timers may be
     // armed: all of them would run on the memory deleted below.
     StopThreads(context);
+    StopWatchingComPortArrivals(context);
+    ReleasePort(context);  // and a registration kept from a removal asked for
     CancelTouchTimers(context);
     CancelUtilityRead(context);
     GiveBackTimerResolution(context);

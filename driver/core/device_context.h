@@ -156,6 +156,13 @@ struct DeviceContext {
     uint32_t ExchangeReadTimeoutMs;  // the read time-out the exchange running has set
     // The device came back to D0: the reader thread sends the start command again.
     AtomicWord<int32_t> ResumePending;
+    // The COM port's going away and coming back: the registration for the open port's removal,
+    // the one for COM ports that arrive, whether the port went away (the reader then waits for
+    // a port to arrive instead of counting attempts), and PortArrived (notification) to wake it.
+    kernel::Notification* PortNotification;
+    kernel::Notification* ArrivalNotification;
+    AtomicWord<int32_t> PortAwaited;
+    kernel::Event PortArrived;
     // What the last asynchronous read brought, set by its completion (under ReadStateLock): the
     // bytes it transferred, and whether the reader thread has yet to hand them to the parser.
     // ReadBuffer is the reader's until then, so no new read may fill it.
@@ -185,6 +192,7 @@ struct DriverGlobals {
     AtomicWord<int32_t> TouchEnabled;
     AtomicWord<uint16_t> LastPressFlags;
     AtomicWord<uint16_t> ReconnectFailures;
+    kernel::DriverObject* Driver;  // this driver's object (Plug and Play notifications name it)
     kernel::DeviceObject* ControlDevice;
     // The port device last added successfully, and its context; null before the first add and
     // after the removal. Requests to the control device are served with this context.

@@ -17,6 +17,7 @@ void ResetDriverGlobals() {
     g_Driver.LastPressFlags.Store(0);
     g_Driver.ReconnectFailures.Store(0);
     g_Driver.ControlDevice = nullptr;
+    g_Driver.Driver = nullptr;
     g_Driver.PortContext.Store(nullptr);
     g_Driver.RegistryPath = {0, 0, nullptr};
     kernel::InitializeSpinLock(&g_Driver.PortContextLock);
@@ -72,6 +73,7 @@ NtStatus DriverEntry(kernel::DriverObject* driver, const kernel::UnicodeString* 
         GenericGetVersion() < kernel::kRequiredGenericVersion) {
         return STATUS_UNSUCCESSFUL;
     }
+    g_Driver.Driver = driver;
     NtStatus status = CopyRegistryPath(registryPath);
     if (!NtSuccess(status)) {
         return status;

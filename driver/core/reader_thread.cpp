@@ -71,6 +71,22 @@ void ReaderThread(void* argument) {
         if (kernel::WaitForEvent(&context->ReaderStop, kPollMs) != STATUS_TIMEOUT) {
             break;
         }
+        if (!PortOpen(context) && context->PortAwaited.Load() != 0) {
+            // The port went away: no attempts are counted; each COM port that arrives (or the
+            // removal called off) is a chance to open, probe and start it again.
+            kernel::Event* const arrival[] = {&context->ReaderStop, &context->PortArrived};
+            if (kernel::WaitForAnyEvent(arrival, 2, kernel::kWaitForever) != STATUS_WAIT_1) {
+                break;
+            }
+            kernel::ClearEvent(&context->PortArrived);
+            ProbeController(context, context->Settings.Port.Load());
+            if (PortOpen(context)) {
+                context->PortAwaited.Store(0);
+                g_Driver.ReconnectFailures.Store(0);
+                SendCommand(context, kStartCommand);
+            }
+            continue;
+        }
         if (!PortOpen(context)) {
             if (g_Driver.ReconnectFailures.Load() >= kReconnectAttempts) {
                 continue;  // given up until a port is opened some other way
@@ -133,6 +149,10 @@ NtStatus InitializeSerialChannel(DeviceContext* context, int8_t stackSize) {
     kernel::InitializeEvent(&context->ReaderStop, kernel::EventType::Notification, false);
     kernel::InitializeEvent(&context->ExchangeLock, kernel::EventType::Synchronization, true);
     kernel::InitializeEvent(&context->ReadIdle, kernel::EventType::Notification, true);
+    kernel::InitializeEvent(&context->PortArrived, kernel::EventType::Notification, false);
+    context->PortAwaited.Store(0);
+    context->PortNotification = nullptr;
+    context->ArrivalNotification = nullptr;
     context->ReadSent = 0;
     context->ReadCancelWanted = 0;
     context->ReadCancels = 0;

@@ -154,6 +154,15 @@ NtStatus OpenPortLocked(DeviceContext* context, int32_t n) {
     __atomic_store_n(&context->PortFile, file, __ATOMIC_RELEASE);
     __atomic_store_n(&context->PortDevice, device, __ATOMIC_RELEASE);
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+    // Held open, the port could never be removed: the system tells us when it wants it (without
+    // the registration, which only fails for want of memory, the port is simply held).
+    kernel::Notification* earlier =
+        __atomic_exchange_n(&context->PortNotification, nullptr, __ATOMIC_ACQ_REL);
+    if (earlier != nullptr) {
+        kernel::UnregisterNotification(earlier);  // a port released on a query, back again
+    }
+    kernel::RegisterTargetDeviceChange(file, g_Driver.Driver, OnPortChange, context,
+                                       &context->PortNotification);
     context->Settings.Port.Store(n);
     ConfigurePortLocked(context);
     return STATUS_SUCCESS;
@@ -168,6 +177,12 @@ NtStatus OpenPort(DeviceContext* context, int32_t n) {
 
 void ReleasePortLocked(DeviceContext* context) {
     if (!PortOpen(context)) {
+        // A registration kept from a removal asked for, whose outcome no longer matters.
+        kernel::Notification* kept =
+            __atomic_exchange_n(&context->PortNotification, nullptr, __ATOMIC_ACQ_REL);
+        if (kept != nullptr) {
+            kernel::UnregisterNotification(kept);
+        }
         return;
     }
     // No read may be at the port when it goes: the read is cancelled and ReadRequest kept back
@@ -178,6 +193,11 @@ void ReleasePortLocked(DeviceContext* context) {
     __atomic_store_n(&context->PortDevice, nullptr, __ATOMIC_RELEASE);
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
     ReturnReadRequest(context);
+    kernel::Notification* registration =
+        __atomic_exchange_n(&context->PortNotification, nullptr, __ATOMIC_ACQ_REL);
+    if (registration != nullptr) {
+        kernel::UnregisterNotification(registration);
+    }
     if (file != nullptr) {
         kernel::DereferenceFileObject(file);
     }

@@ -30,6 +30,17 @@ NtStatus StartReaderThread(DeviceContext* context);
 // Sets ReaderStop, waits up to one second for the reader thread, and drops its reference.
 void StopReaderThread(DeviceContext* context);
 
+// ---- the port going away and coming back
+
+// From the device's start to its stop or removal: a COM port that arrives wakes a reader whose
+// port went away.
+void WatchComPortArrivals(DeviceContext* context);
+void StopWatchingComPortArrivals(DeviceContext* context);
+// Told what happens to the open port's device: on a query-remove or a removal the read is
+// cancelled and the port released (so the system can remove it), and the reader waits for a
+// COM port to arrive; a cancelled removal wakes it to open the port again.
+NtStatus OnPortChange(kernel::TargetDeviceChange change, void* context);
+
 // ---- the port
 
 bool PortOpen(DeviceContext* context);

@@ -73,8 +73,19 @@ public:
     static std::unique_ptr<ComPort> Install(Kernel& kernel, uint32_t number, SerialLine& line,
                                             const ComPortSettings& settings = {});
     // Requests still pending are cancelled, the link and the device are deleted, the line end
-    // is let go.
+    // is let go (unless the port is gone already).
     ~ComPort();
+
+    // The port leaves the system as Plug and Play takes a device away. RequestRemoval: the port
+    // disabled; the holders of file objects open on it are asked (query-remove) and may veto,
+    // and a file object still open then vetoes it too: the port stays and they are told the
+    // removal was cancelled (the removal's status). SurpriseRemove: the hardware is gone (a
+    // USB-serial adapter unplugged): pending requests are cancelled, new ones fail. Once gone,
+    // the holders are told (remove complete), the port's device and link are deleted and its
+    // number is free for a port that arrives (Install, which announces the COM port interface).
+    // Run on a simulated thread, or from the host (not from a host event) on a new one.
+    NtStatus RequestRemoval();
+    void SurpriseRemove();
     ComPort(const ComPort&) = delete;
     ComPort& operator=(const ComPort&) = delete;
 
@@ -117,6 +128,9 @@ public:
 
 private:
     ComPort(uint32_t number, std::shared_ptr<SerialPortDevice> device);
+    // Deletes the device and the link; once.
+    void Uninstall();
+    bool gone_ = false;
 
     uint32_t number_;
     std::shared_ptr<SerialPortDevice> device_;

@@ -197,6 +197,50 @@ void DereferenceFileObject(FileObject* file) {
     sim::ReleaseFileReference(file);
 }
 
+// ---- Plug and Play notifications ------------------------------------------------------------
+
+namespace {
+
+NtStatus Register(std::unique_ptr<Notification> notification, Notification** registration) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    if (sim::AllocationMustFailLocked()) {
+        return STATUS_INSUFFICIENT_RESOURCES;
+    }
+    *registration = notification.get();
+    k.notifications.push_back(std::move(notification));
+    return STATUS_SUCCESS;
+}
+
+}  // namespace
+
+NtStatus RegisterTargetDeviceChange(FileObject* file, DriverObject* /*driver*/,
+                                    TargetDeviceChangeRoutine routine, void* context,
+                                    Notification** registration) {
+    auto notification = std::make_unique<Notification>();
+    notification->Target = file->Device;
+    notification->TargetRoutine = routine;
+    notification->Context = context;
+    return Register(std::move(notification), registration);
+}
+
+NtStatus RegisterComPortArrival(DriverObject* /*driver*/, InterfaceArrivalRoutine routine,
+                                void* context, Notification** registration) {
+    auto notification = std::make_unique<Notification>();
+    notification->ArrivalRoutine = routine;
+    notification->Context = context;
+    return Register(std::move(notification), registration);
+}
+
+void UnregisterNotification(Notification* registration) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    if (!registration->Active) {
+        k.Fault("a notification registration ended twice");
+    }
+    registration->Active = false;
+}
+
 // ---- Requests the driver serves -------------------------------------------------------------
 
 uint32_t RequestControlCode(Request* request) {

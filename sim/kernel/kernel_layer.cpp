@@ -130,6 +130,11 @@ void FreePool(void* memory) {
             }
         }
     }
+    for (const auto& notification : k.notifications) {
+        if (notification->Active && Inside(notification->Context, begin, size)) {
+            k.Fault("memory freed that a registered Plug and Play notification uses");
+        }
+    }
     for (const auto& thread : k.threads) {
         if (thread->Status != Thread::State::Done && Inside(thread->StartContext, begin, size)) {
             // Kept, not freed: the thread goes on using it once the fault has been reported.

@@ -113,6 +113,8 @@ struct Kernel::Impl {
     bool wdmAvailable = true;
     registry::Registry* registry = nullptr;
     std::set<void*> registryHandles;
+    // Kept until the kernel ends (an ended one inactive), so delivery can walk a copy.
+    std::vector<std::unique_ptr<kernel::Notification>> notifications;
     // Called with the lock held: it must not call back into the kernel.
     std::function<void(const std::string&)> faultHandler;
 

@@ -87,6 +87,56 @@ kernel::DriverObject* CreateDriverObject(const std::string& name) {
     return k.drivers.back().get();
 }
 
+namespace {
+
+std::vector<kernel::Notification*> ActiveNotifications() {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    std::vector<kernel::Notification*> active;
+    for (const auto& notification : k.notifications) {
+        active.push_back(notification.get());
+    }
+    return active;
+}
+
+bool StillActive(kernel::Notification* notification) {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    return notification->Active;
+}
+
+}  // namespace
+
+NtStatus NotifyTargetDeviceChange(kernel::DeviceObject* device, kernel::TargetDeviceChange change) {
+    NtStatus result = STATUS_SUCCESS;
+    for (kernel::Notification* notification : ActiveNotifications()) {
+        if (notification->Target != device || notification->TargetRoutine == nullptr ||
+            !StillActive(notification)) {
+            continue;
+        }
+        const NtStatus status = notification->TargetRoutine(change, notification->Context);
+        if (change == kernel::TargetDeviceChange::QueryRemove && !NtSuccess(status) &&
+            NtSuccess(result)) {
+            result = status;
+        }
+    }
+    return result;
+}
+
+void NotifyComPortArrival() {
+    for (kernel::Notification* notification : ActiveNotifications()) {
+        if (notification->ArrivalRoutine != nullptr && StillActive(notification)) {
+            notification->ArrivalRoutine(notification->Context);
+        }
+    }
+}
+
+bool DeviceHeldOpen(kernel::DeviceObject* device) {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    return device->References > 0;
+}
+
 bool AccessAllowed(const kernel::DeviceObject* device, const Caller& caller) {
     switch (device->Access) {
         case kernel::DeviceAccess::Default:

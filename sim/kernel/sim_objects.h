@@ -35,6 +35,14 @@ struct DeviceObject {
     bool OwnsExtension = false;
 };
 
+struct Notification {
+    DeviceObject* Target = nullptr;  // a target-device registration: the device of its file
+    TargetDeviceChangeRoutine TargetRoutine = nullptr;
+    InterfaceArrivalRoutine ArrivalRoutine = nullptr;  // a COM port interface registration
+    void* Context = nullptr;
+    bool Active = true;
+};
+
 // The caller on whose behalf a file object was opened.
 struct Caller {
     std::string Account = "Administrator";
