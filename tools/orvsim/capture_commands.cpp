@@ -156,6 +156,29 @@ ParsedCaptureCommand ParseCaptureCommand(std::string_view word,
         command.name = args[0];
         return Command(std::move(command));
     }
+    if (word == "port") {
+        static constexpr std::pair<const char*, bool> kChanges[] = {{"remove", true},
+                                                                    {"arrive", false}};
+        const auto removed =
+            args.size() == 2 ? OneOf(std::vector<std::string>{args[0]}, kChanges) : std::nullopt;
+        uint32_t number = 0;
+        const std::string& port = args.size() == 2 ? args[1] : std::string();
+        bool valid = port.size() > 3 && port.size() <= 6 &&
+                     (port.compare(0, 3, "COM") == 0 || port.compare(0, 3, "com") == 0);
+        for (size_t i = 3; valid && i < port.size(); ++i) {
+            valid = port[i] >= '0' && port[i] <= '9';
+            number = number * 10 + static_cast<uint32_t>(port[i] - '0');
+        }
+        if (!removed || !valid || number == 0 || number > 255) {
+            return Problem("port needs remove or arrive and a port COM1..COM255" + Given(args));
+        }
+        CaptureCommand command;
+        command.action = CaptureAction::Port;
+        command.portRemoved = *removed;
+        command.comNumber = number;
+        command.name = args[0] + " COM" + std::to_string(number);
+        return Command(std::move(command));
+    }
     if (word == "controller") {
         static constexpr std::pair<const char*, bool> kModes[] = {{"silent", true},
                                                                   {"answer", false}};

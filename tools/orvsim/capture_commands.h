@@ -5,6 +5,7 @@
 //   pnp <start|stop|stop-off|remove>  the Plug and Play manager acts on the device
 //   power <D0|D3>                     a device power request
 //   unplug, plug                      the serial line's cable
+//   port <remove|arrive> COM<n>       the COM port unplugged (a USB-serial adapter) or back
 //   controller <silent|answer>        the touch controller stops or resumes answering
 #pragma once
 
@@ -16,7 +17,7 @@
 
 namespace orv::tools {
 
-enum class CaptureAction { Ioctl, Read, Pnp, Power, Unplug, Plug, Controller };
+enum class CaptureAction { Ioctl, Read, Pnp, Power, Unplug, Plug, Controller, Port };
 
 enum class PnpAction {
     Start,    // start (again, after a stop that turned the device off)
@@ -38,6 +39,9 @@ struct CaptureCommand {
     int32_t deviceState = 0;
     // controller: true for silent.
     bool silent = false;
+    // port: removed (else arrived), the COM number; `name` holds "remove" or "arrive".
+    bool portRemoved = false;
+    uint32_t comNumber = 0;
 };
 
 struct ParsedCaptureCommand {

@@ -25,6 +25,12 @@ void CheckCapture(const Capture& capture, DriverWorld& world) {
                              "bytes for the COM port, but the settings name no port "
                              "(Default\\Port is 0 or missing)");
         }
+        if (!entry.command.empty() && entry.parsed.action == CaptureAction::Port &&
+            (world.comPort() == nullptr || world.comPort()->number() != entry.parsed.comNumber)) {
+            throw InputError(capture.file, entry.line,
+                             "COM" + std::to_string(entry.parsed.comNumber) +
+                                 " is not the controller's port (Default\\Port)");
+        }
         if (entry.command.empty() || entry.parsed.action != CaptureAction::Controller) {
             continue;
         }
@@ -48,12 +54,9 @@ void Replay(const sim::registry::Registry& registry, const Capture& capture,
 
     world.mouse().SetObserver(
         [&writer](const sim::MouseRecord& record) { writer.Mouse(record.time, record.data); });
-    if (world.comPort() != nullptr) {
-        world.comPort()->SetWriteObserver(
-            [&writer](sim::Time at, const std::vector<uint8_t>& bytes) {
-                writer.SerialOut(at, bytes);
-            });
-    }
+    world.SetComPortWriteObserver([&writer](sim::Time at, const std::vector<uint8_t>& bytes) {
+        writer.SerialOut(at, bytes);
+    });
     WorldCommands commands(world, writer);
     commands.Boot();
 
@@ -78,7 +81,8 @@ void Replay(const sim::registry::Registry& registry, const Capture& capture,
             std::vector<uint8_t> bytes(first, first + static_cast<ptrdiff_t>(delivery.count));
             // The controller's bytes cross the cable: with it pulled they never arrive.
             kernel.At(delivery.time, [&world, bytes = std::move(bytes)] {
-                if (world.line().connected()) {
+                // Nor while the COM port itself is away.
+                if (world.line().connected() && world.comPort() != nullptr) {
                     world.comPort()->Inject(bytes);
                 }
             });
@@ -104,9 +108,7 @@ void Replay(const sim::registry::Registry& registry, const Capture& capture,
     // The trace ends where the run ends.
     writer.Close();
     world.mouse().SetObserver(nullptr);
-    if (world.comPort() != nullptr) {
-        world.comPort()->SetWriteObserver(nullptr);
-    }
+    world.SetComPortWriteObserver(nullptr);
     commands.Finish();
 }
 

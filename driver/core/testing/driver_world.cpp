@@ -80,7 +80,17 @@ bool DriverWorld::ArriveComPort() {
         return false;
     }
     comPort_ = sim::ComPort::Install(*kernel_, comPortNumber_, *line_);
+    if (comPort_ != nullptr && writeObserver_) {
+        comPort_->SetWriteObserver(writeObserver_);
+    }
     return comPort_ != nullptr;
+}
+
+void DriverWorld::SetComPortWriteObserver(sim::ComPort::WriteObserver observer) {
+    writeObserver_ = std::move(observer);
+    if (comPort_ != nullptr) {
+        comPort_->SetWriteObserver(writeObserver_);
+    }
 }
 
 DeviceContext* DriverWorld::context() {

@@ -49,6 +49,8 @@ public:
     NtStatus RemoveComPort(bool surprise);
     // The COM port comes back on the same line, with the same number; false if none was away.
     bool ArriveComPort();
+    // Told of the writes the COM port receives, whichever port arrives later too.
+    void SetComPortWriteObserver(sim::ComPort::WriteObserver observer);
     sim::TouchController* controller() { return controller_.get(); }
     sim::PnpManager& pnp() { return *pnp_; }
     sim::MouseClass& mouse() { return pnp_->mouse(); }
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<sim::SerialLine> line_;
     std::unique_ptr<sim::ComPort> comPort_;
     uint32_t comPortNumber_ = 0;
+    sim::ComPort::WriteObserver writeObserver_;
     std::unique_ptr<sim::TouchController> controller_;
     std::unique_ptr<sim::PnpManager> pnp_;
 };

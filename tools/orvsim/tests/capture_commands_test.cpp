@@ -67,6 +67,14 @@ TEST(CaptureCommands, TheWorldsCommands) {
     const CaptureCommand answer = ParseLine("1 controller answer");
     EXPECT_EQ(answer.action, CaptureAction::Controller);
     EXPECT_FALSE(answer.silent);
+    const CaptureCommand removed = ParseLine("1 port remove COM3");
+    EXPECT_EQ(removed.action, CaptureAction::Port);
+    EXPECT_TRUE(removed.portRemoved);
+    EXPECT_EQ(removed.comNumber, 3u);
+    EXPECT_EQ(removed.name, "remove COM3");
+    const CaptureCommand arrived = ParseLine("1 port arrive COM255");
+    EXPECT_FALSE(arrived.portRemoved);
+    EXPECT_EQ(arrived.comNumber, 255u);
 }
 
 TEST(CaptureCommands, BadCommandsNameTheLineAndWhatIsWrong) {
@@ -100,6 +108,11 @@ TEST(CaptureCommands, BadCommandsNameTheLineAndWhatIsWrong) {
         {"1 power D2\n", "c.capture:1: power needs D0 or D3, not 'D2'"},
         {"1 controller\n", "c.capture:1: controller needs silent or answer"},
         {"1 controller mute\n", "c.capture:1: controller needs silent or answer, not 'mute'"},
+        {"1 port remove\n", "c.capture:1: port needs remove or arrive and a port COM1..COM255"},
+        {"1 port leave COM1\n", "c.capture:1: port needs remove or arrive"},
+        {"1 port remove COM0\n", "c.capture:1: port needs remove or arrive"},
+        {"1 port remove COM256\n", "c.capture:1: port needs remove or arrive"},
+        {"1 port remove 3\n", "c.capture:1: port needs remove or arrive"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
