@@ -248,6 +248,7 @@ NtStatus IssueRead(DeviceContext* context) {
         context->CalibrationMode.Load() != 0 ? kCalibrationReadLimit : kReadLimit;
     context->ReadLength = waiting == 0 ? 1 : (waiting < limit ? waiting : limit);
     kernel::PrepareReadRequest(request, port, context->ReadBuffer, context->ReadLength, 0);
+    kernel::SetRequestFileObject(request, PortFileOf(context));
     // The request is ready (its cancel state cleared): from here on a cancel reaches it, at the
     // port or, sent after the cancel, as the port takes it. One wanted before gives it up.
     previous = kernel::AcquireSpinLock(&context->ReadStateLock);

@@ -62,6 +62,10 @@ kernel::DeviceObject* PortDeviceOf(DeviceContext* context) {
     return __atomic_load_n(&context->PortDevice, __ATOMIC_ACQUIRE);
 }
 
+kernel::FileObject* PortFileOf(DeviceContext* context) {
+    return __atomic_load_n(&context->PortFile, __ATOMIC_ACQUIRE);
+}
+
 void AcquireExchange(DeviceContext* context) {
     kernel::WaitForEvent(&context->ExchangeLock, kernel::kWaitForever);
     context->PortStalled.Store(0);
@@ -110,6 +114,7 @@ NtStatus SerialControl(DeviceContext* context, uint32_t code, bool internal, con
     if (request == nullptr) {
         return STATUS_INSUFFICIENT_RESOURCES;
     }
+    kernel::SetRequestFileObject(request, PortFileOf(context));
     kernel::CallDriver(port, request);
     const NtStatus waited = AwaitPortRequest(context, &event, request, true, kPortRequestLimitMs);
     return NtSuccess(waited) ? io.Status : waited;
@@ -280,6 +285,7 @@ NtStatus WritePort(DeviceContext* context, const uint8_t* bytes, uint32_t length
     if (request == nullptr) {
         return STATUS_INSUFFICIENT_RESOURCES;
     }
+    kernel::SetRequestFileObject(request, PortFileOf(context));
     kernel::CallDriver(port, request);
     // The port's write time-outs are 0 (none): a port that holds its writes (powered down) is
     // bounded here.
@@ -312,6 +318,7 @@ NtStatus ReadExact(DeviceContext* context, uint8_t* buffer, uint32_t length, uin
         kernel::ReuseRequest(request, STATUS_SUCCESS);
         kernel::SetCompletionRoutine(request, ExactCompletion, &event, true, true, true);
         kernel::PrepareReadRequest(request, port, buffer + *received, 1, 0);
+        kernel::SetRequestFileObject(request, PortFileOf(context));
         kernel::CallDriver(port, request);
         // Beyond the read time-out the exchange has set, in case the port holds the read.
         const NtStatus waited = AwaitPortRequest(

@@ -8,8 +8,10 @@
 
 namespace orv::driver {
 
-// The open port's device object, or null.
+// The open port's device object and the file object of our open of it (which every request to
+// the port carries), or null.
 kernel::DeviceObject* PortDeviceOf(DeviceContext* context);
+kernel::FileObject* PortFileOf(DeviceContext* context);
 
 // Command exchanges, port changes and configuration run one at a time: they share ReadRequest
 // and the port's time-outs.

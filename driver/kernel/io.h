@@ -149,6 +149,9 @@ Request* BuildDeviceControlRequest(uint32_t controlCode, DeviceObject* target, c
 // Builds a synchronous write of `length` bytes at `offset`; completes like the request above.
 Request* BuildSynchronousWrite(DeviceObject* target, const void* buffer, uint32_t length,
                                int64_t offset, Event* event, IoStatusBlock* ioStatus);
+// The file object the next driver sees with the request: a request to another driver's device
+// carries the file object of the open it is made on, which that driver may keep its state by.
+void SetRequestFileObject(Request* request, FileObject* file);
 NtStatus CallDriver(DeviceObject* target, Request* request);
 // Cancels a request built above, unless it has completed (its *event is signalled). The I/O
 // manager frees such a request once it has completed, on the sender's thread: this keeps that

@@ -225,6 +225,10 @@ Request* BuildSynchronousWrite(DeviceObject* target, const void* buffer, uint32_
                                         reinterpret_cast<PIO_STATUS_BLOCK>(ioStatus));
 }
 
+void SetRequestFileObject(Request* request, FileObject* file) {
+    IoGetNextIrpStackLocation(request)->FileObject = file;
+}
+
 NtStatus CallDriver(DeviceObject* target, Request* request) {
     return IoCallDriver(target, request);
 }

@@ -52,6 +52,13 @@ NtStatus SerialPortDevice::Serve(kernel::Request* request) {
     const uint8_t major = kernel::RequestMajorFunction(request);
     if (major == kernel::IRP_MJ_READ || major == kernel::IRP_MJ_WRITE ||
         major == kernel::IRP_MJ_DEVICE_CONTROL || major == kernel::IRP_MJ_INTERNAL_DEVICE_CONTROL) {
+        // Like serial drivers that keep their state by the open, the port serves only requests
+        // that carry the file object of an open of it.
+        kernel::FileObject* file = kernel::RequestFileObject(request);
+        if (file == nullptr || file->Device != device_) {
+            kernel::CompleteRequest(request, STATUS_INVALID_HANDLE, 0);
+            return STATUS_INVALID_HANDLE;
+        }
         std::unique_lock<std::mutex> held(lock_);
         if (poweredDown_ && !removed_) {
             kernel::MarkRequestPending(request);

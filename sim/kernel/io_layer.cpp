@@ -370,6 +370,10 @@ Request* BuildSynchronousWrite(DeviceObject* target, const void* buffer, uint32_
     return request;
 }
 
+void SetRequestFileObject(Request* request, FileObject* file) {
+    request->File = file;
+}
+
 NtStatus CallDriver(DeviceObject* target, Request* request) {
     return sim::Dispatch(target, request);
 }

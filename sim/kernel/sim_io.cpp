@@ -244,7 +244,9 @@ NtStatus Dispatch(kernel::DeviceObject* device, kernel::Request* request) {
                 " stack locations sent to a stack of " + std::to_string(device->StackSize));
     }
     kernel::DispatchRoutine routine = device->Driver->MajorFunction[request->MajorFunction];
-    if (request->File != nullptr && !request->HoldsFileReference) {
+    // A request a driver made references no file object (the driver holds the one it names).
+    if (request->File != nullptr && !request->HoldsFileReference &&
+        request->Kind == kernel::Request::Origin::Local) {
         std::unique_lock<std::mutex> held(k.lock);
         ++request->File->References;
         request->HoldsFileReference = true;
