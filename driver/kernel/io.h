@@ -47,6 +47,7 @@ inline constexpr uint32_t FILE_DEVICE_SERIAL_MOUSE_PORT = 0x1A;
 inline constexpr uint32_t FILE_DEVICE_SECURE_OPEN = 0x100;
 
 inline constexpr uint32_t DO_BUFFERED_IO = 0x0004;
+inline constexpr uint32_t DO_DIRECT_IO = 0x0010;
 inline constexpr uint32_t DO_DEVICE_INITIALIZING = 0x0080;
 inline constexpr uint32_t DO_POWER_PAGABLE = 0x2000;
 
@@ -163,7 +164,9 @@ Request* AllocateRequest(int8_t stackSize);
 void FreeRequest(Request* request);
 // Makes a completed request ready to be sent again (its cancel state cleared).
 void ReuseRequest(Request* request, NtStatus status);
-// Sets the request up as a read of `length` bytes at `offset` into `buffer`, for `target`.
+// Sets the request up as a read of `length` bytes at `offset` into `buffer` (non-paged memory),
+// for `target`: through the system buffer, and for a device that uses direct I/O through an MDL
+// describing `buffer` (kept with the request until it is prepared again or freed).
 void PrepareReadRequest(Request* request, DeviceObject* target, void* buffer, uint32_t length,
                         int64_t offset);
 

@@ -99,7 +99,8 @@ std::unique_ptr<ComPort> ComPort::Install(Kernel& kernel, uint32_t number, Seria
     auto port = std::make_shared<SerialPortDevice>(kernel, line, settings);
     port->SetDevice(device);
     static_cast<PortExtension*>(kernel::DeviceExtension(device))->port = port.get();
-    kernel::SetDeviceFlags(device, 0, kernel::DO_DEVICE_INITIALIZING);
+    kernel::SetDeviceFlags(device, settings.directIo ? kernel::DO_DIRECT_IO : 0,
+                           kernel::DO_DEVICE_INITIALIZING);
     line.Attach(SerialLine::End::Host, port.get());
     std::unique_ptr<ComPort> installed(new ComPort(number, std::move(port)));
     OnSimulatedThread("com port arrival", [] { NotifyComPortArrival(); });

@@ -36,6 +36,9 @@ struct ComPortSettings {
     // Whether the port answers the kernel client's basic-settings request; some serial drivers
     // (USB adapters) do not, and the client must then fall back to the ordinary requests.
     bool basicSettings = true;
+    // Whether the port transfers reads and writes through MDLs (direct I/O) rather than the
+    // system buffer; a request without an MDL is then refused.
+    bool directIo = false;
 };
 
 struct ComPortCounters {

@@ -42,6 +42,7 @@ SerialPortDevice::SerialPortDevice(Kernel& kernel, SerialLine& line,
     : kernel_(kernel),
       line_(line),
       basicSettingsSupported_(settings.basicSettings),
+      directIo_(settings.directIo),
       baud_(settings.baudRate),
       lineControl_(settings.lineControl) {
     queueSize_.InSize = settings.inQueueSize;
@@ -287,7 +288,9 @@ void SerialPortDevice::CompleteAll(const Completions& done) {
 
 NtStatus SerialPortDevice::Read(kernel::Request* request) {
     const uint32_t length = kernel::RequestTransferLength(request);
-    auto* buffer = static_cast<uint8_t*>(kernel::RequestTransferBuffer(request));
+    // A direct-I/O port transfers through the request's MDL only.
+    auto* buffer = static_cast<uint8_t*>(directIo_ ? request->MdlBuffer
+                                                   : kernel::RequestTransferBuffer(request));
     NtStatus status = STATUS_PENDING;
     Completions done;
     {
@@ -461,7 +464,9 @@ void SerialPortDevice::SetWriteObserver(ComPort::WriteObserver observer) {
 
 NtStatus SerialPortDevice::Write(kernel::Request* request) {
     const uint32_t length = kernel::RequestTransferLength(request);
-    auto* buffer = static_cast<uint8_t*>(kernel::RequestTransferBuffer(request));
+    // A direct-I/O port transfers through the request's MDL only.
+    auto* buffer = static_cast<uint8_t*>(directIo_ ? request->MdlBuffer
+                                                   : kernel::RequestTransferBuffer(request));
     NtStatus status = STATUS_PENDING;
     Completions done;
     ComPort::WriteObserver observer;

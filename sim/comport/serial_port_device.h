@@ -127,6 +127,7 @@ private:
     Kernel& kernel_;
     SerialLine& line_;
     const bool basicSettingsSupported_;
+    const bool directIo_;
     kernel::DeviceObject* device_ = nullptr;
 
     mutable std::mutex lock_;

@@ -365,6 +365,8 @@ Request* BuildSynchronousWrite(DeviceObject* target, const void* buffer, uint32_
     request->SystemBuffer.assign(bytes, bytes + length);
     request->TransferBuffer =
         request->SystemBuffer.empty() ? nullptr : request->SystemBuffer.data();
+    // The I/O manager builds the MDL itself for a direct-I/O device.
+    request->MdlBuffer = (target->Flags & DO_DIRECT_IO) != 0 ? request->TransferBuffer : nullptr;
     request->TransferLength = length;
     request->Offset = offset;
     return request;
@@ -445,6 +447,7 @@ void PrepareReadRequest(Request* request, DeviceObject* target, void* buffer, ui
     request->MinorFunction = 0;
     request->Device = target;
     request->TransferBuffer = buffer;
+    request->MdlBuffer = (target->Flags & DO_DIRECT_IO) != 0 ? buffer : nullptr;
     request->TransferLength = length;
     request->Offset = offset;
 }

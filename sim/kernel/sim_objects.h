@@ -84,6 +84,8 @@ struct Request {
     uint32_t OutputLength = 0;
     // Read and write.
     void* TransferBuffer = nullptr;
+    // The memory the request's MDL describes (a read or write to a direct-I/O device), or null.
+    void* MdlBuffer = nullptr;
     uint32_t TransferLength = 0;
     int64_t Offset = 0;
     // Power and Plug and Play parameters.

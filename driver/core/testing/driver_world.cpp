@@ -25,8 +25,9 @@ DriverWorld::DriverWorld(sim::registry::Registry registry, DriverWorldOptions op
     line_ = std::make_unique<sim::SerialLine>(*kernel_);
     const uint32_t port = options.comPort != 0 ? options.comPort : PortFromRegistry(*registry_);
     comPortNumber_ = port;
+    comPortSettings_ = options.comPortSettings;
     if (port != 0) {
-        comPort_ = sim::ComPort::Install(*kernel_, port, *line_);
+        comPort_ = sim::ComPort::Install(*kernel_, port, *line_, comPortSettings_);
     }
     if (options.controllerPresent) {
         controller_ = std::make_unique<sim::TouchController>(*kernel_, *line_, options.controller);
@@ -79,7 +80,7 @@ bool DriverWorld::ArriveComPort() {
     if (comPort_ != nullptr || comPortNumber_ == 0) {
         return false;
     }
-    comPort_ = sim::ComPort::Install(*kernel_, comPortNumber_, *line_);
+    comPort_ = sim::ComPort::Install(*kernel_, comPortNumber_, *line_, comPortSettings_);
     if (comPort_ != nullptr && writeObserver_) {
         comPort_->SetWriteObserver(writeObserver_);
     }

@@ -25,6 +25,7 @@ struct DriverWorldOptions {
     // No controller on the line (nothing answers).
     bool controllerPresent = true;
     sim::TouchControllerSettings controller;
+    sim::ComPortSettings comPortSettings;
 };
 
 class DriverWorld {
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<sim::SerialLine> line_;
     std::unique_ptr<sim::ComPort> comPort_;
     uint32_t comPortNumber_ = 0;
+    sim::ComPortSettings comPortSettings_;
     sim::ComPort::WriteObserver writeObserver_;
     std::unique_ptr<sim::TouchController> controller_;
     std::unique_ptr<sim::PnpManager> pnp_;

@@ -148,6 +148,17 @@ TEST(DriverPackage, ASecondMouseClassAboveFailsTheStart) {
     EXPECT_EQ(world.Boot(), STATUS_SHARING_VIOLATION);
 }
 
+TEST_F(DriverWorldTest, ReadsReachAComPortThatUsesDirectIo) {
+    DriverWorldOptions options;
+    options.comPortSettings.directIo = true;
+    Boot(TypicalSettings(), options);
+    RunFor(100);
+    EXPECT_EQ(SerialOut(), (Bytes{0x11, 0x11, 0x11, 0x41}));
+    const sim::Time release = world->controller()->Tap(2000, 2000, world->kernel().Now(), 30);
+    world->kernel().RunUntil(release + Ms(100));
+    EXPECT_FALSE(world->mouse().records().empty());
+}
+
 TEST(DriverLoad, RefusesAnOlderSupportLibrary) {
     DriverWorld world(TypicalSettings());
     support::testing::SetReportedVersion(0x20000);
