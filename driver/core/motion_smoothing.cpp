@@ -1,6 +1,7 @@
 #include "driver/core/motion_smoothing.h"
 
 #include "driver/core/mouse_report.h"
+#include "driver/core/output_pace.h"
 #include "driver/core/queue_node.h"
 
 namespace orv::driver {
@@ -9,7 +10,6 @@ namespace {
 
 constexpr int32_t kThreadPriority = 16;
 constexpr int64_t kSmoothingPollMs = 1;
-constexpr int64_t kOutputPeriodMs = 5;
 
 // Ticks after which the smoothing stops waiting for a segment's next event.
 constexpr uint64_t kLongGapTicks = 240'000'000;
@@ -273,9 +273,20 @@ void SmoothingThread(void* argument) {
 void OutputThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
     kernel::SetCurrentThreadPriority(kThreadPriority);
-    while (kernel::WaitForEvent(&context->OutputThread.Stop, kOutputPeriodMs) == STATUS_TIMEOUT) {
+    OutputPace pace;
+    StartOutputPace(&pace, kernel::QuerySystemTime());
+    for (;;) {
+        const int64_t waitMs = NextOutputWaitMs(&pace, kernel::QuerySystemTime());
+        if (kernel::WaitForEvent(&context->OutputThread.Stop, waitMs) != STATUS_TIMEOUT) {
+            break;
+        }
         TouchEvent event;
-        if (TakeTouchEvent(&context->OutputQueue, &event)) {
+        if (!TakeTouchEvent(&context->OutputQueue, &event)) {
+            continue;
+        }
+        ReportTouch(context, KindOf(event), event.X, event.Y);
+        if (OutputLags(event.Time, kernel::QuerySystemTime()) &&
+            TakeTouchEvent(&context->OutputQueue, &event)) {
             ReportTouch(context, KindOf(event), event.X, event.Y);
         }
     }

@@ -266,6 +266,13 @@ NtStatus IssueRead(DeviceContext* context) {
     return kernel::CallDriver(port, request);
 }
 
+void WakeReaderIfNoPort(DeviceContext* context) {
+    // DataReady without a completed read only makes the reader look at the port again.
+    if (!PortOpen(context)) {
+        kernel::SetEvent(&context->DataReady);
+    }
+}
+
 bool AsyncReadOut(DeviceContext* context) {
     const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
     const bool out = context->ReadInProgress != 0;

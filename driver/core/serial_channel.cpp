@@ -265,6 +265,7 @@ NtStatus SwitchPort(DeviceContext* context, int32_t n) {
         context->Settings.Port.Store(n);
     }
     ReleaseExchange(context);
+    WakeReaderIfNoPort(context);
     return status;
 }
 
@@ -288,8 +289,9 @@ NtStatus WritePort(DeviceContext* context, const uint8_t* bytes, uint32_t length
     kernel::SetRequestFileObject(request, PortFileOf(context));
     kernel::CallDriver(port, request);
     // The port's write time-outs are 0 (none): a port that holds its writes (powered down) is
-    // bounded here.
-    const NtStatus waited = AwaitPortRequest(context, &event, request, true, kPortRequestLimitMs);
+    // bounded here, with time for the bytes to cross the line (about 1 ms each at 9600 baud).
+    const NtStatus waited =
+        AwaitPortRequest(context, &event, request, true, kPortRequestLimitMs + 2 * int64_t{length});
     return NtSuccess(waited) ? io.Status : waited;
 }
 

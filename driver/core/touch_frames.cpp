@@ -128,18 +128,29 @@ void OnCountByte(DeviceContext* context, uint8_t byte) {
     context->ParseState = Body;
 }
 
-void OnBodyByte(DeviceContext* context, uint8_t byte) {
+// Returns whether the byte is to be looked at again: a touch report's body is hexadecimal digits
+// and its carriage return, never a kind byte of a touch report. Such a byte inside it means the
+// report was cut short on the line (noise, a cable pulled mid-report): the dead report is dropped
+// and the byte starts the next one, so that the next report's bytes do not complete the dead one
+// (where a digit 'B' would be answered as the beacon, and a press lost). The other frames'
+// bodies are binary and are collected whole.
+bool OnBodyByte(DeviceContext* context, uint8_t byte) {
+    if (context->CollectedLength > 0 && IsTouchKind(context->FrameBuffer[0]) && IsTouchKind(byte)) {
+        context->ParseState = Idle;
+        return true;
+    }
     if (!StoreByte(context, byte)) {
-        return;
+        return false;
     }
     if (context->CollectedLength < context->ExpectedLength) {
-        return;
+        return false;
     }
     context->ParseState = Idle;
     HandleFrame(context, context->FrameBuffer, context->ExpectedLength);
     // The controller needs a pause after each frame.
     kernel::StallExecution(50);
     kernel::StallExecution(50);
+    return false;
 }
 
 // The kind that survives the touch mode filter, or 0 when the report is suppressed.
@@ -229,7 +240,7 @@ void ParseInput(DeviceContext* context, const uint8_t* bytes, uint32_t count) {
                 OnCountByte(context, byte);
                 break;
             case Body:
-                OnBodyByte(context, byte);
+                again = OnBodyByte(context, byte);
                 break;
             default:
                 context->ParseState = Idle;

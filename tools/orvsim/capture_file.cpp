@@ -35,6 +35,15 @@ bool IsWord(std::string_view token) {
     return true;
 }
 
+bool AllHexDigits(std::string_view token) {
+    for (char c : token) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return !token.empty();
+}
+
 std::vector<std::string_view> SplitBlanks(std::string_view text) {
     std::vector<std::string_view> tokens;
     size_t i = 0;
@@ -115,7 +124,9 @@ Capture ParseCapture(std::string_view text, const std::string& fileName) {
         if (tokens.size() == 1) {
             fail("nothing after the time: expected hex bytes or a command");
         }
-        if (!ParseHexByte(tokens[1]) && IsWord(tokens[1])) {
+        // A token of hex digits only is a byte, however many digits it has ('c00' is a bad byte,
+        // not an unknown command): no command word is made of hex digits alone.
+        if (!ParseHexByte(tokens[1]) && IsWord(tokens[1]) && !AllHexDigits(tokens[1])) {
             entry.command = std::string(tokens[1]);
             for (size_t i = 2; i < tokens.size(); ++i) {
                 entry.args.emplace_back(tokens[i]);
