@@ -8,7 +8,6 @@ namespace orv::driver {
 
 namespace {
 
-constexpr int32_t kThreadPriority = 16;
 constexpr int64_t kSmoothingPollMs = 1;
 
 // Ticks after which the smoothing stops waiting for a segment's next event.
@@ -256,7 +255,7 @@ void SmoothingStep(DeviceContext* context, SmoothingMachine* machine) {
 
 void SmoothingThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
-    kernel::SetCurrentThreadPriority(kThreadPriority);
+    kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
     auto* machine = static_cast<SmoothingMachine*>(
         kernel::AllocatePool(kernel::PoolType::Paged, sizeof(SmoothingMachine)));
     if (machine == nullptr) {
@@ -272,7 +271,7 @@ void SmoothingThread(void* argument) {
 
 void OutputThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
-    kernel::SetCurrentThreadPriority(kThreadPriority);
+    kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
     OutputPace pace;
     StartOutputPace(&pace, kernel::QuerySystemTime());
     for (;;) {

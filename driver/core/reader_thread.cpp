@@ -10,7 +10,6 @@ namespace orv::driver {
 
 namespace {
 
-constexpr int32_t kReaderPriority = 16;
 constexpr int64_t kPollMs = 1;
 constexpr int64_t kReconnectPauseMs = 5000;
 // Bytes one asynchronous read asks for at most: a touch report's worth, or all that fits while
@@ -65,7 +64,7 @@ bool Unparsed(DeviceContext* context) {
 
 void ReaderThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
-    kernel::SetCurrentThreadPriority(kReaderPriority);
+    kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
     kernel::Event* const wake[] = {&context->ReaderStop, &context->DataReady};
     for (;;) {
         if (kernel::WaitForEvent(&context->ReaderStop, kPollMs) != STATUS_TIMEOUT) {

@@ -3,6 +3,7 @@
 #include "driver/core/coordinate_mapping.h"
 #include "driver/core/serial_channel.h"
 #include "driver/core/utility_queue.h"
+#include "orv/hex_digits.h"
 
 namespace orv::driver {
 
@@ -199,25 +200,14 @@ void AnswerBeacon(DeviceContext* context) {
     context->PortBusy.Store(0);
 }
 
-uint8_t DigitValue(uint8_t character) {
-    if (character >= '0' && character <= '9') {
-        return static_cast<uint8_t>(character - '0');
-    }
-    if (character >= 'a' && character <= 'f') {
-        return static_cast<uint8_t>(character - 'a' + 10);
-    }
-    if (character >= 'A' && character <= 'F') {
-        return static_cast<uint8_t>(character - 'A' + 10);
-    }
-    return 0;
-}
-
 }  // namespace
 
 int16_t DecodeHexWord(const uint8_t* digits) {
     uint32_t word = 0;
     for (uint32_t i = 0; i < 4; ++i) {
-        word = (word << 4) | DigitValue(digits[i]);
+        // A character that is no hex digit counts as 0.
+        const int value = HexDigitValue(static_cast<char>(digits[i]));
+        word = (word << 4) | static_cast<uint32_t>(value < 0 ? 0 : value);
     }
     return static_cast<int16_t>(static_cast<uint16_t>(word));
 }

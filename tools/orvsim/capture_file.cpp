@@ -1,10 +1,9 @@
 #include "tools/orvsim/capture_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "sim/files/whole_file.h"
 #include "tools/orvsim/capture_commands.h"
 #include "tools/orvsim/capture_text.h"
 #include "tools/orvsim/input_error.h"
@@ -63,19 +62,10 @@ std::vector<std::string_view> SplitBlanks(std::string_view text) {
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
-    const std::string name = path.string();
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        throw InputError(name, 0, std::string("cannot open: ") + std::strerror(errno));
-    }
     std::string bytes;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, n);
-    }
-    if (std::ferror(file.get())) {
-        throw InputError(name, 0, std::string("cannot read: ") + std::strerror(errno));
+    std::string error;
+    if (!sim::ReadWholeFile(path, &bytes, &error)) {
+        throw InputError(path.string(), 0, error);
     }
     return bytes;
 }

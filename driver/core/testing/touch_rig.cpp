@@ -13,7 +13,6 @@ namespace orv::driver::testing {
 
 namespace {
 
-constexpr int32_t kThreadPriority = 16;
 // Room for the longest frame the driver can queue for the utility.
 constexpr uint32_t kUtilityBufferSize = 65536;
 // The port device asks for a 1 ms clock while it exists; the rig stands in for it.
@@ -126,7 +125,7 @@ void TouchRig::SetUtilityObserver(std::function<void(const UtilityFrame&)> obser
 
 void TouchRig::ReaderThread(void* argument) {
     auto* self = static_cast<TouchRig*>(argument);
-    kernel::SetCurrentThreadPriority(kThreadPriority);
+    kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
     kernel::Event* const events[] = {&self->readerStop_, &self->readerWake_};
     while (kernel::WaitForAnyEvent(events, 2, kernel::kWaitForever) != STATUS_WAIT_0) {
         kernel::ClearEvent(&self->readerWake_);

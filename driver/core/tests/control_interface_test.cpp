@@ -135,6 +135,39 @@ TEST_F(ControlInterfaceTest, TouchEnableAndDisableAnswerWithTheState) {
     EXPECT_EQ(Call(IOCTL_TOUCH_ENABLE, {}, 0).error, sim::ERROR_INVALID_PARAMETER);
 }
 
+// Each request one byte short of what it takes is refused before it does anything.
+TEST_F(ControlInterfaceTest, RequestsBelowTheirSizesAreRefusedUntouched) {
+    struct Row {
+        uint32_t code;
+        Bytes input;
+        uint32_t output;
+    };
+    const Row rows[] = {
+        {IOCTL_MOUS_EVENT, Bytes(7, 1), 101}, {IOCTL_VENDOR_REQUEST, {}, 101},
+        {IOCTL_WRITE_TO_COMPORT, {}, 101},    {IOCTL_OPEN_COMPORT, {}, 101},
+        {IOCTL_TOUCH_DETECT, {}, 101},        {IOCTL_PORT_DETECT, {}, 101},
+        {IOCTL_BUTTON_SELECT, {}, 101},       {IOCTL_TOUCH_ENABLE, {}, 0},
+        {IOCTL_TOUCH_DISABLE, {}, 0},
+    };
+    world->mouse().Clear();
+    const size_t sent = SerialOut().size();
+    for (const Row& row : rows) {
+        EXPECT_EQ(Call(row.code, row.input, row.output).error, sim::ERROR_INVALID_PARAMETER)
+            << std::hex << row.code;
+    }
+    RunFor(50);
+    EXPECT_EQ(SerialOut().size(), sent);
+    EXPECT_TRUE(world->mouse().records().empty());
+    EXPECT_EQ(g_Driver.TouchEnabled.Load(), 0);
+    // The touch requests need a buffer, input or output: the answer's byte only with room for it.
+    ControlClient::Result enabled = Call(IOCTL_TOUCH_ENABLE, {}, 1);
+    EXPECT_TRUE(enabled.ok);
+    EXPECT_EQ(enabled.bytes, 1u);
+    enabled = Call(IOCTL_TOUCH_ENABLE, {0}, 0);
+    EXPECT_TRUE(enabled.ok);
+    EXPECT_EQ(enabled.bytes, 0u);
+}
+
 TEST_F(ControlInterfaceTest, PortRequestsCheckTheNumberAndTheController) {
     for (uint8_t port : {uint8_t{0}, uint8_t{100}}) {
         EXPECT_EQ(Call(IOCTL_TOUCH_DETECT, {port}).error, sim::ERROR_INVALID_PARAMETER);
