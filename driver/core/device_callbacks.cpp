@@ -10,8 +10,25 @@ namespace orv::driver {
 
 namespace {
 
+// The timer resolution the threads' 1 ms and 5 ms waits rely on, in 100 ns units.
+constexpr uint32_t kOneMillisecond = 10'000;
+
 DeviceContext* ContextOf(kernel::DeviceObject* device) {
     return static_cast<DeviceContext*>(kernel::DeviceExtension(device));
+}
+
+// The system counts requests for a finer timer resolution across every driver: each device asks
+// once while it runs and gives that back once.
+void HoldTimerResolution(DeviceContext* context) {
+    if (context->TimerResolutionHeld.Exchange(1) == 0) {
+        kernel::SetTimerResolution(kOneMillisecond, true);
+    }
+}
+
+void GiveBackTimerResolution(DeviceContext* context) {
+    if (context->TimerResolutionHeld.Exchange(0) != 0) {
+        kernel::SetTimerResolution(kOneMillisecond, false);
+    }
 }
 
 // Stops the three threads: the reader within a second, the other two whenever they end; then
@@ -43,6 +60,10 @@ kernel::GenericInitRecord MakeInitRecord(DeviceContext* context) {
 
 NtStatus OnStartDevice(kernel::DeviceObject* device) {
     DeviceContext* context = ContextOf(device);
+    HoldTimerResolution(context);
+    // A reader of an earlier start has ended; its stop no longer cuts the port's requests short.
+    kernel::ClearEvent(&context->ReaderStop);
+    WatchComPortArrivals(context);
     // Settings that fail to load leave the controller alone; the reader thread still tries the
     // port.
     if (NtSuccess(LoadSettings(context))) {
@@ -61,10 +82,12 @@ void OnStopDevice(kernel::DeviceObject* device, uint8_t turnOff) {
     if (turnOff != 0) {
         SendCommand(context, kStopCommand);
         StopThreads(context);
+        StopWatchingComPortArrivals(context);
     }
     CancelRead(context);
     ReleasePort(context);
     kernel::FlushQueuedDpcs();
+    GiveBackTimerResolution(context);
 }
 
 void OnRemoveDevice(kernel::DeviceObject* device) {
@@ -72,16 +95,20 @@ void OnRemoveDevice(kernel::DeviceObject* device) {
     // A device stopped without being turned off still has its threads, and its timers may be
     // armed: all of them would run on the memory deleted below.
     StopThreads(context);
+    StopWatchingComPortArrivals(context);
+    ReleasePort(context);  // and a registration kept from a removal asked for
     CancelTouchTimers(context);
     CancelUtilityRead(context);
+    GiveBackTimerResolution(context);
 
     kernel::DetachDevice(context->LowerDevice);
     FreeSerialChannel(context);
     kernel::UnicodeString link = kernel::LiteralString(kControlDeviceLink);
     kernel::DeleteSymbolicLink(&link);
-    if (g_Driver.ControlDevice != nullptr) {
-        kernel::DeleteDevice(g_Driver.ControlDevice);
-        g_Driver.ControlDevice = nullptr;
+    kernel::DeviceObject* control =
+        __atomic_exchange_n(&g_Driver.ControlDevice, nullptr, __ATOMIC_ACQ_REL);
+    if (control != nullptr) {
+        kernel::DeleteDevice(control);
     }
     kernel::DeleteDevice(device);
 }
@@ -99,8 +126,12 @@ void OnRestoreDeviceContext(kernel::DeviceObject* device, kernel::DevicePowerSta
                             kernel::DevicePowerState newState, void* handle) {
     static_cast<void>(oldState);
     if (newState == kernel::PowerDeviceD0) {
-        // Wakes the reader thread, which then issues a new read.
-        kernel::SetEvent(&ContextOf(device)->DataReady);
+        // Wakes the reader thread, which sends the start command again (the controller may have
+        // lost its power, and the stop command went before the sleep) and issues a new read.
+        // Not here: the exchange would hold up the power request.
+        DeviceContext* context = ContextOf(device);
+        context->ResumePending.Store(1);
+        kernel::SetEvent(&context->DataReady);
     }
     GenericSaveRestoreComplete(handle);
 }

@@ -142,6 +142,28 @@ struct DeviceContext {
     // Set (under ReadStateLock) while a command exchange or a port release uses ReadRequest for
     // its own reads: no asynchronous read may start with it meanwhile.
     int32_t ReadRequestBorrowed;
+    // The hand-shake between the asynchronous read and its cancellers, under ReadStateLock.
+    // ReadSent: the read has been handed to the port (before that it cannot be cancelled, and
+    // ReadCancelWanted makes IssueRead give it up instead). ReadCancels: cancels under way;
+    // ReadRequest is neither reused nor freed until they are done. ReadIdle (notification) is
+    // signalled while no read is out and no cancel is under way.
+    int32_t ReadSent;
+    int32_t ReadCancelWanted;
+    int32_t ReadCancels;
+    kernel::Event ReadIdle;
+    // A request to the port had to be cancelled for taking too long (the port is powered down
+    // or gone): the rest of the exchange gives up at once. Cleared with each new exchange.
+    AtomicWord<int32_t> PortStalled;
+    uint32_t ExchangeReadTimeoutMs;  // the read time-out the exchange running has set
+    // The device came back to D0: the reader thread sends the start command again.
+    AtomicWord<int32_t> ResumePending;
+    // The COM port's going away and coming back: the registration for the open port's removal,
+    // the one for COM ports that arrive, whether the port went away (the reader then waits for
+    // a port to arrive instead of counting attempts), and PortArrived (notification) to wake it.
+    kernel::Notification* PortNotification;
+    kernel::Notification* ArrivalNotification;
+    AtomicWord<int32_t> PortAwaited;
+    kernel::Event PortArrived;
     // What the last asynchronous read brought, set by its completion (under ReadStateLock): the
     // bytes it transferred, and whether the reader thread has yet to hand them to the parser.
     // ReadBuffer is the reader's until then, so no new read may fill it.
@@ -161,6 +183,8 @@ struct DeviceContext {
     kernel::DeviceObject* PhysicalDevice;
     kernel::GenericRemoveLock RemoveLock;
     kernel::GenericExtension* Generic;  // the support library's extension, after this context
+    // Whether this device holds its request for a 1 ms timer resolution (from start to stop).
+    AtomicWord<int32_t> TimerResolutionHeld;
 };
 
 // Values that belong to the driver as a whole rather than to one port device.
@@ -168,6 +192,7 @@ struct DriverGlobals {
     AtomicWord<int32_t> TouchEnabled;
     AtomicWord<uint16_t> LastPressFlags;
     AtomicWord<uint16_t> ReconnectFailures;
+    kernel::DriverObject* Driver;  // this driver's object (Plug and Play notifications name it)
     kernel::DeviceObject* ControlDevice;
     // The port device last added successfully, and its context; null before the first add and
     // after the removal. Requests to the control device are served with this context.

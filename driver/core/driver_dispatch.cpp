@@ -20,6 +20,12 @@ bool IsControlDevice(kernel::DeviceObject* device) {
     return kernel::DeviceExtension(device) == nullptr;
 }
 
+// A handle opened on an earlier control device, deleted with its port device, may still send
+// requests: they belong to no port device, not to the one added since.
+bool IsCurrentControlDevice(kernel::DeviceObject* device) {
+    return __atomic_load_n(&g_Driver.ControlDevice, __ATOMIC_ACQUIRE) == device;
+}
+
 DeviceContext* PortContextOf(kernel::DeviceObject* device) {
     return static_cast<DeviceContext*>(kernel::DeviceExtension(device));
 }
@@ -42,7 +48,11 @@ using ControlHandler = ControlResult (*)(DeviceContext* context, kernel::Request
 
 // Every request to the control device ends here: served with the port device's context under
 // its remove lock, and completed in this one place with what the handler decided.
-NtStatus ServeControl(kernel::Request* request, ControlHandler handler) {
+NtStatus ServeControl(kernel::DeviceObject* device, kernel::Request* request,
+                      ControlHandler handler) {
+    if (!IsCurrentControlDevice(device)) {
+        return Complete(request, kNoPortDeviceStatus);
+    }
     NtStatus locked = STATUS_SUCCESS;
     DeviceContext* context = AcquirePortContext(request, &locked);
     if (context == nullptr) {
@@ -79,7 +89,7 @@ void FillDispatchTable(kernel::DriverObject* driver) {
 
 NtStatus DispatchCreate(kernel::DeviceObject* device, kernel::Request* request) {
     if (IsControlDevice(device)) {
-        return ServeControl(request, ControlCreate);
+        return ServeControl(device, request, ControlCreate);
     }
     PortContextOf(device)->OpenCount.Increment();
     return Complete(request, STATUS_SUCCESS);
@@ -94,36 +104,36 @@ NtStatus DispatchClose(kernel::DeviceObject* device, kernel::Request* request) {
     const kernel::Irql previous = kernel::AcquireSpinLock(&g_Driver.PortContextLock);
     const bool portExists = g_Driver.PortContext.Load() != nullptr;
     kernel::ReleaseSpinLock(&g_Driver.PortContextLock, previous);
-    if (!portExists) {
+    if (!portExists || !IsCurrentControlDevice(device)) {
         return Complete(request, STATUS_SUCCESS);
     }
-    return ServeControl(request, ControlClose);
+    return ServeControl(device, request, ControlClose);
 }
 
 NtStatus DispatchCleanup(kernel::DeviceObject* device, kernel::Request* request) {
     if (IsControlDevice(device)) {
-        return ServeControl(request, ControlCleanup);
+        return ServeControl(device, request, ControlCleanup);
     }
     return kernel::PassRequestDown(PortContextOf(device)->LowerDevice, request);
 }
 
 NtStatus DispatchRead(kernel::DeviceObject* device, kernel::Request* request) {
     if (IsControlDevice(device)) {
-        return ServeControl(request, ControlRead);
+        return ServeControl(device, request, ControlRead);
     }
     return kernel::PassRequestDown(PortContextOf(device)->LowerDevice, request);
 }
 
 NtStatus DispatchWrite(kernel::DeviceObject* device, kernel::Request* request) {
     if (IsControlDevice(device)) {
-        return ServeControl(request, ControlWrite);
+        return ServeControl(device, request, ControlWrite);
     }
     return kernel::PassRequestDown(PortContextOf(device)->LowerDevice, request);
 }
 
 NtStatus DispatchDeviceControl(kernel::DeviceObject* device, kernel::Request* request) {
     if (IsControlDevice(device)) {
-        return ServeControl(request, ControlDeviceIoControl);
+        return ServeControl(device, request, ControlDeviceIoControl);
     }
     return kernel::PassRequestDown(PortContextOf(device)->LowerDevice, request);
 }

@@ -12,14 +12,12 @@ namespace orv::driver {
 
 namespace {
 
-// The timer resolution the threads' 1 ms and 5 ms waits rely on, in 100 ns units.
-constexpr uint32_t kOneMillisecond = 10'000;
-
 void ResetDriverGlobals() {
     g_Driver.TouchEnabled.Store(0);
     g_Driver.LastPressFlags.Store(0);
     g_Driver.ReconnectFailures.Store(0);
     g_Driver.ControlDevice = nullptr;
+    g_Driver.Driver = nullptr;
     g_Driver.PortContext.Store(nullptr);
     g_Driver.RegistryPath = {0, 0, nullptr};
     kernel::InitializeSpinLock(&g_Driver.PortContextLock);
@@ -63,7 +61,7 @@ NtStatus CreateControlDevice(kernel::DriverObject* driver) {
         return status;
     }
     kernel::SetDeviceFlags(control, kernel::DO_BUFFERED_IO, kernel::DO_DEVICE_INITIALIZING);
-    g_Driver.ControlDevice = control;
+    __atomic_store_n(&g_Driver.ControlDevice, control, __ATOMIC_RELEASE);
     return STATUS_SUCCESS;
 }
 
@@ -75,6 +73,7 @@ NtStatus DriverEntry(kernel::DriverObject* driver, const kernel::UnicodeString* 
         GenericGetVersion() < kernel::kRequiredGenericVersion) {
         return STATUS_UNSUCCESSFUL;
     }
+    g_Driver.Driver = driver;
     NtStatus status = CopyRegistryPath(registryPath);
     if (!NtSuccess(status)) {
         return status;
@@ -100,8 +99,6 @@ NtStatus AddDevice(kernel::DriverObject* driver, kernel::DeviceObject* physicalD
     if (!NtSuccess(status)) {
         return status;
     }
-    kernel::SetTimerResolution(kOneMillisecond, true);
-
     auto* context = static_cast<DeviceContext*>(kernel::DeviceExtension(device));
     context->Self = device;
     context->PhysicalDevice = physicalDevice;
@@ -131,12 +128,18 @@ NtStatus AddDevice(kernel::DriverObject* driver, kernel::DeviceObject* physicalD
     context->PortBusy.Store(0);
     kernel::SetDeviceFlags(device, 0, kernel::DO_DEVICE_INITIALIZING);
     g_Driver.PortContext.Store(context);
+    // The control device goes with the port device's removal. An image that stays loaded (a
+    // handle still open on the old control device keeps it) gets the next port device added
+    // without a new load: the control device comes back with it. Touch works without it, so a
+    // failure here does not fail the add.
+    if (g_Driver.ControlDevice == nullptr) {
+        CreateControlDevice(driver);
+    }
     return STATUS_SUCCESS;
 }
 
 void DriverUnload(kernel::DriverObject* driver) {
     static_cast<void>(driver);
-    kernel::SetTimerResolution(kOneMillisecond, false);
     FreeRegistryPath();
 }
 

@@ -12,13 +12,25 @@ namespace {
 
 constexpr int64_t kPollMs = 1;
 constexpr int64_t kReconnectPauseMs = 5000;
-constexpr int64_t kReaderStopWaitMs = 1000;
 // Bytes one asynchronous read asks for at most: a touch report's worth, or all that fits while
 // the utility calibrates and wants the reports as they come.
 constexpr uint32_t kReadLimit = 10;
 constexpr uint32_t kCalibrationReadLimit = 255;
-// How long an exchange waits for a cancelled read to come back, in 1 ms steps.
-constexpr int kCancelWaitSteps = 1000;
+
+// With ReadStateLock held: no read out and no cancel under way.
+bool ReadIdleLocked(DeviceContext* context) {
+    return context->ReadInProgress == 0 && context->ReadCancels == 0;
+}
+
+// With ReadStateLock held: the read is back or was never sent.
+void EndReadLocked(DeviceContext* context) {
+    context->ReadInProgress = 0;
+    context->ReadSent = 0;
+    context->ReadCancelWanted = 0;
+    if (ReadIdleLocked(context)) {
+        kernel::SetEvent(&context->ReadIdle);
+    }
+}
 
 NtStatus ReadCompletion(kernel::DeviceObject* /*device*/, kernel::Request* request,
                         void* argument) {
@@ -26,7 +38,7 @@ NtStatus ReadCompletion(kernel::DeviceObject* /*device*/, kernel::Request* reque
     const bool succeeded = NtSuccess(kernel::RequestStatus(request));
     const uintptr_t transferred = kernel::RequestInformation(request);
     const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
-    context->ReadInProgress = 0;
+    EndReadLocked(context);
     if (succeeded) {
         context->ReadTransferred = transferred < context->ReadLength
                                        ? static_cast<uint32_t>(transferred)
@@ -58,6 +70,22 @@ void ReaderThread(void* argument) {
         if (kernel::WaitForEvent(&context->ReaderStop, kPollMs) != STATUS_TIMEOUT) {
             break;
         }
+        if (!PortOpen(context) && context->PortAwaited.Load() != 0) {
+            // The port went away: no attempts are counted; each COM port that arrives (or the
+            // removal called off) is a chance to open, probe and start it again.
+            kernel::Event* const arrival[] = {&context->ReaderStop, &context->PortArrived};
+            if (kernel::WaitForAnyEvent(arrival, 2, kernel::kWaitForever) != STATUS_WAIT_1) {
+                break;
+            }
+            kernel::ClearEvent(&context->PortArrived);
+            ProbeController(context, context->Settings.Port.Load());
+            if (PortOpen(context)) {
+                context->PortAwaited.Store(0);
+                g_Driver.ReconnectFailures.Store(0);
+                SendCommand(context, kStartCommand);
+            }
+            continue;
+        }
         if (!PortOpen(context)) {
             if (g_Driver.ReconnectFailures.Load() >= kReconnectAttempts) {
                 continue;  // given up until a port is opened some other way
@@ -82,6 +110,12 @@ void ReaderThread(void* argument) {
         const NtStatus woken = kernel::WaitForAnyEvent(wake, 2, kernel::kWaitForever);
         if (woken != STATUS_WAIT_1) {
             break;
+        }
+        // Back in D0: the controller may have lost its power meanwhile, and the stop command
+        // that went before the sleep stopped its reports; the read is issued at the loop's top
+        // if the command does not.
+        if (context->ResumePending.Exchange(0) != 0) {
+            SendCommand(context, kStartCommand);
         }
         // DataReady also comes without a read (the return to D0): only a completed read's bytes
         // are parsed, once.
@@ -113,6 +147,14 @@ NtStatus InitializeSerialChannel(DeviceContext* context, int8_t stackSize) {
     kernel::InitializeEvent(&context->DataReady, kernel::EventType::Notification, false);
     kernel::InitializeEvent(&context->ReaderStop, kernel::EventType::Notification, false);
     kernel::InitializeEvent(&context->ExchangeLock, kernel::EventType::Synchronization, true);
+    kernel::InitializeEvent(&context->ReadIdle, kernel::EventType::Notification, true);
+    kernel::InitializeEvent(&context->PortArrived, kernel::EventType::Notification, false);
+    context->PortAwaited.Store(0);
+    context->PortNotification = nullptr;
+    context->ArrivalNotification = nullptr;
+    context->ReadSent = 0;
+    context->ReadCancelWanted = 0;
+    context->ReadCancels = 0;
     context->ReadInProgress = 0;
     context->ReaderRunning = 0;
     context->ReadRequestBorrowed = 0;
@@ -127,15 +169,17 @@ void FreeSerialChannel(DeviceContext* context) {
     if (context->ReadRequest == nullptr) {
         return;
     }
-    if (BorrowReadRequest(context)) {
-        kernel::FreeRequest(context->ReadRequest);
-        context->ReadRequest = nullptr;
-    }
+    BorrowReadRequest(context);
+    kernel::FreeRequest(context->ReadRequest);
+    context->ReadRequest = nullptr;
 }
 
 NtStatus StartReaderThread(DeviceContext* context) {
-    kernel::InitializeEvent(&context->DataReady, kernel::EventType::Notification, false);
-    kernel::InitializeEvent(&context->ReaderStop, kernel::EventType::Notification, false);
+    // Initialised once with the channel: a reader of an earlier start has ended (it is waited
+    // for without a limit), but the events are only cleared, never initialised again.
+    kernel::ClearEvent(&context->DataReady);
+    kernel::ClearEvent(&context->ReaderStop);
+    context->ResumePending.Store(0);
     kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
     context->ReaderRunning = 1;
     context->ReadUnparsed = 0;  // what a stopped reader left is stale
@@ -158,7 +202,9 @@ void StopReaderThread(DeviceContext* context) {
         return;
     }
     kernel::SetEvent(&context->ReaderStop);
-    kernel::WaitForThread(thread, kReaderStopWaitMs);
+    // Every wait of the reader ends on ReaderStop or within a bounded time: it is waited for
+    // without a limit, since its device's memory goes once it is stopped.
+    kernel::WaitForThread(thread, kernel::kWaitForever);
     const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
     context->ReaderRunning = 0;
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
@@ -173,11 +219,12 @@ NtStatus IssueRead(DeviceContext* context) {
     NtStatus status = STATUS_SUCCESS;
     if (context->ReaderRunning == 0 || port == nullptr) {
         status = STATUS_DEVICE_OFF_LINE;
-    } else if (context->ReadInProgress != 0 || context->ReadRequestBorrowed != 0 ||
+    } else if (!ReadIdleLocked(context) || context->ReadRequestBorrowed != 0 ||
                context->ReadUnparsed != 0) {
         status = STATUS_DEVICE_BUSY;
     } else {
         context->ReadInProgress = 1;
+        kernel::ClearEvent(&context->ReadIdle);
     }
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
     if (!NtSuccess(status)) {
@@ -187,7 +234,7 @@ NtStatus IssueRead(DeviceContext* context) {
     status = GenericAcquireRemoveLock(&context->RemoveLock, request);
     if (!NtSuccess(status)) {
         previous = kernel::AcquireSpinLock(&context->ReadStateLock);
-        context->ReadInProgress = 0;
+        EndReadLocked(context);
         kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
         return status;
     }
@@ -200,6 +247,21 @@ NtStatus IssueRead(DeviceContext* context) {
         context->CalibrationMode.Load() != 0 ? kCalibrationReadLimit : kReadLimit;
     context->ReadLength = waiting == 0 ? 1 : (waiting < limit ? waiting : limit);
     kernel::PrepareReadRequest(request, port, context->ReadBuffer, context->ReadLength, 0);
+    kernel::SetRequestFileObject(request, PortFileOf(context));
+    // The request is ready (its cancel state cleared): from here on a cancel reaches it, at the
+    // port or, sent after the cancel, as the port takes it. One wanted before gives it up.
+    previous = kernel::AcquireSpinLock(&context->ReadStateLock);
+    const bool givenUp = context->ReadCancelWanted != 0;
+    if (givenUp) {
+        EndReadLocked(context);
+    } else {
+        context->ReadSent = 1;
+    }
+    kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+    if (givenUp) {
+        GenericReleaseRemoveLock(&context->RemoveLock, request);
+        return STATUS_CANCELLED;
+    }
     return kernel::CallDriver(port, request);
 }
 
@@ -218,31 +280,44 @@ bool AsyncReadOut(DeviceContext* context) {
 }
 
 void CancelRead(DeviceContext* context) {
-    // Not under the lock: the cancelled read's completion takes it.
-    if (AsyncReadOut(context)) {
-        kernel::CancelRequest(context->ReadRequest);
+    // The cancel is made outside the lock (the cancelled read's completion takes it); counted in
+    // ReadCancels, it keeps ReadRequest from being sent again or freed until it is done, so it
+    // can only reach the read it was meant for.
+    kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
+    const bool sent = context->ReadInProgress != 0 && context->ReadSent != 0;
+    if (sent) {
+        ++context->ReadCancels;
+    } else if (context->ReadInProgress != 0) {
+        context->ReadCancelWanted = 1;  // IssueRead gives it up before sending it
     }
+    kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+    if (!sent) {
+        return;
+    }
+    kernel::CancelRequest(context->ReadRequest);
+    previous = kernel::AcquireSpinLock(&context->ReadStateLock);
+    --context->ReadCancels;
+    if (ReadIdleLocked(context)) {
+        kernel::SetEvent(&context->ReadIdle);
+    }
+    kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
 }
 
-bool BorrowReadRequest(DeviceContext* context) {
-    for (int step = 0; step < kCancelWaitSteps; ++step) {
+void BorrowReadRequest(DeviceContext* context) {
+    for (;;) {
         const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
-        const bool idle = context->ReadInProgress == 0;
+        const bool idle = ReadIdleLocked(context);
         if (idle) {
             context->ReadRequestBorrowed = 1;
         }
         kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
         if (idle) {
-            return true;
+            return;
         }
         CancelRead(context);
-        if (!AsyncReadOut(context)) {
-            continue;
-        }
-        // Sent but not yet at the port, or its cancel routine is finishing it: give it a moment.
-        kernel::DelayExecution(1);
+        // A cancelled read comes back; ReadIdle is signalled once it has and no cancel is left.
+        kernel::WaitForEvent(&context->ReadIdle, kernel::kWaitForever);
     }
-    return false;
 }
 
 void ReturnReadRequest(DeviceContext* context) {

@@ -5,6 +5,7 @@
 #include "driver/core/serial_channel_internal.h"
 #include "driver/kernel/io.h"
 #include "driver/kernel/serial_port.h"
+#include "orv/device_names.h"
 
 namespace orv::driver {
 
@@ -17,14 +18,14 @@ constexpr uint8_t kWordLength = 8;
 constexpr uint32_t kInQueue = 127;
 constexpr uint32_t kOutQueue = 255;
 
-// "\??\COM" and the decimal number, zero-terminated.
+// kComPortNamePrefix and the decimal number, zero-terminated.
 struct PortName {
-    char16_t text[24];
+    char16_t text[32];
     kernel::UnicodeString counted;
 };
 
 void FormatPortName(int32_t n, PortName* name) {
-    const char16_t prefix[] = u"\\??\\COM";
+    const char16_t* const prefix = kComPortNamePrefix;
     uint16_t length = 0;
     for (; prefix[length] != 0; ++length) {
         name->text[length] = prefix[length];
@@ -61,12 +62,39 @@ kernel::DeviceObject* PortDeviceOf(DeviceContext* context) {
     return __atomic_load_n(&context->PortDevice, __ATOMIC_ACQUIRE);
 }
 
+kernel::FileObject* PortFileOf(DeviceContext* context) {
+    return __atomic_load_n(&context->PortFile, __ATOMIC_ACQUIRE);
+}
+
 void AcquireExchange(DeviceContext* context) {
     kernel::WaitForEvent(&context->ExchangeLock, kernel::kWaitForever);
+    context->PortStalled.Store(0);
 }
 
 void ReleaseExchange(DeviceContext* context) {
+    context->PortStalled.Store(0);
     kernel::SetEvent(&context->ExchangeLock);
+}
+
+NtStatus AwaitPortRequest(DeviceContext* context, kernel::Event* done, kernel::Request* request,
+                          bool built, int64_t limitMs) {
+    kernel::Event* const wake[] = {done, &context->ReaderStop};
+    const NtStatus woken = kernel::WaitForAnyEvent(wake, 2, limitMs);
+    if (woken == STATUS_WAIT_0) {
+        return STATUS_SUCCESS;
+    }
+    if (built) {
+        kernel::CancelBuiltRequest(request, done);
+    } else {
+        kernel::CancelRequest(request);
+    }
+    // The port completes a cancelled request, powered down or not.
+    kernel::WaitForEvent(done, kernel::kWaitForever);
+    if (woken == STATUS_TIMEOUT) {
+        context->PortStalled.Store(1);
+        return STATUS_IO_TIMEOUT;
+    }
+    return STATUS_CANCELLED;
 }
 
 NtStatus SerialControl(DeviceContext* context, uint32_t code, bool internal, const void* input,
@@ -74,6 +102,9 @@ NtStatus SerialControl(DeviceContext* context, uint32_t code, bool internal, con
     kernel::DeviceObject* port = PortDeviceOf(context);
     if (port == nullptr) {
         return STATUS_INVALID_HANDLE;
+    }
+    if (context->PortStalled.Load() != 0) {
+        return STATUS_IO_TIMEOUT;
     }
     kernel::Event event;
     kernel::InitializeEvent(&event, kernel::EventType::Notification, false);
@@ -83,10 +114,10 @@ NtStatus SerialControl(DeviceContext* context, uint32_t code, bool internal, con
     if (request == nullptr) {
         return STATUS_INSUFFICIENT_RESOURCES;
     }
-    if (kernel::CallDriver(port, request) == STATUS_PENDING) {
-        kernel::WaitForEvent(&event, kernel::kWaitForever);
-    }
-    return io.Status;
+    kernel::SetRequestFileObject(request, PortFileOf(context));
+    kernel::CallDriver(port, request);
+    const NtStatus waited = AwaitPortRequest(context, &event, request, true, kPortRequestLimitMs);
+    return NtSuccess(waited) ? io.Status : waited;
 }
 
 // ---- the port ---------------------------------------------------------------------------------
@@ -128,6 +159,15 @@ NtStatus OpenPortLocked(DeviceContext* context, int32_t n) {
     __atomic_store_n(&context->PortFile, file, __ATOMIC_RELEASE);
     __atomic_store_n(&context->PortDevice, device, __ATOMIC_RELEASE);
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+    // Held open, the port could never be removed: the system tells us when it wants it (without
+    // the registration, which only fails for want of memory, the port is simply held).
+    kernel::Notification* earlier =
+        __atomic_exchange_n(&context->PortNotification, nullptr, __ATOMIC_ACQ_REL);
+    if (earlier != nullptr) {
+        kernel::UnregisterNotification(earlier);  // a port released on a query, back again
+    }
+    kernel::RegisterTargetDeviceChange(file, g_Driver.Driver, OnPortChange, context,
+                                       &context->PortNotification);
     context->Settings.Port.Store(n);
     ConfigurePortLocked(context);
     return STATUS_SUCCESS;
@@ -142,17 +182,26 @@ NtStatus OpenPort(DeviceContext* context, int32_t n) {
 
 void ReleasePortLocked(DeviceContext* context) {
     if (!PortOpen(context)) {
+        // A registration kept from a removal asked for, whose outcome no longer matters.
+        kernel::Notification* kept =
+            __atomic_exchange_n(&context->PortNotification, nullptr, __ATOMIC_ACQ_REL);
+        if (kept != nullptr) {
+            kernel::UnregisterNotification(kept);
+        }
         return;
     }
     // No read may be at the port when it goes: the read is cancelled and ReadRequest kept back
     // until the port is gone, so that nothing starts one on the old port meanwhile.
-    const bool borrowed = BorrowReadRequest(context);
+    BorrowReadRequest(context);
     const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
     kernel::FileObject* file = __atomic_exchange_n(&context->PortFile, nullptr, __ATOMIC_ACQ_REL);
     __atomic_store_n(&context->PortDevice, nullptr, __ATOMIC_RELEASE);
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
-    if (borrowed) {
-        ReturnReadRequest(context);
+    ReturnReadRequest(context);
+    kernel::Notification* registration =
+        __atomic_exchange_n(&context->PortNotification, nullptr, __ATOMIC_ACQ_REL);
+    if (registration != nullptr) {
+        kernel::UnregisterNotification(registration);
     }
     if (file != nullptr) {
         kernel::DereferenceFileObject(file);
@@ -228,6 +277,9 @@ NtStatus WritePort(DeviceContext* context, const uint8_t* bytes, uint32_t length
     if (port == nullptr) {
         return STATUS_INVALID_HANDLE;
     }
+    if (context->PortStalled.Load() != 0) {
+        return STATUS_IO_TIMEOUT;
+    }
     kernel::Event event;
     kernel::InitializeEvent(&event, kernel::EventType::Notification, false);
     kernel::IoStatusBlock io{STATUS_UNSUCCESSFUL, 0};
@@ -235,10 +287,13 @@ NtStatus WritePort(DeviceContext* context, const uint8_t* bytes, uint32_t length
     if (request == nullptr) {
         return STATUS_INSUFFICIENT_RESOURCES;
     }
-    if (kernel::CallDriver(port, request) == STATUS_PENDING) {
-        kernel::WaitForEvent(&event, kernel::kWaitForever);
-    }
-    return io.Status;
+    kernel::SetRequestFileObject(request, PortFileOf(context));
+    kernel::CallDriver(port, request);
+    // The port's write time-outs are 0 (none): a port that holds its writes (powered down) is
+    // bounded here, with time for the bytes to cross the line (about 1 ms each at 9600 baud).
+    const NtStatus waited =
+        AwaitPortRequest(context, &event, request, true, kPortRequestLimitMs + 2 * int64_t{length});
+    return NtSuccess(waited) ? io.Status : waited;
 }
 
 NtStatus SendBytes(DeviceContext* context, const uint8_t* bytes, uint32_t length) {
@@ -258,13 +313,22 @@ NtStatus ReadExact(DeviceContext* context, uint8_t* buffer, uint32_t length, uin
     kernel::Request* request = context->ReadRequest;
     NtStatus status = STATUS_SUCCESS;
     while (*received < length) {
+        if (context->PortStalled.Load() != 0) {
+            return STATUS_IO_TIMEOUT;
+        }
         kernel::Event event;
         kernel::InitializeEvent(&event, kernel::EventType::Notification, false);
         kernel::ReuseRequest(request, STATUS_SUCCESS);
         kernel::SetCompletionRoutine(request, ExactCompletion, &event, true, true, true);
         kernel::PrepareReadRequest(request, port, buffer + *received, 1, 0);
+        kernel::SetRequestFileObject(request, PortFileOf(context));
         kernel::CallDriver(port, request);
-        kernel::WaitForEvent(&event, kernel::kWaitForever);
+        // Beyond the read time-out the exchange has set, in case the port holds the read.
+        const NtStatus waited = AwaitPortRequest(
+            context, &event, request, false, context->ExchangeReadTimeoutMs + kPortRequestLimitMs);
+        if (!NtSuccess(waited)) {
+            return waited;
+        }
         status = kernel::RequestStatus(request);
         if (!NtSuccess(status) || status == STATUS_TIMEOUT) {
             break;
@@ -281,6 +345,7 @@ NtStatus ReadExact(DeviceContext* context, uint8_t* buffer, uint32_t length, uin
 }
 
 void SetReadTimeouts(DeviceContext* context, uint32_t ms) {
+    context->ExchangeReadTimeoutMs = ms;
     kernel::SerialTimeouts timeouts{};
     if (ms != 0) {
         timeouts.ReadIntervalTimeout = kernel::kMaxUlong;

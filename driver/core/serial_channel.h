@@ -3,7 +3,7 @@
 // reader thread, the synchronous exchanges of commands with the controller, and the reconnect
 // attempts while no port is open.
 //
-// Port numbers are the COM numbers n of "\??\COM<n>". Everything here runs at passive level
+// Port numbers are the COM numbers n of "\GLOBAL??\COM<n>". Everything here runs at passive level
 // except the read's completion routine.
 #pragma once
 
@@ -30,10 +30,21 @@ NtStatus StartReaderThread(DeviceContext* context);
 // Sets ReaderStop, waits up to one second for the reader thread, and drops its reference.
 void StopReaderThread(DeviceContext* context);
 
+// ---- the port going away and coming back
+
+// From the device's start to its stop or removal: a COM port that arrives wakes a reader whose
+// port went away.
+void WatchComPortArrivals(DeviceContext* context);
+void StopWatchingComPortArrivals(DeviceContext* context);
+// Told what happens to the open port's device: on a query-remove or a removal the read is
+// cancelled and the port released (so the system can remove it), and the reader waits for a
+// COM port to arrive; a cancelled removal wakes it to open the port again.
+NtStatus OnPortChange(kernel::TargetDeviceChange change, void* context);
+
 // ---- the port
 
 bool PortOpen(DeviceContext* context);
-// Opens "\??\COM<n>" and configures it. n = 0: STATUS_INVALID_PARAMETER. With a port already
+// Opens "\GLOBAL??\COM<n>" and configures it. n = 0: STATUS_INVALID_PARAMETER. With a port already
 // open: success at once, and nothing changes, even for another n.
 NtStatus OpenPort(DeviceContext* context, int32_t n);
 // Cancels the asynchronous read and closes the port (nothing happens without one).

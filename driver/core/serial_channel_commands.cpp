@@ -31,10 +31,7 @@ NtStatus ProbeController(DeviceContext* context, int32_t n) {
             return opened;
         }
     }
-    if (!BorrowReadRequest(context)) {
-        ReleaseExchange(context);
-        return STATUS_DEVICE_BUSY;
-    }
+    BorrowReadRequest(context);
     PurgeReceive(context);
     const uint8_t probe[] = {kCommandLead, kProbeCommand};
     SendBytes(context, probe, sizeof(probe));
@@ -59,11 +56,7 @@ NtStatus SendCommand(DeviceContext* context, uint8_t code) {
     }
     AcquireExchange(context);
     context->PortBusy.Store(1);
-    if (!BorrowReadRequest(context)) {
-        context->PortBusy.Store(0);
-        ReleaseExchange(context);
-        return STATUS_DEVICE_BUSY;
-    }
+    BorrowReadRequest(context);
     NtStatus status = GenericAcquireRemoveLock(&context->RemoveLock, context->ReadRequest);
     if (!NtSuccess(status)) {
         ReturnReadRequest(context);
@@ -86,6 +79,9 @@ NtStatus SendCommand(DeviceContext* context, uint8_t code) {
         if (status == STATUS_SUCCESS && !acknowledged) {
             // Three bytes came, but not the acknowledgement: the controller refused.
             status = STATUS_UNSUCCESSFUL;
+        }
+        if (status == STATUS_IO_TIMEOUT || status == STATUS_CANCELLED) {
+            break;  // the port itself does not answer, or the reader stops: no more attempts
         }
     }
     SetReadTimeouts(context, 0);

@@ -8,8 +8,10 @@
 
 namespace orv::driver {
 
-// The open port's device object, or null.
+// The open port's device object and the file object of our open of it (which every request to
+// the port carries), or null.
 kernel::DeviceObject* PortDeviceOf(DeviceContext* context);
+kernel::FileObject* PortFileOf(DeviceContext* context);
 
 // Command exchanges, port changes and configuration run one at a time: they share ReadRequest
 // and the port's time-outs.
@@ -30,10 +32,23 @@ void WakeReaderIfNoPort(DeviceContext* context);
 // Whether the asynchronous read is out at the port.
 bool AsyncReadOut(DeviceContext* context);
 
-// Cancels the asynchronous read, waits until it is back, and keeps IssueRead from sending
-// ReadRequest until ReturnReadRequest. False when the read did not come back within a second.
-bool BorrowReadRequest(DeviceContext* context);
+// Cancels the asynchronous read, waits until it is back (a cancelled read always comes back),
+// and keeps IssueRead from sending ReadRequest until ReturnReadRequest.
+void BorrowReadRequest(DeviceContext* context);
 void ReturnReadRequest(DeviceContext* context);
+
+// Waits for a request sent to the port (its completion signals *done) for at most limitMs, or
+// until the reader thread is told to stop; a request still out then is cancelled and waited
+// for. STATUS_SUCCESS when it completed in time; STATUS_IO_TIMEOUT when the time ran out (the
+// port is marked stalled), STATUS_CANCELLED when the reader stops. `built`: a request of
+// BuildDeviceControlRequest or BuildSynchronousWrite, which the I/O manager frees.
+NtStatus AwaitPortRequest(DeviceContext* context, kernel::Event* done, kernel::Request* request,
+                          bool built, int64_t limitMs);
+
+// How long a request to the port may take beyond its own read time-out: the serial driver
+// answers a device-control request at once and sends a command's few bytes within milliseconds;
+// a port that takes longer is powered down or gone.
+inline constexpr int64_t kPortRequestLimitMs = 500;
 
 // Builds a (possibly internal) device-control request for the port, sends it and waits for it;
 // the request's final status. STATUS_INVALID_HANDLE without a port, STATUS_INSUFFICIENT_RESOURCES

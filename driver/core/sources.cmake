@@ -12,6 +12,7 @@ set(ORV_DRIVER_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/queue_node.cpp
     ${CMAKE_CURRENT_LIST_DIR}/serial_channel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/serial_channel_commands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/port_arrival.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reader_thread.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_requests.cpp

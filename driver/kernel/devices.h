@@ -16,10 +16,11 @@ namespace orv::kernel {
 // ---- Device objects -------------------------------------------------------------------------
 
 inline constexpr uint32_t FILE_DEVICE_UNKNOWN = kFileDeviceUnknown;
-inline constexpr uint32_t FILE_DEVICE_SERIAL_MOUSE_PORT = 0x1D;
+inline constexpr uint32_t FILE_DEVICE_SERIAL_MOUSE_PORT = 0x1A;
 inline constexpr uint32_t FILE_DEVICE_SECURE_OPEN = 0x100;
 
 inline constexpr uint32_t DO_BUFFERED_IO = 0x0004;
+inline constexpr uint32_t DO_DIRECT_IO = 0x0010;
 inline constexpr uint32_t DO_DEVICE_INITIALIZING = 0x0080;
 inline constexpr uint32_t DO_POWER_PAGABLE = 0x2000;
 

@@ -29,6 +29,13 @@ Request* BuildDeviceControlRequest(uint32_t controlCode, DeviceObject* target, c
 Request* BuildSynchronousWrite(DeviceObject* target, const void* buffer, uint32_t length,
                                int64_t offset, Event* event, IoStatusBlock* ioStatus);
 // Sends the request to `target`. At most dispatch level.
+// Cancels a request built above, unless it has completed (its *event is signalled). The I/O
+// manager frees such a request once it has completed, on the sender's thread: this keeps that
+// from happening while the cancel runs. The sender then still waits for *event.
+void CancelBuiltRequest(Request* request, Event* event);
+// The file object the next driver sees with the request: a request to another driver's device
+// carries the file object of the open it is made on, which that driver may keep its state by.
+void SetRequestFileObject(Request* request, FileObject* file);
 NtStatus CallDriver(DeviceObject* target, Request* request);
 
 // A request of the driver's own, reused for many reads; null without memory.
@@ -38,7 +45,9 @@ void FreeRequest(Request* request);
 // Makes a completed request ready to be sent again (its cancel state cleared); it must not be
 // at another driver.
 void ReuseRequest(Request* request, NtStatus status);
-// Sets the request up as a read of `length` bytes at `offset` into `buffer`, for `target`.
+// Sets the request up as a read of `length` bytes at `offset` into `buffer` (non-paged memory),
+// for `target`: through the system buffer, and for a device that uses direct I/O through an MDL
+// describing `buffer` (kept with the request until it is prepared again or freed).
 void PrepareReadRequest(Request* request, DeviceObject* target, void* buffer, uint32_t length,
                         int64_t offset);
 

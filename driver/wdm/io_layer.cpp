@@ -225,19 +225,50 @@ Request* BuildSynchronousWrite(DeviceObject* target, const void* buffer, uint32_
                                         reinterpret_cast<PIO_STATUS_BLOCK>(ioStatus));
 }
 
+void SetRequestFileObject(Request* request, FileObject* file) {
+    IoGetNextIrpStackLocation(request)->FileObject = file;
+}
+
 NtStatus CallDriver(DeviceObject* target, Request* request) {
     return IoCallDriver(target, request);
+}
+
+void CancelBuiltRequest(Request* request, Event* event) {
+    // A request of IoBuildDeviceIoControlRequest or IoBuildSynchronousFsdRequest is finished
+    // (its event set, then freed) by a kernel APC on this thread. At APC level that APC cannot
+    // run: an unsignalled event then means the request is still there to be cancelled.
+    KIRQL previous;
+    KeRaiseIrql(APC_LEVEL, &previous);
+    if (KeReadStateEvent(Native(event)) == 0) {
+        IoCancelIrp(request);
+    }
+    KeLowerIrql(previous);
 }
 
 Request* AllocateRequest(int8_t stackSize) {
     return IoAllocateIrp(stackSize, FALSE);
 }
 
+namespace {
+
+// The MDL a read for a direct-I/O device was given; completion does not free it for a request
+// of the driver's own, and IoReuseIrp would lose it.
+void FreeReadMdl(Request* request) {
+    if (request->MdlAddress != nullptr) {
+        IoFreeMdl(request->MdlAddress);
+        request->MdlAddress = nullptr;
+    }
+}
+
+}  // namespace
+
 void FreeRequest(Request* request) {
+    FreeReadMdl(request);
     IoFreeIrp(request);
 }
 
 void ReuseRequest(Request* request, NtStatus status) {
+    FreeReadMdl(request);  // IoReuseIrp clears the request, MdlAddress with it
     IoReuseIrp(request, status);
 }
 
@@ -246,9 +277,19 @@ void ReuseRequest(Request* request, NtStatus status) {
 // user buffer for a driver that takes the caller's address as it is.
 void PrepareReadRequest(Request* request, DeviceObject* target, void* buffer, uint32_t length,
                         int64_t offset) {
-    static_cast<void>(target);
     request->AssociatedIrp.SystemBuffer = buffer;
     request->UserBuffer = buffer;
+    FreeReadMdl(request);
+    if ((target->Flags & DO_DIRECT_IO) != 0) {
+        // A direct-I/O driver transfers through the MDL alone. The buffer is non-paged: the MDL
+        // is built without probing or locking. Without memory for it the read goes without one
+        // and fails there.
+        PMDL mdl = IoAllocateMdl(buffer, length, FALSE, FALSE, nullptr);
+        if (mdl != nullptr) {
+            MmBuildMdlForNonPagedPool(mdl);
+            request->MdlAddress = mdl;
+        }
+    }
     const PIO_STACK_LOCATION next = IoGetNextIrpStackLocation(request);
     next->MajorFunction = IRP_MJ_READ;
     next->MinorFunction = 0;

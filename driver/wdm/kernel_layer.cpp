@@ -5,11 +5,11 @@
 
 #include "driver/wdm/nt_kernel.h"
 
-// The kernel's exported KeGetCurrentThread. The header's inline form reads the processor block
-// through the GS segment; the export returns the same thread and works wherever the kernel's
-// own code runs, so the driver calls the export.
-extern "C" __declspec(dllimport) PKTHREAD NTAPI
-    ExportedKeGetCurrentThread(VOID) __asm__("KeGetCurrentThread");
+// The current thread through PsGetCurrentThread, which every x64 kernel exports (its thread
+// object begins with the KTHREAD that KeSetPriorityThread takes). The header's inline form reads
+// the processor block through GS; KeGetCurrentThread is not exported by every x64 kernel.
+extern "C" __declspec(dllimport) PETHREAD NTAPI
+    ExportedPsGetCurrentThread(VOID) __asm__("PsGetCurrentThread");
 
 namespace orv::kernel {
 
@@ -228,7 +228,7 @@ void DereferenceThread(Thread* thread) {
 }
 
 void SetCurrentThreadPriority(int32_t priority) {
-    KeSetPriorityThread(ExportedKeGetCurrentThread(), priority);
+    KeSetPriorityThread(reinterpret_cast<PKTHREAD>(ExportedPsGetCurrentThread()), priority);
 }
 
 // ---- Clocks ---------------------------------------------------------------------------------

@@ -11,14 +11,21 @@ namespace orv::sim {
 
 namespace {
 
-// Runs a call on the calling simulated thread, or on a new one from the host.
+// Runs a call on the calling simulated thread, or on a new one from the host, in the logon
+// session of the caller (a request reaches the driver on the caller's thread).
 template <typename Fn>
-void OnSimulatedThread(const char* name, Fn&& fn) {
-    if (CurrentThread() != nullptr) {
+void OnSimulatedThread(const char* name, const Caller& caller, Fn&& fn) {
+    const auto inSession = [&caller, &fn] {
+        const std::string saved = CurrentThread()->Session;
+        SetCurrentThreadSession(caller.IsSystem ? std::string() : caller.Account);
         fn();
+        SetCurrentThreadSession(saved);
+    };
+    if (CurrentThread() != nullptr) {
+        inSession();
         return;
     }
-    Kernel::Current().RunOnThread(name, std::forward<Fn>(fn));
+    Kernel::Current().RunOnThread(name, inSession);
 }
 
 // An error status (severity bits 11): the system copies no output back.
@@ -66,7 +73,7 @@ ControlClient::OpenHandle* ControlClient::Find(Handle handle) const {
 ControlClient::Handle ControlClient::Open(const std::string& path, uint32_t* error) {
     kernel::FileObject* file = nullptr;
     NtStatus status = STATUS_PENDING;
-    OnSimulatedThread("client open", [&] { status = OpenFile(path, caller_, &file); });
+    OnSimulatedThread("client open", caller_, [&] { status = OpenFile(path, caller_, &file); });
     if (error != nullptr) {
         *error = NtSuccess(status) ? ERROR_SUCCESS : Win32ErrorFromStatus(status);
     }
@@ -90,7 +97,7 @@ ControlClient::Result ControlClient::DeviceIoControl(Handle handle, uint32_t cod
         return result;
     }
     kernel::FileObject* file = open->file;
-    OnSimulatedThread("client device control", [&] {
+    OnSimulatedThread("client device control", caller_, [&] {
         kernel::Request request;
         request.MajorFunction = kernel::IRP_MJ_DEVICE_CONTROL;
         request.File = file;
@@ -141,7 +148,7 @@ ControlClient::Result ControlClient::ReadFile(Handle handle, uint32_t length) {
         };
     }
     kernel::FileObject* file = open->file;
-    OnSimulatedThread("client read",
+    OnSimulatedThread("client read", caller_,
                       [&] { kernel::CallDriver(CurrentTopOfStack(file->Device), request); });
     std::lock_guard<std::mutex> held(lock_);
     if (open->pending) {
@@ -206,7 +213,7 @@ bool ControlClient::CancelRead(Handle handle, bool closedToo) {
         }
         request = found->second->read.get();
     }
-    OnSimulatedThread("client cancel", [request] { kernel::CancelRequest(request); });
+    OnSimulatedThread("client cancel", caller_, [request] { kernel::CancelRequest(request); });
     return true;
 }
 
@@ -221,7 +228,7 @@ bool ControlClient::CloseHandle(Handle handle) {
         found->second->closed = true;
         file = found->second->file;
     }
-    OnSimulatedThread("client close", [file] { sim::CloseHandle(file); });
+    OnSimulatedThread("client close", caller_, [file] { sim::CloseHandle(file); });
     return true;
 }
 

@@ -2,11 +2,13 @@
 // the observation of its state.
 #include "sim/comport/com_port.h"
 
+#include <functional>
 #include <string>
 
 #include "driver/kernel/io.h"
 #include "driver/kernel/requests.h"
 #include "sim/comport/serial_port_device.h"
+#include "sim/kernel/kernel_state.h"
 #include "sim/kernel/sim_io.h"
 
 namespace orv::sim {
@@ -44,6 +46,18 @@ kernel::UnicodeString Counted(std::u16string& text) {
 
 std::string DeviceNameFor(uint32_t number) {
     return "\\Device\\Serial" + std::to_string(number - 1);
+}
+
+// Runs fn on the calling simulated thread, or on a new one from the host (from a host event,
+// on a new one that runs after it).
+void OnSimulatedThread(const char* name, const std::function<void()>& fn) {
+    if (CurrentThread() != nullptr) {
+        fn();
+    } else if (CurrentImpl().inHostEvent) {
+        Kernel::Current().Spawn(name, fn);
+    } else {
+        Kernel::Current().RunOnThread(name, fn);
+    }
 }
 
 std::string LinkNameFor(uint32_t number) {
@@ -85,15 +99,52 @@ std::unique_ptr<ComPort> ComPort::Install(Kernel& kernel, uint32_t number, Seria
     auto port = std::make_shared<SerialPortDevice>(kernel, line, settings);
     port->SetDevice(device);
     static_cast<PortExtension*>(kernel::DeviceExtension(device))->port = port.get();
-    kernel::SetDeviceFlags(device, 0, kernel::DO_DEVICE_INITIALIZING);
+    kernel::SetDeviceFlags(device, settings.directIo ? kernel::DO_DIRECT_IO : 0,
+                           kernel::DO_DEVICE_INITIALIZING);
     line.Attach(SerialLine::End::Host, port.get());
-    return std::unique_ptr<ComPort>(new ComPort(number, std::move(port)));
+    std::unique_ptr<ComPort> installed(new ComPort(number, std::move(port)));
+    OnSimulatedThread("com port arrival", [] { NotifyComPortArrival(); });
+    return installed;
 }
 
 ComPort::ComPort(uint32_t number, std::shared_ptr<SerialPortDevice> device)
     : number_(number), device_(std::move(device)) {}
 
 ComPort::~ComPort() {
+    Uninstall();
+}
+
+NtStatus ComPort::RequestRemoval() {
+    NtStatus status = STATUS_SUCCESS;
+    OnSimulatedThread("com port removal", [this, &status] {
+        kernel::DeviceObject* device = device_->Device();
+        status = NotifyTargetDeviceChange(device, kernel::TargetDeviceChange::QueryRemove);
+        if (NtSuccess(status) && DeviceHeldOpen(device)) {
+            status = STATUS_UNSUCCESSFUL;  // a handle still open vetoes it
+        }
+        if (!NtSuccess(status)) {
+            NotifyTargetDeviceChange(device, kernel::TargetDeviceChange::RemoveCancelled);
+            return;
+        }
+        Uninstall();
+        NotifyTargetDeviceChange(device, kernel::TargetDeviceChange::RemoveComplete);
+    });
+    return status;
+}
+
+void ComPort::SurpriseRemove() {
+    OnSimulatedThread("com port surprise removal", [this] {
+        kernel::DeviceObject* device = device_->Device();
+        Uninstall();
+        NotifyTargetDeviceChange(device, kernel::TargetDeviceChange::RemoveComplete);
+    });
+}
+
+void ComPort::Uninstall() {
+    if (gone_) {
+        return;
+    }
+    gone_ = true;
     device_->Remove();
     device_->Line().Attach(SerialLine::End::Host, nullptr);
     kernel::DeviceObject* device = device_->Device();
@@ -151,6 +202,10 @@ std::vector<ComPortControlRequest> ComPort::controlRequests() const {
 void ComPort::ClearControlRequests() {
     device_->ClearControlRequests();
 }
+void ComPort::SetPoweredDown(bool down) {
+    device_->SetPoweredDown(down);
+}
+
 void ComPort::Inject(const std::vector<uint8_t>& bytes) {
     device_->Inject(bytes);
 }

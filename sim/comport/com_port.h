@@ -36,6 +36,9 @@ struct ComPortSettings {
     // Whether the port answers the kernel client's basic-settings request; some serial drivers
     // (USB adapters) do not, and the client must then fall back to the ordinary requests.
     bool basicSettings = true;
+    // Whether the port transfers reads and writes through MDLs (direct I/O) rather than the
+    // system buffer; a request without an MDL is then refused.
+    bool directIo = false;
 };
 
 struct ComPortCounters {
@@ -73,8 +76,19 @@ public:
     static std::unique_ptr<ComPort> Install(Kernel& kernel, uint32_t number, SerialLine& line,
                                             const ComPortSettings& settings = {});
     // Requests still pending are cancelled, the link and the device are deleted, the line end
-    // is let go.
+    // is let go (unless the port is gone already).
     ~ComPort();
+
+    // The port leaves the system as Plug and Play takes a device away. RequestRemoval: the port
+    // disabled; the holders of file objects open on it are asked (query-remove) and may veto,
+    // and a file object still open then vetoes it too: the port stays and they are told the
+    // removal was cancelled (the removal's status). SurpriseRemove: the hardware is gone (a
+    // USB-serial adapter unplugged): pending requests are cancelled, new ones fail. Once gone,
+    // the holders are told (remove complete), the port's device and link are deleted and its
+    // number is free for a port that arrives (Install, which announces the COM port interface).
+    // Run on a simulated thread, or from the host (not from a host event) on a new one.
+    NtStatus RequestRemoval();
+    void SurpriseRemove();
     ComPort(const ComPort&) = delete;
     ComPort& operator=(const ComPort&) = delete;
 
@@ -100,6 +114,11 @@ public:
     std::vector<ComPortControlRequest> controlRequests() const;
     void ClearControlRequests();
 
+    // The port's device power state: powered down (D3, as when the system goes to sleep, in
+    // whatever order its devices power down) it holds every read, write and device-control
+    // request until powered up (D0) or cancelled.
+    void SetPoweredDown(bool down);
+
     // Bytes that arrive now as if they had just crossed the line from the peer, one after the
     // other: the same rules as line bytes (lost while the port is closed or out of step, or when
     // the receive queue is full; counted). Host context or a simulated thread.
@@ -112,6 +131,9 @@ public:
 
 private:
     ComPort(uint32_t number, std::shared_ptr<SerialPortDevice> device);
+    // Deletes the device and the link; once.
+    void Uninstall();
+    bool gone_ = false;
 
     uint32_t number_;
     std::shared_ptr<SerialPortDevice> device_;

@@ -42,6 +42,7 @@ SerialPortDevice::SerialPortDevice(Kernel& kernel, SerialLine& line,
     : kernel_(kernel),
       line_(line),
       basicSettingsSupported_(settings.basicSettings),
+      directIo_(settings.directIo),
       baud_(settings.baudRate),
       lineControl_(settings.lineControl) {
     queueSize_.InSize = settings.inQueueSize;
@@ -49,7 +50,31 @@ SerialPortDevice::SerialPortDevice(Kernel& kernel, SerialLine& line,
 }
 
 NtStatus SerialPortDevice::Serve(kernel::Request* request) {
-    switch (kernel::RequestMajorFunction(request)) {
+    const uint8_t major = kernel::RequestMajorFunction(request);
+    if (major == kernel::IRP_MJ_READ || major == kernel::IRP_MJ_WRITE ||
+        major == kernel::IRP_MJ_DEVICE_CONTROL || major == kernel::IRP_MJ_INTERNAL_DEVICE_CONTROL) {
+        // Like serial drivers that keep their state by the open, the port serves only requests
+        // that carry the file object of an open of it.
+        kernel::FileObject* file = kernel::RequestFileObject(request);
+        if (file == nullptr || file->Device != device_) {
+            kernel::CompleteRequest(request, STATUS_INVALID_HANDLE, 0);
+            return STATUS_INVALID_HANDLE;
+        }
+        std::unique_lock<std::mutex> held(lock_);
+        if (poweredDown_ && !removed_) {
+            kernel::MarkRequestPending(request);
+            kernel::SetCancelRoutine(request, &SerialPortDevice::CancelRoutine);
+            if (kernel::RequestCancelled(request) &&
+                kernel::SetCancelRoutine(request, nullptr) != nullptr) {
+                held.unlock();
+                kernel::CompleteRequest(request, STATUS_CANCELLED, 0);
+                return STATUS_PENDING;
+            }
+            held_.push_back(request);
+            return STATUS_PENDING;
+        }
+    }
+    switch (major) {
         case kernel::IRP_MJ_CREATE:
             return Create(request);
         case kernel::IRP_MJ_CLEANUP:
@@ -121,11 +146,41 @@ NtStatus SerialPortDevice::Close(kernel::Request* request) {
     return STATUS_SUCCESS;
 }
 
+void SerialPortDevice::TakeHeld(std::deque<kernel::Request*>* taken) {
+    std::deque<kernel::Request*> left;
+    for (kernel::Request* request : held_) {
+        // One whose cancel routine is on its way in is left for it to find.
+        (kernel::SetCancelRoutine(request, nullptr) != nullptr ? *taken : left).push_back(request);
+    }
+    held_.swap(left);
+}
+
+void SerialPortDevice::SetPoweredDown(bool down) {
+    std::deque<kernel::Request*> resume;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        poweredDown_ = down;
+        if (down) {
+            return;
+        }
+        TakeHeld(&resume);
+    }
+    for (kernel::Request* request : resume) {
+        Serve(request);
+    }
+}
+
 void SerialPortDevice::Remove() {
     Completions done;
     {
         std::lock_guard<std::mutex> held(lock_);
         removed_ = true;
+        poweredDown_ = false;
+        std::deque<kernel::Request*> cancelled;
+        TakeHeld(&cancelled);
+        for (kernel::Request* request : cancelled) {
+            done.push_back({request, STATUS_CANCELLED, 0});
+        }
         open_ = false;
         CancelAll(reads_, &done);
         CancelAll(writes_, &done);
@@ -187,7 +242,15 @@ void SerialPortDevice::CancelRoutine(kernel::DeviceObject* device, kernel::Reque
     uintptr_t transferred = 0;
     {
         std::lock_guard<std::mutex> held(port->lock_);
+        const auto heldRequest = std::find(port->held_.begin(), port->held_.end(), request);
+        if (heldRequest != port->held_.end()) {
+            port->held_.erase(heldRequest);
+            found = true;
+        }
         for (auto* queue : {&port->reads_, &port->writes_}) {
+            if (found) {
+                break;
+            }
             for (auto it = queue->begin(); it != queue->end(); ++it) {
                 if (it->request != request) {
                     continue;
@@ -225,7 +288,9 @@ void SerialPortDevice::CompleteAll(const Completions& done) {
 
 NtStatus SerialPortDevice::Read(kernel::Request* request) {
     const uint32_t length = kernel::RequestTransferLength(request);
-    auto* buffer = static_cast<uint8_t*>(kernel::RequestTransferBuffer(request));
+    // A direct-I/O port transfers through the request's MDL only.
+    auto* buffer = static_cast<uint8_t*>(directIo_ ? request->MdlBuffer
+                                                   : kernel::RequestTransferBuffer(request));
     NtStatus status = STATUS_PENDING;
     Completions done;
     {
@@ -399,7 +464,9 @@ void SerialPortDevice::SetWriteObserver(ComPort::WriteObserver observer) {
 
 NtStatus SerialPortDevice::Write(kernel::Request* request) {
     const uint32_t length = kernel::RequestTransferLength(request);
-    auto* buffer = static_cast<uint8_t*>(kernel::RequestTransferBuffer(request));
+    // A direct-I/O port transfers through the request's MDL only.
+    auto* buffer = static_cast<uint8_t*>(directIo_ ? request->MdlBuffer
+                                                   : kernel::RequestTransferBuffer(request));
     NtStatus status = STATUS_PENDING;
     Completions done;
     ComPort::WriteObserver observer;

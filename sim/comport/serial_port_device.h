@@ -36,6 +36,9 @@ public:
     void SetWriteObserver(ComPort::WriteObserver observer);
     // The device is going away: every pending request is cancelled and nothing more is served.
     void Remove();
+    // Powered down (D3), the port holds every read, write and device-control request it gets,
+    // cancellable, and serves them in order once powered up again (D0).
+    void SetPoweredDown(bool down);
 
     void SetDevice(kernel::DeviceObject* device) { device_ = device; }
     kernel::DeviceObject* Device() const { return device_; }
@@ -117,10 +120,14 @@ private:
     bool InStepLocked() const;
 
     static void CompleteAll(const Completions& done);
+    // With lock_ held: the held requests that are still the port's (their cancel routine
+    // cleared), out of held_.
+    void TakeHeld(std::deque<kernel::Request*>* taken);
 
     Kernel& kernel_;
     SerialLine& line_;
     const bool basicSettingsSupported_;
+    const bool directIo_;
     kernel::DeviceObject* device_ = nullptr;
 
     mutable std::mutex lock_;
@@ -137,6 +144,8 @@ private:
     std::deque<uint8_t> received_;
     std::deque<PendingIo> reads_;
     std::deque<PendingIo> writes_;
+    bool poweredDown_ = false;
+    std::deque<kernel::Request*> held_;  // requests that came while powered down
     uint64_t nextId_ = 1;
     bool transmitting_ = false;
     ComPortCounters counters_;

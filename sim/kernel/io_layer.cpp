@@ -197,6 +197,50 @@ void DereferenceFileObject(FileObject* file) {
     sim::ReleaseFileReference(file);
 }
 
+// ---- Plug and Play notifications ------------------------------------------------------------
+
+namespace {
+
+NtStatus Register(std::unique_ptr<Notification> notification, Notification** registration) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    if (sim::AllocationMustFailLocked()) {
+        return STATUS_INSUFFICIENT_RESOURCES;
+    }
+    *registration = notification.get();
+    k.notifications.push_back(std::move(notification));
+    return STATUS_SUCCESS;
+}
+
+}  // namespace
+
+NtStatus RegisterTargetDeviceChange(FileObject* file, DriverObject* /*driver*/,
+                                    TargetDeviceChangeRoutine routine, void* context,
+                                    Notification** registration) {
+    auto notification = std::make_unique<Notification>();
+    notification->Target = file->Device;
+    notification->TargetRoutine = routine;
+    notification->Context = context;
+    return Register(std::move(notification), registration);
+}
+
+NtStatus RegisterComPortArrival(DriverObject* /*driver*/, InterfaceArrivalRoutine routine,
+                                void* context, Notification** registration) {
+    auto notification = std::make_unique<Notification>();
+    notification->ArrivalRoutine = routine;
+    notification->Context = context;
+    return Register(std::move(notification), registration);
+}
+
+void UnregisterNotification(Notification* registration) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    if (!registration->Active) {
+        k.Fault("a notification registration ended twice");
+    }
+    registration->Active = false;
+}
+
 // ---- Requests the driver serves -------------------------------------------------------------
 
 uint32_t RequestControlCode(Request* request) {
@@ -263,6 +307,14 @@ Irql RequestCancelIrql(Request* request) {
 
 namespace {
 
+bool CancelRequestNow(Request* request);
+
+bool UnderCancel(Request* request) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    return request->Cancelling > 0;
+}
+
 Request* NewBuiltRequest(DeviceObject* target, Event* event, IoStatusBlock* ioStatus) {
     sim::Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
@@ -313,13 +365,36 @@ Request* BuildSynchronousWrite(DeviceObject* target, const void* buffer, uint32_
     request->SystemBuffer.assign(bytes, bytes + length);
     request->TransferBuffer =
         request->SystemBuffer.empty() ? nullptr : request->SystemBuffer.data();
+    // The I/O manager builds the MDL itself for a direct-I/O device.
+    request->MdlBuffer = (target->Flags & DO_DIRECT_IO) != 0 ? request->TransferBuffer : nullptr;
     request->TransferLength = length;
     request->Offset = offset;
     return request;
 }
 
+void SetRequestFileObject(Request* request, FileObject* file) {
+    request->File = file;
+}
+
 NtStatus CallDriver(DeviceObject* target, Request* request) {
     return sim::Dispatch(target, request);
+}
+
+void CancelBuiltRequest(Request* request, Event* event) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    {
+        std::unique_lock<std::mutex> held(k.lock);
+        if (event->Signaled != 0) {
+            return;  // completed: it may be gone already
+        }
+        ++request->Cancelling;
+    }
+    CancelRequestNow(request);
+    std::unique_lock<std::mutex> held(k.lock);
+    if (--request->Cancelling == 0 && request->FreeAfterCancel) {
+        held.unlock();
+        delete request;
+    }
 }
 
 Request* AllocateRequest(int8_t stackSize) {
@@ -344,12 +419,19 @@ void FreeRequest(Request* request) {
         CurrentImpl().Fault("freed a request that is still in a driver");
         return;
     }
+    if (UnderCancel(request)) {
+        CurrentImpl().Fault("freed a request while a cancel of it is under way");
+        return;
+    }
     delete request;
 }
 
 void ReuseRequest(Request* request, NtStatus status) {
     if (!request->Completed) {
         CurrentImpl().Fault("reused a request that is still in a driver");
+    }
+    if (UnderCancel(request)) {
+        CurrentImpl().Fault("reused a request while a cancel of it is under way");
     }
     request->Completions.clear();
     request->Cancel = false;
@@ -365,6 +447,7 @@ void PrepareReadRequest(Request* request, DeviceObject* target, void* buffer, ui
     request->MinorFunction = 0;
     request->Device = target;
     request->TransferBuffer = buffer;
+    request->MdlBuffer = (target->Flags & DO_DIRECT_IO) != 0 ? buffer : nullptr;
     request->TransferLength = length;
     request->Offset = offset;
 }
@@ -375,6 +458,30 @@ void SetCompletionRoutine(Request* request, CompletionRoutine routine, void* con
 }
 
 bool CancelRequest(Request* request) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    sim::Time slice = 0;
+    {
+        std::unique_lock<std::mutex> held(k.lock);
+        ++request->Cancelling;
+        // A thread at passive level may lose the processor anywhere; here is where it matters:
+        // between a driver's decision to cancel its request and the cancel reaching it, the
+        // request may complete and be sent again.
+        k.Preempt(held, sim::CurrentThread());
+        slice = k.cancelPreemption;
+    }
+    Thread* self = sim::CurrentThread();
+    if (slice > 0 && self != nullptr && !self->IsDpc && self->Level == kPassiveLevel) {
+        DelayExecution(slice / sim::kMillisecond);
+    }
+    const bool cancelled = CancelRequestNow(request);
+    std::unique_lock<std::mutex> held(k.lock);
+    --request->Cancelling;
+    return cancelled;
+}
+
+namespace {
+
+bool CancelRequestNow(Request* request) {
     Irql previous = 0;
     AcquireCancelSpinLock(&previous);
     __atomic_store_n(&request->Cancel, true, __ATOMIC_SEQ_CST);
@@ -387,6 +494,8 @@ bool CancelRequest(Request* request) {
     routine(request->Device, request);  // releases the cancel spin lock
     return true;
 }
+
+}  // namespace
 
 NtStatus RequestStatus(Request* request) {
     return request->Status;

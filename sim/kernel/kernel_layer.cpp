@@ -130,6 +130,19 @@ void FreePool(void* memory) {
             }
         }
     }
+    for (const auto& notification : k.notifications) {
+        if (notification->Active && Inside(notification->Context, begin, size)) {
+            k.Fault("memory freed that a registered Plug and Play notification uses");
+        }
+    }
+    for (const auto& thread : k.threads) {
+        if (thread->Status != Thread::State::Done && Inside(thread->StartContext, begin, size)) {
+            // Kept, not freed: the thread goes on using it once the fault has been reported.
+            k.Fault("memory freed that thread '" + thread->Name + "', still running, uses");
+            k.allocations.erase(found);
+            return;
+        }
+    }
     k.allocations.erase(found);
     std::free(memory);
 }
@@ -329,6 +342,7 @@ NtStatus CreateSystemThread(ThreadRoutine routine, void* context, Thread** threa
     Thread* created = k.NewThread("system thread " + std::to_string(k.nextThreadId),
                                   [routine, context] { routine(context); });
     created->References = 1;
+    created->StartContext = context;
     *thread = created;
     return STATUS_SUCCESS;
 }
@@ -369,9 +383,20 @@ int64_t QuerySystemTime() {
 uint32_t SetTimerResolution(uint32_t desired100ns, bool set) {
     sim::Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
-    // The clock interrupt can be made as fast as 0.5 ms.
-    k.timerResolution =
-        set ? std::clamp<uint32_t>(desired100ns, 5'000, kTimeIncrement) : kTimeIncrement;
+    if (set) {
+        ++k.timerResolutionRequests;
+        // The clock interrupt can be made as fast as 0.5 ms; the finest request holds.
+        k.timerResolution =
+            std::min(k.timerResolution, std::clamp<uint32_t>(desired100ns, 5'000, kTimeIncrement));
+        return k.timerResolution;
+    }
+    if (k.timerResolutionRequests == 0) {
+        k.Fault("timer resolution given back that was not asked for");
+        return k.timerResolution;
+    }
+    if (--k.timerResolutionRequests == 0) {
+        k.timerResolution = kTimeIncrement;
+    }
     return k.timerResolution;
 }
 

@@ -35,6 +35,8 @@ struct Thread {
     std::string Name;
     uint64_t Id = 0;
     std::function<void()> Body;
+    // The context a system thread was started with: memory it uses as long as it runs.
+    const void* StartContext = nullptr;
     std::thread Real;
     std::condition_variable Wake;
     State Status = State::Ready;
@@ -42,6 +44,8 @@ struct Thread {
     int32_t Priority = 8;
     int32_t References = 0;
     bool IsDpc = false;
+    // The logon session the thread acts in (its "\??\" directory); empty: the system's.
+    std::string Session;
 
     // The wait the thread is blocked in.
     WaitKind Waiting = WaitKind::None;
@@ -89,7 +93,13 @@ struct Kernel::Impl {
     int64_t failSkip = 0;
     int64_t failCount = 0;
 
+    // ExSetTimerResolution's state, system-wide: the resolution in force (100 ns units) and the
+    // requests for a finer one not yet given back. Every set is given back by one clear; a clear
+    // without a set, and a set never cleared by the kernel's end, are faults.
     uint32_t timerResolution = 156250;
+    uint32_t timerResolutionRequests = 0;
+    // How long a thread that cancels a request is kept off the processor first (virtual clock).
+    Time cancelPreemption = 0;
 
     // ---- I/O manager: device objects by name, symbolic links, file objects
     std::vector<std::unique_ptr<kernel::DriverObject>> drivers;
@@ -97,10 +107,14 @@ struct Kernel::Impl {
     std::vector<std::unique_ptr<kernel::FileObject>> files;
     std::map<std::string, kernel::DeviceObject*> deviceNames;  // upper-cased kernel names
     std::map<std::string, std::string> links;                  // upper-cased link -> device name
+    // Each logon session's own links, looked up before the global ones for "\??\" names.
+    std::map<std::string, std::map<std::string, std::string>> sessionLinks;
     kernel::SpinLock cancelLock{};
     bool wdmAvailable = true;
     registry::Registry* registry = nullptr;
     std::set<void*> registryHandles;
+    // Kept until the kernel ends (an ended one inactive), so delivery can walk a copy.
+    std::vector<std::unique_ptr<kernel::Notification>> notifications;
     // Called with the lock held: it must not call back into the kernel.
     std::function<void(const std::string&)> faultHandler;
 
@@ -114,6 +128,9 @@ struct Kernel::Impl {
     bool TrySatisfy(kernel::Thread* thread);
     // Re-examines every blocked thread after a state change.
     void WakeWaiters();
+    // Virtual clock, passive level: the calling thread gives up the processor to every thread
+    // and host event ready now, and goes on after them. Otherwise nothing happens.
+    void Preempt(std::unique_lock<std::mutex>& held, kernel::Thread* self);
     // Blocks the calling simulated thread until its wait (already described) ends.
     void Block(std::unique_lock<std::mutex>& held, kernel::Thread* self);
     // Moves expired timers to the DPC queue.

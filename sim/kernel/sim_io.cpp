@@ -14,8 +14,17 @@ namespace {
 // path "\\.\X" is the link "\??\X").
 kernel::DeviceObject* Resolve(Kernel::Impl& k, const std::string& path) {
     std::string name = DosDeviceKey(path);
+    const kernel::Thread* self = CurrentThread();
+    const bool global = Upper(path).rfind("\\GLOBAL??\\", 0) == 0;
+    const auto session =
+        self != nullptr && !global ? k.sessionLinks.find(self->Session) : k.sessionLinks.end();
+    const auto sessionLink = session != k.sessionLinks.end()
+                                 ? session->second.find(name)
+                                 : std::map<std::string, std::string>::const_iterator{};
     const auto link = k.links.find(name);
-    if (link != k.links.end()) {
+    if (session != k.sessionLinks.end() && sessionLink != session->second.end()) {
+        name = Upper(sessionLink->second);
+    } else if (link != k.links.end()) {
         name = Upper(link->second);
     }
     const auto device = k.deviceNames.find(name);
@@ -51,12 +60,81 @@ bool AllocationMustFailLocked() {
     return true;
 }
 
+NtStatus CreateSessionLink(const std::string& session, const std::string& link,
+                           const std::string& deviceName) {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    if (session.empty()) {
+        return STATUS_INVALID_PARAMETER;
+    }
+    k.sessionLinks[session][DosDeviceKey(link)] = deviceName;
+    return STATUS_SUCCESS;
+}
+
+void SetCurrentThreadSession(const std::string& session) {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    if (kernel::Thread* self = CurrentThread()) {
+        self->Session = session;
+    }
+}
+
 kernel::DriverObject* CreateDriverObject(const std::string& name) {
     Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
     k.drivers.push_back(std::make_unique<kernel::DriverObject>());
     k.drivers.back()->Name = name;
     return k.drivers.back().get();
+}
+
+namespace {
+
+std::vector<kernel::Notification*> ActiveNotifications() {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    std::vector<kernel::Notification*> active;
+    for (const auto& notification : k.notifications) {
+        active.push_back(notification.get());
+    }
+    return active;
+}
+
+bool StillActive(kernel::Notification* notification) {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    return notification->Active;
+}
+
+}  // namespace
+
+NtStatus NotifyTargetDeviceChange(kernel::DeviceObject* device, kernel::TargetDeviceChange change) {
+    NtStatus result = STATUS_SUCCESS;
+    for (kernel::Notification* notification : ActiveNotifications()) {
+        if (notification->Target != device || notification->TargetRoutine == nullptr ||
+            !StillActive(notification)) {
+            continue;
+        }
+        const NtStatus status = notification->TargetRoutine(change, notification->Context);
+        if (change == kernel::TargetDeviceChange::QueryRemove && !NtSuccess(status) &&
+            NtSuccess(result)) {
+            result = status;
+        }
+    }
+    return result;
+}
+
+void NotifyComPortArrival() {
+    for (kernel::Notification* notification : ActiveNotifications()) {
+        if (notification->ArrivalRoutine != nullptr && StillActive(notification)) {
+            notification->ArrivalRoutine(notification->Context);
+        }
+    }
+}
+
+bool DeviceHeldOpen(kernel::DeviceObject* device) {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    return device->References > 0;
 }
 
 bool AccessAllowed(const kernel::DeviceObject* device, const Caller& caller) {
@@ -175,7 +253,9 @@ NtStatus Dispatch(kernel::DeviceObject* device, kernel::Request* request) {
                 " stack locations sent to a stack of " + std::to_string(device->StackSize));
     }
     kernel::DispatchRoutine routine = device->Driver->MajorFunction[request->MajorFunction];
-    if (request->File != nullptr && !request->HoldsFileReference) {
+    // A request a driver made references no file object (the driver holds the one it names).
+    if (request->File != nullptr && !request->HoldsFileReference &&
+        request->Kind == kernel::Request::Origin::Local) {
         std::unique_lock<std::mutex> held(k.lock);
         ++request->File->References;
         request->HoldsFileReference = true;
@@ -224,9 +304,17 @@ void FinishCompletion(kernel::Request* request) {
                 *request->UserIoStatus = {request->Status, request->Information};
             }
             kernel::Event* event = request->UserEvent;
-            delete request;
+            // The event first: a sender that sees it unsignalled may still cancel the request.
             if (event != nullptr) {
                 kernel::SetEvent(event);
+            }
+            Kernel::Impl& k = CurrentImpl();
+            std::unique_lock<std::mutex> held(k.lock);
+            if (request->Cancelling > 0) {
+                request->FreeAfterCancel = true;
+            } else {
+                held.unlock();
+                delete request;
             }
             break;
         }

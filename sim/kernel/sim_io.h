@@ -34,6 +34,23 @@ void FinishCompletion(kernel::Request* request);
 // With the kernel's lock held: consumes one slot of the injected allocation failures.
 bool AllocationMustFailLocked();
 
+// A link in one logon session's DOS device directory (as DefineDosDevice makes one): a "\??\"
+// name looked up by a thread of that session finds it before the global link of that name;
+// "\GLOBAL??\" names never do.
+NtStatus CreateSessionLink(const std::string& session, const std::string& link,
+                           const std::string& deviceName);
+// Makes the calling simulated thread act in a logon session (empty: the system's).
+void SetCurrentThreadSession(const std::string& session);
+
+// The Plug and Play manager's notifications, delivered on the calling simulated thread (passive
+// level). To the holders of file objects open on `device`: the first failure a query-remove gets
+// is its status (a veto); the other changes return success.
+NtStatus NotifyTargetDeviceChange(kernel::DeviceObject* device, kernel::TargetDeviceChange change);
+// To every registration for COM port interfaces.
+void NotifyComPortArrival();
+// Whether any file object is still open on `device` (its close not yet sent).
+bool DeviceHeldOpen(kernel::DeviceObject* device);
+
 // Whether the access rule of `device` lets `caller` open it.
 bool AccessAllowed(const kernel::DeviceObject* device, const Caller& caller);
 

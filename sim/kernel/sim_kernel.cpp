@@ -181,6 +181,18 @@ void Kernel::Impl::Block(std::unique_lock<std::mutex>& held, kernel::Thread* sel
     }
 }
 
+void Kernel::Impl::Preempt(std::unique_lock<std::mutex>& held, kernel::Thread* self) {
+    if (clock != Clock::Virtual || self == nullptr || self->IsDpc ||
+        self->Level != kernel::kPassiveLevel || running != self) {
+        return;
+    }
+    self->Status = kernel::Thread::State::Ready;
+    ready.push_back(self);
+    running = nullptr;
+    hostWake.notify_all();
+    self->Wake.wait(held, [self] { return self->Status == kernel::Thread::State::Running; });
+}
+
 void Kernel::Impl::ExpireTimers() {
     const Time now = Now();
     bool queued = false;
@@ -412,6 +424,9 @@ Kernel::~Kernel() {
     std::string alive;
     {
         std::unique_lock<std::mutex> held(impl->lock);
+        if (impl->timerResolutionRequests != 0) {
+            impl->Fault("a timer resolution still asked for when the kernel went away");
+        }
         if (impl->clock == Clock::Real) {
             impl->hostWake.wait(
                 held, [impl] { return impl->dpcThread->Status == kernel::Thread::State::Done; });
@@ -499,6 +514,21 @@ void Kernel::RunOnThread(const std::string& name, std::function<void()> fn) {
     }
     std::unique_lock<std::mutex> held(impl_->lock);
     impl_->hostWake.wait(held, [thread] { return thread->Status == kernel::Thread::State::Done; });
+}
+
+void Kernel::SetCancelPreemption(Time slice) {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    impl_->cancelPreemption = slice;
+}
+
+uint32_t Kernel::TimerResolutionRequests() const {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    return impl_->timerResolutionRequests;
+}
+
+uint32_t Kernel::TimerResolution() const {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    return impl_->timerResolution;
 }
 
 size_t Kernel::LiveAllocations() const {

@@ -63,6 +63,15 @@ public:
     // Starts a simulated thread that runs fn; it is never joined by the caller.
     void Spawn(const std::string& name, std::function<void()> fn);
 
+    // Requests for a finer timer resolution not yet given back, and the resolution in force
+    // (100 ns units).
+    uint32_t TimerResolutionRequests() const;
+    uint32_t TimerResolution() const;
+
+    // A thread at passive level that cancels a request loses the processor first: to the threads
+    // ready at that moment, and for `slice` more when it is not zero (virtual clock; whole ms).
+    void SetCancelPreemption(Time slice);
+
     // Memory: allocations made through the layer that are still live, and injected failures.
     size_t LiveAllocations() const;
     // The next `count` allocations after the next `skip` succeed... fail (count < 0: all of them).

@@ -35,6 +35,14 @@ struct DeviceObject {
     bool OwnsExtension = false;
 };
 
+struct Notification {
+    DeviceObject* Target = nullptr;  // a target-device registration: the device of its file
+    TargetDeviceChangeRoutine TargetRoutine = nullptr;
+    InterfaceArrivalRoutine ArrivalRoutine = nullptr;  // a COM port interface registration
+    void* Context = nullptr;
+    bool Active = true;
+};
+
 // The caller on whose behalf a file object was opened.
 struct Caller {
     std::string Account = "Administrator";
@@ -76,6 +84,8 @@ struct Request {
     uint32_t OutputLength = 0;
     // Read and write.
     void* TransferBuffer = nullptr;
+    // The memory the request's MDL describes (a read or write to a direct-I/O device), or null.
+    void* MdlBuffer = nullptr;
     uint32_t TransferLength = 0;
     int64_t Offset = 0;
     // Power and Plug and Play parameters.
@@ -88,6 +98,11 @@ struct Request {
     bool Completed = false;
     bool MarkedPending = false;
     bool Cancel = false;
+    // Cancels of this request under way (CancelRequest called and not yet returned).
+    int32_t Cancelling = 0;
+    // A built request whose completion came while a cancel of it was under way: freed by that
+    // cancel (as the I/O manager frees it on the sender's thread, which the cancel holds).
+    bool FreeAfterCancel = false;
     CancelRoutine CancelHandler = nullptr;
     Irql CancelIrql = 0;
     int8_t StackSize = 1;

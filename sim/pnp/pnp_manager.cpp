@@ -9,6 +9,9 @@ namespace orv::sim {
 
 namespace {
 
+// The Mouse setup class's upper filters, as the system installs the class.
+const char* const kMouseClassUpperFilters[] = {"mouclass"};
+
 constexpr char16_t kServicesKey[] = u"\\Registry\\Machine\\System\\CurrentControlSet\\Services\\";
 
 }  // namespace
@@ -131,8 +134,32 @@ NtStatus PnpManager::AddDevice() {
         }
         physical_ = pdo;
         state_ = DeviceState::Added;
-        return mouse_.AttachAbove(pdo);
+        moreMice_.clear();
+        std::vector<std::string> filters = deviceFilters_;
+        filters.insert(filters.end(), std::begin(kMouseClassUpperFilters),
+                       std::end(kMouseClassUpperFilters));
+        bool first = true;
+        for (const std::string& filter : filters) {
+            if (filter != "mouclass") {
+                return STATUS_OBJECT_NAME_NOT_FOUND;
+            }
+            MouseClass* mouse = &mouse_;
+            if (!first) {
+                moreMice_.push_back(std::make_unique<MouseClass>());
+                mouse = moreMice_.back().get();
+            }
+            first = false;
+            const NtStatus attached = mouse->AttachAbove(pdo);
+            if (!NtSuccess(attached)) {
+                return attached;
+            }
+        }
+        return STATUS_SUCCESS;
     });
+}
+
+void PnpManager::SetDeviceUpperFilters(std::vector<std::string> filters) {
+    deviceFilters_ = std::move(filters);
 }
 
 NtStatus PnpManager::Start() {
@@ -146,8 +173,13 @@ NtStatus PnpManager::Start() {
         }
         state_ = DeviceState::Started;
         // As the system's mouse class does once the port device has started.
-        mouse_.ConnectThroughStack();
-        return status;
+        NtStatus connected = mouse_.ConnectThroughStack();
+        for (const auto& mouse : moreMice_) {
+            if (NtSuccess(connected)) {
+                connected = mouse->ConnectThroughStack();
+            }
+        }
+        return connected;
     });
 }
 

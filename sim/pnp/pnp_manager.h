@@ -1,7 +1,8 @@
 // The simulated Plug and Play and power manager: loads a driver, enumerates one root device for
-// it (a physical device object of the root bus, the driver's function device, the mouse class as
-// the upper filter), and moves that device through start, stop, surprise removal, removal and
-// power states with the requests the system sends.
+// it (a physical device object of the root bus, the driver's function device, then its upper
+// filters as the system builds them: the device's own from its INF, then those of its setup
+// class; the Mouse class lists the mouse class driver `mouclass`), and moves that device through
+// start, stop, surprise removal, removal and power states with the requests the system sends.
 //
 // Every operation sends its requests through the kernel layer from a simulated thread. Called
 // from a simulated thread, an operation runs on that thread; called from the host (a test), it
@@ -11,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "driver/kernel/io.h"
 #include "driver/kernel/strings.h"
@@ -42,10 +45,16 @@ public:
     // Calls the driver's unload routine (if it set one) once no device of it is left.
     NtStatus UnloadDriver();
 
+    // The device's own upper filters (the INF's device-level UpperFilters), below the class's.
+    // Only `mouclass` is known; another name fails the add with STATUS_OBJECT_NAME_NOT_FOUND.
+    void SetDeviceUpperFilters(std::vector<std::string> filters);
     // A root-enumerated device: the bus's physical device object, the driver's add-device routine,
-    // then the mouse class attached above. STATUS_DEVICE_BUSY while a device is present.
+    // then the device's upper filters and the class's (`mouclass`), each attached on top.
+    // STATUS_DEVICE_BUSY while a device is present.
     NtStatus AddDevice();
-    // START to the top of the stack; then the mouse class connects and opens the port device.
+    // START to the top of the stack; then each instance of the mouse class, from the lowest up,
+    // connects to the device below it and opens the port device; a refused connect fails the
+    // start, as the class driver fails its own start.
     NtStatus Start();
     // QUERY_STOP, then STOP (or CANCEL_STOP when the query failed).
     NtStatus Stop();
@@ -64,6 +73,7 @@ public:
     // The function device: the one the driver attached directly above the physical device.
     kernel::DeviceObject* functionDevice() const;
     DeviceState state() const { return state_; }
+    // The lowest instance of the mouse class in the stack (the one the port device reports to).
     MouseClass& mouse() { return mouse_; }
 
 private:
@@ -80,6 +90,8 @@ private:
     kernel::DeviceObject* physical_ = nullptr;
     DeviceState state_ = DeviceState::None;
     MouseClass mouse_;
+    std::vector<std::string> deviceFilters_;
+    std::vector<std::unique_ptr<MouseClass>> moreMice_;  // further instances above the first
 };
 
 }  // namespace orv::sim

@@ -87,5 +87,30 @@ TEST_F(KernelRules, DeadlockIsReportedNotHung) {
     kernel_.RunFor(sim::kMillisecond);
 }
 
+TEST(KernelRulesTimerResolution, EverySetIsGivenBackOnce) {
+    std::vector<std::string> faults;
+    {
+        sim::Kernel kernel;
+        kernel.SetFaultHandler([&faults](const std::string& what) { faults.push_back(what); });
+        kernel::SetTimerResolution(10'000, true);
+        kernel::SetTimerResolution(10'000, true);
+        EXPECT_EQ(kernel.TimerResolution(), 10'000u);
+        kernel::SetTimerResolution(10'000, false);
+        EXPECT_EQ(kernel.TimerResolution(), 10'000u);  // the other request still holds
+        EXPECT_TRUE(faults.empty());
+    }
+    // One set never given back.
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("still asked for"), std::string::npos);
+
+    faults.clear();
+    sim::Kernel kernel;
+    kernel.SetFaultHandler([&faults](const std::string& what) { faults.push_back(what); });
+    kernel::SetTimerResolution(10'000, false);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("not asked for"), std::string::npos);
+    EXPECT_EQ(kernel.TimerResolution(), 156'250u);
+}
+
 }  // namespace
 }  // namespace orv

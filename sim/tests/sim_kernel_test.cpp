@@ -45,6 +45,9 @@ double EndOfWait(Waiter waiter, uint32_t resolution, uint32_t stallUs, int64_t w
         }
     });
     kernel.RunFor(100 * kMillisecond);
+    if (resolution != 0) {
+        kernel::SetTimerResolution(resolution, false);  // every request is given back
+    }
     return end;
 }
 

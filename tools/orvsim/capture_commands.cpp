@@ -160,6 +160,36 @@ ParsedCaptureCommand Desktop(std::string_view word, const std::vector<std::strin
     return Command(std::move(command));
 }
 
+ParsedCaptureCommand Port(std::string_view word, const std::vector<std::string>& args) {
+    if (!args.empty() && (args[0] == "busy" || args[0] == "free")) {
+        return Desktop(word, args);  // another program holds or lets go of a COM port
+    }
+    static constexpr std::pair<const char*, bool> kChanges[] = {{"remove", true},
+                                                                {"arrive", false}};
+    if (args.empty() || !OneOf(std::vector<std::string>{args[0]}, kChanges)) {
+        return Problem("port needs busy, free, remove or arrive and COM<n> (1..255)" + Given(args));
+    }
+    const auto removed =
+        args.size() == 2 ? OneOf(std::vector<std::string>{args[0]}, kChanges) : std::nullopt;
+    uint32_t number = 0;
+    const std::string& port = args.size() == 2 ? args[1] : std::string();
+    bool valid = port.size() > 3 && port.size() <= 6 &&
+                 (port.compare(0, 3, "COM") == 0 || port.compare(0, 3, "com") == 0);
+    for (size_t i = 3; valid && i < port.size(); ++i) {
+        valid = port[i] >= '0' && port[i] <= '9';
+        number = number * 10 + static_cast<uint32_t>(port[i] - '0');
+    }
+    if (!removed || !valid || number == 0 || number > 255) {
+        return Problem("port needs remove or arrive and a port COM1..COM255" + Given(args));
+    }
+    CaptureCommand command;
+    command.action = CaptureAction::Port;
+    command.portRemoved = *removed;
+    command.comNumber = number;
+    command.name = args[0] + " COM" + std::to_string(number);
+    return Command(std::move(command));
+}
+
 ParsedCaptureCommand Controller(std::string_view word, const std::vector<std::string>& args) {
     if (!args.empty() && (args[0] == "model" || args[0] == "resolution")) {
         return Desktop(word, args);
@@ -189,7 +219,7 @@ constexpr CommandParser kCommands[] = {
     {"ioctl", IoctlCommand},    {"read", Simple},     {"unplug", Simple},
     {"plug", Simple},           {"pnp", Pnp},         {"power", Power},
     {"controller", Controller}, {"app", Desktop},     {"end", Desktop},
-    {"desktop", Desktop},       {"process", Desktop}, {"port", Desktop},
+    {"desktop", Desktop},       {"process", Desktop}, {"port", Port},
 };
 
 }  // namespace

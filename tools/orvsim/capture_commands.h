@@ -5,6 +5,7 @@
 //   pnp <start|stop|stop-off|remove>  the Plug and Play manager acts on the device
 //   power <D0|D3>                     a device power request
 //   unplug, plug                      the serial line's cable
+//   port <remove|arrive> COM<n>       the COM port unplugged (a USB-serial adapter) or back
 //   controller <silent|answer>        the touch controller stops or resumes answering
 //   app, end, desktop, process, port, controller model|resolution: the configuration utility
 //                                     and its desktop (desktop_command.h)
@@ -20,7 +21,7 @@
 
 namespace orv::tools {
 
-enum class CaptureAction { Ioctl, Read, Pnp, Power, Unplug, Plug, Controller, Desktop };
+enum class CaptureAction { Ioctl, Read, Pnp, Power, Unplug, Plug, Controller, Port, Desktop };
 
 enum class PnpAction {
     Start,    // start (again, after a stop that turned the device off)
@@ -45,6 +46,9 @@ struct CaptureCommand {
     bool silent = false;
     // The utility and its desktop.
     DesktopCommand desktop;
+    // port: removed (else arrived), the COM number; `name` holds "remove" or "arrive".
+    bool portRemoved = false;
+    uint32_t comNumber = 0;
 };
 
 struct ParsedCaptureCommand {

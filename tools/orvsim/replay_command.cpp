@@ -25,6 +25,12 @@ void CheckCapture(const Capture& capture, DriverWorld& world) {
                              "bytes for the COM port, but the settings name no port "
                              "(Default\\Port is 0 or missing)");
         }
+        if (!entry.command.empty() && entry.parsed.action == CaptureAction::Port &&
+            (world.comPort() == nullptr || world.comPort()->number() != entry.parsed.comNumber)) {
+            throw InputError(capture.file, entry.line,
+                             "COM" + std::to_string(entry.parsed.comNumber) +
+                                 " is not the controller's port (Default\\Port)");
+        }
         const DesktopCommand::Kind kind = entry.parsed.desktop.kind;
         const bool controllerCommand = entry.parsed.action == CaptureAction::Controller ||
                                        (entry.parsed.action == CaptureAction::Desktop &&
@@ -79,12 +85,9 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
 
     world.mouse().SetObserver(
         [&writer](const sim::MouseRecord& record) { writer.Mouse(record.time, record.data); });
-    if (world.comPort() != nullptr) {
-        world.comPort()->SetWriteObserver(
-            [&writer](sim::Time at, const std::vector<uint8_t>& bytes) {
-                writer.SerialOut(at, bytes);
-            });
-    }
+    world.SetComPortWriteObserver([&writer](sim::Time at, const std::vector<uint8_t>& bytes) {
+        writer.SerialOut(at, bytes);
+    });
     WorldCommands commands(world, writer, desktop);
     commands.Boot();
 
@@ -117,7 +120,8 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
             std::vector<uint8_t> bytes(first, first + static_cast<ptrdiff_t>(delivery.count));
             // The controller's bytes cross the cable: with it pulled they never arrive.
             kernel.At(delivery.time, [&world, &writer, bytes = std::move(bytes)] {
-                if (!world.line().connected()) {
+                // Nor while the COM port itself is away.
+                if (!world.line().connected() || world.comPort() == nullptr) {
                     return;
                 }
                 const uint64_t before = world.comPort()->counters().bytesOverrun;
@@ -149,9 +153,7 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
     // The trace ends where the run ends.
     writer.Close();
     world.mouse().SetObserver(nullptr);
-    if (world.comPort() != nullptr) {
-        world.comPort()->SetWriteObserver(nullptr);
-    }
+    world.SetComPortWriteObserver(nullptr);
     return commands.Finish();
 }
 

@@ -12,7 +12,7 @@ const char kReplayUsage[] =
     "                       settings, and in Default\\Port the COM port of the controller\n"
     "  --input CAPTURE      the capture to replay: lines of <time_ms> <hex bytes> (what the\n"
     "                       controller sends) or <time_ms> <command> (ioctl, read, pnp, power,\n"
-    "                       unplug, plug, controller, app, end, desktop, process, port)\n"
+    "                       unplug, plug, port, controller, app, end, desktop, process)\n"
     "  --baud B             pace the capture's bytes at B baud, 8N1 (1..1000000)\n"
     "  --until MS           run the world until MS milliseconds instead of 1000 ms after the\n"
     "                       last event (plus LongP_Time when LongP_RClick is 1)\n"

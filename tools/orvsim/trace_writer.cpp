@@ -75,6 +75,10 @@ void TraceWriter::Power(sim::Time time, std::string_view state, NtStatus status)
     Line(time, "power", std::string(state) + " " + StatusText(status));
 }
 
+void TraceWriter::Port(sim::Time time, std::string_view change, NtStatus status) {
+    Line(time, "port", std::string(change) + " " + StatusText(status));
+}
+
 void TraceWriter::OpenFailed(sim::Time time, uint32_t error) {
     Line(time, "open", "error=" + std::to_string(error));
 }

@@ -51,6 +51,8 @@ public:
     void SerialOverrun(sim::Time time, uint64_t lost);
     void Pnp(sim::Time time, std::string_view action, NtStatus status);
     void Power(sim::Time time, std::string_view state, NtStatus status);
+    // The COM port was removed or arrived ("remove COM3"): the outcome.
+    void Port(sim::Time time, std::string_view change, NtStatus status);
     // The client could not open the control device: the Win32 error it got.
     void OpenFailed(sim::Time time, uint32_t error);
 

@@ -59,6 +59,18 @@ void WorldCommands::Run(const CaptureCommand& command) {
         case CaptureAction::Desktop:
             desktop_.Run(command.desktop);
             break;
+        case CaptureAction::Port:
+            // Plug and Play removes and announces devices one at a time, with its other work.
+            System("port " + command.name, [this, command] {
+                NtStatus status = STATUS_SUCCESS;
+                if (command.portRemoved) {
+                    status = world_.RemoveComPort(true);
+                } else if (!world_.ArriveComPort()) {
+                    status = STATUS_OBJECT_NAME_COLLISION;  // it is there already
+                }
+                trace_.Port(world_.kernel().Now(), command.name, status);
+            });
+            break;
         case CaptureAction::Controller:
             // The replay refuses this command before it runs when there is no controller.
             if (world_.controller() != nullptr) {

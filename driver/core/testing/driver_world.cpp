@@ -38,8 +38,10 @@ DriverWorld::DriverWorld(sim::registry::Registry registry, DriverWorldOptions op
     kernel_->SetRegistry(registry_.get());
     line_ = std::make_unique<sim::SerialLine>(*kernel_);
     const uint32_t port = options.comPort != 0 ? options.comPort : PortFromRegistry(*registry_);
+    comPortNumber_ = port;
+    comPortSettings_ = options.comPortSettings;
     if (port != 0) {
-        comPort_ = sim::ComPort::Install(*kernel_, port, *line_);
+        comPort_ = sim::ComPort::Install(*kernel_, port, *line_, comPortSettings_);
     }
     if (options.controllerPresent) {
         controller_ = std::make_unique<sim::TouchController>(*kernel_, *line_, options.controller);
@@ -70,6 +72,40 @@ NtStatus DriverWorld::Boot() {
         return status;
     }
     return pnp_->Start();
+}
+
+NtStatus DriverWorld::RemoveComPort(bool surprise) {
+    if (comPort_ == nullptr) {
+        return STATUS_NO_SUCH_DEVICE;
+    }
+    if (surprise) {
+        comPort_->SurpriseRemove();
+    } else {
+        const NtStatus status = comPort_->RequestRemoval();
+        if (!NtSuccess(status)) {
+            return status;
+        }
+    }
+    comPort_.reset();
+    return STATUS_SUCCESS;
+}
+
+bool DriverWorld::ArriveComPort() {
+    if (comPort_ != nullptr || comPortNumber_ == 0) {
+        return false;
+    }
+    comPort_ = sim::ComPort::Install(*kernel_, comPortNumber_, *line_, comPortSettings_);
+    if (comPort_ != nullptr && writeObserver_) {
+        comPort_->SetWriteObserver(writeObserver_);
+    }
+    return comPort_ != nullptr;
+}
+
+void DriverWorld::SetComPortWriteObserver(sim::ComPort::WriteObserver observer) {
+    writeObserver_ = std::move(observer);
+    if (comPort_ != nullptr) {
+        comPort_->SetWriteObserver(writeObserver_);
+    }
 }
 
 DeviceContext* DriverWorld::context() {

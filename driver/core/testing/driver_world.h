@@ -25,6 +25,7 @@ struct DriverWorldOptions {
     // No controller on the line (nothing answers).
     bool controllerPresent = true;
     sim::TouchControllerSettings controller;
+    sim::ComPortSettings comPortSettings;
 };
 
 class DriverWorld {
@@ -42,7 +43,15 @@ public:
     sim::Kernel& kernel() { return *kernel_; }
     sim::registry::Registry& registry() { return *registry_; }
     sim::SerialLine& line() { return *line_; }
+    // The COM port the controller hangs on; null while it is away.
     sim::ComPort* comPort() { return comPort_.get(); }
+    // The COM port leaves: surprise (the adapter unplugged), or asked first (disabled), which a
+    // file object still open on it vetoes (the port then stays). The removal's status.
+    NtStatus RemoveComPort(bool surprise);
+    // The COM port comes back on the same line, with the same number; false if none was away.
+    bool ArriveComPort();
+    // Told of the writes the COM port receives, whichever port arrives later too.
+    void SetComPortWriteObserver(sim::ComPort::WriteObserver observer);
     sim::TouchController* controller() { return controller_.get(); }
     sim::PnpManager& pnp() { return *pnp_; }
     sim::MouseClass& mouse() { return pnp_->mouse(); }
@@ -54,6 +63,9 @@ private:
     std::unique_ptr<sim::registry::Registry> registry_;
     std::unique_ptr<sim::SerialLine> line_;
     std::unique_ptr<sim::ComPort> comPort_;
+    uint32_t comPortNumber_ = 0;
+    sim::ComPortSettings comPortSettings_;
+    sim::ComPort::WriteObserver writeObserver_;
     std::unique_ptr<sim::TouchController> controller_;
     std::unique_ptr<sim::PnpManager> pnp_;
 };

@@ -251,5 +251,27 @@ TEST_F(ControlInterfaceTest, ButtonSelectMakesTheNextTouchARightClickAndNotifies
     EXPECT_EQ(buttons.back(), kernel::MOUSE_RIGHT_BUTTON_UP);
 }
 
+TEST_F(DriverWorldTest, APortRequestOpensTheGlobalComPortNotOneOfTheCallersSession) {
+    DriverWorldOptions options;
+    options.comPort = 1;
+    Boot(TypicalSettings(0), options);
+    // The utility's user has a COM1 of their own in their logon session's device directory,
+    // leading to another port; a control request runs in that session, the driver must not.
+    sim::SerialLine otherLine(world->kernel());
+    std::unique_ptr<sim::ComPort> other = sim::ComPort::Install(world->kernel(), 2, otherLine);
+    ASSERT_NE(other, nullptr);
+    ControlClient client;
+    ASSERT_EQ(sim::CreateSessionLink(sim::AdministratorCaller().Account, "\\??\\COM1",
+                                     other->deviceName()),
+              STATUS_SUCCESS);
+    const ControlClient::Handle handle = client.Open();
+    ASSERT_NE(handle, 0);
+    EXPECT_TRUE(client.DeviceIoControl(handle, IOCTL_OPEN_COMPORT, {1}).ok);
+    EXPECT_TRUE(world->comPort()->open());
+    EXPECT_FALSE(other->open());
+    client.ExitProcess();
+    ASSERT_EQ(world->pnp().Remove(), STATUS_SUCCESS);
+}
+
 }  // namespace
 }  // namespace orv::driver::testing

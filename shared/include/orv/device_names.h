@@ -16,7 +16,8 @@ inline constexpr char16_t kPortDeviceDiagnosticName[] = u"Orvanta003-1";
 // Service name under which the driver is installed.
 inline constexpr char16_t kServiceName[] = u"OrvTmIrSr";
 
-// Kernel name of COM port n: printf-style, with the port number.
-inline constexpr char16_t kComPortNameFormat[] = u"\\??\\COM%d";
+// Kernel name of COM port n: this, then the decimal number. The global DOS device directory: a
+// request that runs in a user's logon session must not find a COM<n> of that session's own.
+inline constexpr char16_t kComPortNamePrefix[] = u"\\GLOBAL??\\COM";
 
 }  // namespace orv

@@ -48,6 +48,7 @@ inline constexpr NtStatus STATUS_INSUFFICIENT_RESOURCES = StatusFromBits(0xC0000
 inline constexpr NtStatus STATUS_DEVICE_NOT_CONNECTED = StatusFromBits(0xC000009D);
 inline constexpr NtStatus STATUS_NOT_SUPPORTED = StatusFromBits(0xC00000BB);
 inline constexpr NtStatus STATUS_CANCELLED = StatusFromBits(0xC0000120);
+inline constexpr NtStatus STATUS_IO_TIMEOUT = StatusFromBits(0xC00000B5);
 inline constexpr NtStatus STATUS_KEY_DELETED = StatusFromBits(0xC000017C);
 inline constexpr NtStatus STATUS_DEVICE_REMOVED = StatusFromBits(0xC00002B6);
 

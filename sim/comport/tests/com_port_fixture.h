@@ -101,6 +101,7 @@ protected:
             kernel::IoStatusBlock io{};
             kernel::Request* request = kernel::BuildDeviceControlRequest(
                 code, device_, input, inputLength, output, outputLength, internal, &event, &io);
+            kernel::SetRequestFileObject(request, file_);
             status = kernel::CallDriver(device_, request);
             if (status == STATUS_PENDING) {
                 kernel::WaitForEvent(&event, kernel::kWaitForever);
@@ -139,6 +140,7 @@ protected:
             }
             kernel::ReuseRequest(request_, STATUS_SUCCESS);
             kernel::PrepareReadRequest(request_, device_, buffer_.data(), length, 0);
+            kernel::SetRequestFileObject(request_, file_);
             kernel::SetCompletionRoutine(request_, &ComPortTest::Completed, this, true, true, true);
             kernel::CallDriver(device_, request_);
         });
@@ -153,6 +155,7 @@ protected:
                 &writeIo_);
             kernel::SetCompletionRoutine(request, &ComPortTest::WriteCompleted, this, true, true,
                                          true);
+            kernel::SetRequestFileObject(request, file_);
             kernel::CallDriver(device_, request);
         });
     }

@@ -68,6 +68,14 @@ TEST(CaptureCommands, TheWorldsCommands) {
     const CaptureCommand answer = ParseLine("1 controller answer");
     EXPECT_EQ(answer.action, CaptureAction::Controller);
     EXPECT_FALSE(answer.silent);
+    const CaptureCommand removed = ParseLine("1 port remove COM3");
+    EXPECT_EQ(removed.action, CaptureAction::Port);
+    EXPECT_TRUE(removed.portRemoved);
+    EXPECT_EQ(removed.comNumber, 3u);
+    EXPECT_EQ(removed.name, "remove COM3");
+    const CaptureCommand arrived = ParseLine("1 port arrive COM255");
+    EXPECT_FALSE(arrived.portRemoved);
+    EXPECT_EQ(arrived.comNumber, 255u);
 }
 
 TEST(CaptureCommands, TheUtilitysAndItsDesktopsCommands) {
@@ -149,6 +157,11 @@ TEST(CaptureCommands, BadCommandsNameTheLineAndWhatIsWrong) {
         {"1 controller model \"A\" 5 12345\n", "c.capture:1: controller model needs"},
         {"1 controller resolution 0 30\n", "c.capture:1: controller resolution needs <x> <y>"},
         {"1 controller resolution 40 30 narrow\n", "c.capture:1: controller resolution needs"},
+        {"1 port remove\n", "c.capture:1: port needs remove or arrive and a port COM1..COM255"},
+        {"1 port leave COM1\n", "c.capture:1: port needs busy, free, remove or arrive"},
+        {"1 port remove COM0\n", "c.capture:1: port needs remove or arrive"},
+        {"1 port remove COM256\n", "c.capture:1: port needs remove or arrive"},
+        {"1 port remove 3\n", "c.capture:1: port needs remove or arrive"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

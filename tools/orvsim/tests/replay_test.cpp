@@ -324,6 +324,31 @@ TEST(Replay, RequestsRunOneAtATimeInTheirOrder) {
     EXPECT_EQ(Only(trace, "mouse").size(), 6u);
 }
 
+TEST(Replay, TheComPortUnpluggedAndBackBringsTouchBack) {
+    const std::string trace = ReplayText(Calibrated(),
+                                         "500 port remove COM1\n"
+                                         "900 c0 30 34 30 30 30 33 30 30 0d\n"
+                                         "912 c2 30 34 30 30 30 33 30 30 0d\n"
+                                         "2000 port arrive COM1\n"
+                                         "2300 c0 30 34 30 30 30 33 30 30 0d\n"
+                                         "2312 c2 30 34 30 30 30 33 30 30 0d\n");
+    const std::vector<TraceLine> lines = Lines(trace);
+    const TraceLine* removed = Find(lines, "port", "remove COM1");
+    ASSERT_NE(removed, nullptr) << trace;
+    EXPECT_EQ(removed->text, "remove COM1 status=0x00000000");
+    // Away, the touch is lost; back, the port is probed and started again and touch works.
+    const TraceLine* press = Find(lines, "mouse", "flags=0x0001 buttons=0x0001", 500);
+    ASSERT_NE(press, nullptr) << trace;
+    EXPECT_GT(press->time, 2000.0) << trace;
+    const TraceLine* arrived = Find(lines, "port", "arrive COM1", 2000);
+    ASSERT_NE(arrived, nullptr) << trace;
+    EXPECT_EQ(arrived->text, "arrive COM1 status=0x00000000");
+    EXPECT_NE(Find(lines, "serial-out", "11 11", 2000), nullptr) << trace;
+    EXPECT_NE(Find(lines, "serial-out", "11 41", 2000), nullptr) << trace;
+    // Another port than the controller's is refused before anything runs.
+    EXPECT_THROW(ReplayText(Calibrated(), "5 port remove COM2\n"), InputError);
+}
+
 TEST(Replay, PlugAndPlayAndPowerCommandsActOnTheDevice) {
     const std::string trace = ReplayText(Calibrated(),
                                          "200 power D3\n"

@@ -39,5 +39,6 @@ using DriverObject = ::_DRIVER_OBJECT;
 using DeviceObject = ::_DEVICE_OBJECT;
 using FileObject = ::_FILE_OBJECT;
 using Request = ::_IRP;
+struct Notification;  // the layer's record of a Plug and Play notification registration
 
 }  // namespace orv::kernel

@@ -30,5 +30,6 @@ struct DriverObject;  // a simulated driver
 struct DeviceObject;  // a simulated device object
 struct FileObject;    // an open handle's file object
 struct Request;       // a simulated request
+struct Notification;  // a Plug and Play notification registration
 
 }  // namespace orv::kernel
