@@ -472,6 +472,11 @@ void Kernel::At(Time at, std::function<void()> fn) {
     impl_->dpcWake.notify_all();
 }
 
+Time Kernel::ClockTick() const {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    return impl_->timerResolution;
+}
+
 void Kernel::Spawn(const std::string& name, std::function<void()> fn) {
     std::unique_lock<std::mutex> held(impl_->lock);
     impl_->NewThread(name, std::move(fn));

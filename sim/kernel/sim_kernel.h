@@ -76,6 +76,9 @@ public:
     void SetRegistry(registry::Registry* registry);
     // Whether the kernel reports support for the driver model (an old system does not).
     void SetWdmAvailable(bool available);
+    // The clock interrupt's period now in force, 100 ns units (15.625 ms unless a driver asked
+    // for a finer one): user-mode timers expire on its ticks.
+    Time ClockTick() const;
 
     // Test hook: calls onInsert, on the inserting thread with the list's lock already released,
     // each time InterlockedInsertTailList appends to the list at `head`. Lets a rig learn that a

@@ -110,63 +110,96 @@ std::string Given(const std::vector<std::string>& args) {
     return ", not " + Quote(given);
 }
 
+ParsedCaptureCommand Simple(std::string_view word, const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        return Problem(std::string(word) + " takes no arguments" + Given(args));
+    }
+    CaptureCommand command;
+    command.action = word == "read"     ? CaptureAction::Read
+                     : word == "unplug" ? CaptureAction::Unplug
+                                        : CaptureAction::Plug;
+    return Command(std::move(command));
+}
+
+ParsedCaptureCommand Pnp(std::string_view, const std::vector<std::string>& args) {
+    static constexpr std::pair<const char*, PnpAction> kActions[] = {
+        {"start", PnpAction::Start},   {"stop", PnpAction::Stop}, {"stop-off", PnpAction::StopOff},
+        {"remove", PnpAction::Remove}, {"add", PnpAction::Add},
+    };
+    const auto action = OneOf(args, kActions);
+    if (!action) {
+        return Problem("pnp needs one of start, stop, stop-off, remove, add" + Given(args));
+    }
+    CaptureCommand command;
+    command.action = CaptureAction::Pnp;
+    command.pnp = *action;
+    command.name = args[0];
+    return Command(std::move(command));
+}
+
+ParsedCaptureCommand Power(std::string_view, const std::vector<std::string>& args) {
+    static constexpr std::pair<const char*, int32_t> kStates[] = {{"D0", 1}, {"D3", 4}};
+    const auto state = OneOf(args, kStates);
+    if (!state) {
+        return Problem("power needs D0 or D3" + Given(args));
+    }
+    CaptureCommand command;
+    command.action = CaptureAction::Power;
+    command.deviceState = *state;
+    command.name = args[0];
+    return Command(std::move(command));
+}
+
+ParsedCaptureCommand Desktop(std::string_view word, const std::vector<std::string>& args) {
+    CaptureCommand command;
+    command.action = CaptureAction::Desktop;
+    std::string problem;
+    if (!ParseDesktopCommand(std::string(word), args, &command.desktop, &problem)) {
+        return Problem(problem);
+    }
+    return Command(std::move(command));
+}
+
+ParsedCaptureCommand Controller(std::string_view word, const std::vector<std::string>& args) {
+    if (!args.empty() && (args[0] == "model" || args[0] == "resolution")) {
+        return Desktop(word, args);
+    }
+    static constexpr std::pair<const char*, bool> kModes[] = {{"silent", true}, {"answer", false}};
+    const auto silent = OneOf(args, kModes);
+    if (!silent) {
+        return Problem("controller needs silent, answer, model or resolution" + Given(args));
+    }
+    CaptureCommand command;
+    command.action = CaptureAction::Controller;
+    command.silent = *silent;
+    return Command(std::move(command));
+}
+
+ParsedCaptureCommand IoctlCommand(std::string_view, const std::vector<std::string>& args) {
+    return Ioctl(args);
+}
+
+// Every command word and its parser.
+struct CommandParser {
+    const char* word;
+    ParsedCaptureCommand (*parse)(std::string_view word, const std::vector<std::string>& args);
+};
+
+constexpr CommandParser kCommands[] = {
+    {"ioctl", IoctlCommand},    {"read", Simple},     {"unplug", Simple},
+    {"plug", Simple},           {"pnp", Pnp},         {"power", Power},
+    {"controller", Controller}, {"app", Desktop},     {"end", Desktop},
+    {"desktop", Desktop},       {"process", Desktop}, {"port", Desktop},
+};
+
 }  // namespace
 
 ParsedCaptureCommand ParseCaptureCommand(std::string_view word,
                                          const std::vector<std::string>& args) {
-    if (word == "ioctl") {
-        return Ioctl(args);
-    }
-    if (word == "read" || word == "unplug" || word == "plug") {
-        if (!args.empty()) {
-            return Problem(std::string(word) + " takes no arguments" + Given(args));
+    for (const CommandParser& entry : kCommands) {
+        if (word == entry.word) {
+            return entry.parse(word, args);
         }
-        CaptureCommand command;
-        command.action = word == "read"     ? CaptureAction::Read
-                         : word == "unplug" ? CaptureAction::Unplug
-                                            : CaptureAction::Plug;
-        return Command(std::move(command));
-    }
-    if (word == "pnp") {
-        static constexpr std::pair<const char*, PnpAction> kActions[] = {
-            {"start", PnpAction::Start},
-            {"stop", PnpAction::Stop},
-            {"stop-off", PnpAction::StopOff},
-            {"remove", PnpAction::Remove},
-        };
-        const auto action = OneOf(args, kActions);
-        if (!action) {
-            return Problem("pnp needs one of start, stop, stop-off, remove" + Given(args));
-        }
-        CaptureCommand command;
-        command.action = CaptureAction::Pnp;
-        command.pnp = *action;
-        command.name = args[0];
-        return Command(std::move(command));
-    }
-    if (word == "power") {
-        static constexpr std::pair<const char*, int32_t> kStates[] = {{"D0", 1}, {"D3", 4}};
-        const auto state = OneOf(args, kStates);
-        if (!state) {
-            return Problem("power needs D0 or D3" + Given(args));
-        }
-        CaptureCommand command;
-        command.action = CaptureAction::Power;
-        command.deviceState = *state;
-        command.name = args[0];
-        return Command(std::move(command));
-    }
-    if (word == "controller") {
-        static constexpr std::pair<const char*, bool> kModes[] = {{"silent", true},
-                                                                  {"answer", false}};
-        const auto silent = OneOf(args, kModes);
-        if (!silent) {
-            return Problem("controller needs silent or answer" + Given(args));
-        }
-        CaptureCommand command;
-        command.action = CaptureAction::Controller;
-        command.silent = *silent;
-        return Command(std::move(command));
     }
     return Problem("unknown command " + Quote(word));
 }

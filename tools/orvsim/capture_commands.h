@@ -6,6 +6,8 @@
 //   power <D0|D3>                     a device power request
 //   unplug, plug                      the serial line's cable
 //   controller <silent|answer>        the touch controller stops or resumes answering
+//   app, end, desktop, process, port, controller model|resolution: the configuration utility
+//                                     and its desktop (desktop_command.h)
 #pragma once
 
 #include <cstdint>
@@ -14,15 +16,18 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/orvsim/desktop_command.h"
+
 namespace orv::tools {
 
-enum class CaptureAction { Ioctl, Read, Pnp, Power, Unplug, Plug, Controller };
+enum class CaptureAction { Ioctl, Read, Pnp, Power, Unplug, Plug, Controller, Desktop };
 
 enum class PnpAction {
     Start,    // start (again, after a stop that turned the device off)
     Stop,     // stop without turning the device off: the hardware went away
     StopOff,  // stop that turns the device off
     Remove,
+    Add,  // the device node is back: the driver adds and starts a new port device
 };
 
 struct CaptureCommand {
@@ -38,6 +43,8 @@ struct CaptureCommand {
     int32_t deviceState = 0;
     // controller: true for silent.
     bool silent = false;
+    // The utility and its desktop.
+    DesktopCommand desktop;
 };
 
 struct ParsedCaptureCommand {

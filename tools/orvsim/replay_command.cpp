@@ -25,7 +25,12 @@ void CheckCapture(const Capture& capture, DriverWorld& world) {
                              "bytes for the COM port, but the settings name no port "
                              "(Default\\Port is 0 or missing)");
         }
-        if (entry.command.empty() || entry.parsed.action != CaptureAction::Controller) {
+        const DesktopCommand::Kind kind = entry.parsed.desktop.kind;
+        const bool controllerCommand = entry.parsed.action == CaptureAction::Controller ||
+                                       (entry.parsed.action == CaptureAction::Desktop &&
+                                        (kind == DesktopCommand::Kind::ControllerModel ||
+                                         kind == DesktopCommand::Kind::ControllerResolution));
+        if (entry.command.empty() || !controllerCommand) {
             continue;
         }
         if (world.controller() == nullptr) {
@@ -60,10 +65,14 @@ void CheckSettings(const sim::registry::Registry& registry, const std::string& s
 }
 
 std::vector<std::string> Replay(const sim::registry::Registry& registry, const Capture& capture,
-                                const ReplayParameters& parameters, std::ostream& trace) {
+                                const ReplayParameters& parameters, std::ostream& trace,
+                                const DesktopOptions& desktop) {
     TraceWriter writer(trace);
     driver::testing::DriverWorldOptions options;
     options.controllerPresent = parameters.controller;
+    // The replay's controller: an infrared model with 40 x 30 sensors.
+    options.controller.sensorsX = 40;
+    options.controller.sensorsY = 30;
     DriverWorld world(registry, options);
     CheckCapture(capture, world);
     sim::Kernel& kernel = world.kernel();
@@ -76,10 +85,18 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
                 writer.SerialOut(at, bytes);
             });
     }
-    WorldCommands commands(world, writer);
+    WorldCommands commands(world, writer, desktop);
     commands.Boot();
 
-    const std::optional<sim::Time> until = parameters.until;
+    // An `end` line ends the run at its time (before --until, when that comes later).
+    std::optional<sim::Time> until = parameters.until;
+    for (const CaptureEntry& entry : capture.entries) {
+        if (!entry.command.empty() && entry.parsed.action == CaptureAction::Desktop &&
+            entry.parsed.desktop.kind == DesktopCommand::Kind::End) {
+            until = until ? std::min(*until, entry.time) : entry.time;
+            break;
+        }
+    }
     LinePacer line(parameters.baud);
     sim::Time last = 0;
     for (const CaptureEntry& entry : capture.entries) {
@@ -147,7 +164,11 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         parameters.baud = options.baud;
         parameters.until = options.until;
         parameters.controller = options.controller;
-        const std::vector<std::string> dropped = Replay(registry, capture, parameters, out);
+        DesktopOptions desktop;
+        desktop.appDir = options.appDir;
+        desktop.debugLog = options.debugLog;
+        const std::vector<std::string> dropped =
+            Replay(registry, capture, parameters, out, desktop);
         out.flush();
         if (!dropped.empty()) {
             err << options.inputPath << ": " << dropped.size()

@@ -9,6 +9,7 @@
 
 #include "sim/registry/registry.h"
 #include "tools/orvsim/capture_file.h"
+#include "tools/orvsim/desktop_commands.h"
 #include "tools/orvsim/replay_options.h"
 
 namespace orv::tools {
@@ -33,8 +34,10 @@ struct ReplayParameters {
 // Throws InputError for a capture line the world cannot carry out (bytes without a COM port, a
 // controller command without a controller), before anything runs. Returns the names of the
 // requests and actions still queued behind others when the run ended, which were dropped unrun.
+// `desktop`: the configuration utility's folder and whether its debug log is traced.
 std::vector<std::string> Replay(const sim::registry::Registry& registry, const Capture& capture,
-                                const ReplayParameters& parameters, std::ostream& trace);
+                                const ReplayParameters& parameters, std::ostream& trace,
+                                const DesktopOptions& desktop = {});
 
 // Refuses settings the simulated world cannot set up as the driver will read them: a Port that
 // is not a dword, or one the driver reads as negative. InputError ("FILE: what is wrong").

@@ -7,16 +7,18 @@ namespace orv::tools {
 
 const char kReplayUsage[] =
     "usage: orvsim replay --settings FILE.reg --input CAPTURE [--baud B] [--until MS]\n"
-    "                     [--no-controller]\n"
+    "                     [--no-controller] [--app-dir DIR] [--debug-log]\n"
     "  --settings FILE.reg  the machine's registry, a registry export file: the driver's\n"
     "                       settings, and in Default\\Port the COM port of the controller\n"
     "  --input CAPTURE      the capture to replay: lines of <time_ms> <hex bytes> (what the\n"
     "                       controller sends) or <time_ms> <command> (ioctl, read, pnp, power,\n"
-    "                       unplug, plug, controller)\n"
+    "                       unplug, plug, controller, app, end, desktop, process, port)\n"
     "  --baud B             pace the capture's bytes at B baud, 8N1 (1..1000000)\n"
     "  --until MS           run the world until MS milliseconds instead of 1000 ms after the\n"
     "                       last event (plus LongP_Time when LongP_RClick is 1)\n"
-    "  --no-controller      no touch controller on the COM port's line: nothing answers\n";
+    "  --no-controller      no touch controller on the COM port's line: nothing answers\n"
+    "  --app-dir DIR        the configuration utility's folder, where Orvanta.ini may lie\n"
+    "  --debug-log          trace every line of the utility's debug log (app log)\n";
 
 namespace {
 
@@ -59,16 +61,16 @@ ParsedReplayOptions ParseReplayOptions(const std::vector<std::string>& args) {
             result.error = "unexpected argument '" + name + "'";
             return result;
         }
-        if (name == "--no-controller") {
+        if (name == "--no-controller" || name == "--debug-log") {
             if (value) {
-                result.error = "option --no-controller takes no value";
+                result.error = "option " + name + " takes no value";
                 return result;
             }
-            options.controller = false;
+            (name == "--debug-log" ? options.debugLog : options.controller) = name == "--debug-log";
             continue;
         }
-        const bool known =
-            name == "--settings" || name == "--input" || name == "--baud" || name == "--until";
+        const bool known = name == "--settings" || name == "--input" || name == "--baud" ||
+                           name == "--until" || name == "--app-dir";
         if (!known) {
             result.error = "unknown option '" + name + "'";
             return result;
@@ -86,6 +88,8 @@ ParsedReplayOptions ParseReplayOptions(const std::vector<std::string>& args) {
         } else if (name == "--input") {
             options.inputPath = *value;
             haveInput = true;
+        } else if (name == "--app-dir") {
+            options.appDir = *value;
         } else if (name == "--baud") {
             options.baud = ParseBaud(*value);
             if (!options.baud) {

@@ -16,6 +16,8 @@ struct ReplayOptions {
     std::optional<uint32_t> baud;    // --baud B: bytes paced at B baud, 8N1
     std::optional<sim::Time> until;  // --until MS: run the world until then
     bool controller = true;          // false with --no-controller: nothing on the COM port's line
+    std::string appDir;              // --app-dir DIR: the utility's folder (Orvanta.ini)
+    bool debugLog = false;           // --debug-log: every trace of the utility
 };
 
 struct ParsedReplayOptions {

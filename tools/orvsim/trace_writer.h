@@ -10,6 +10,7 @@
 //   <time> pnp <action> status=0x%08x           a Plug and Play action ended
 //   <time> power <D0|D3> status=0x%08x          a device power request ended
 //   <time> open error=<n>                       the client could not open the control device
+//   <time> app ..., <time> registry ...          the configuration utility (desktop_commands.h)
 //
 // Thread-safe; once closed it writes nothing more.
 #pragma once
@@ -52,6 +53,11 @@ public:
     void Power(sim::Time time, std::string_view state, NtStatus status);
     // The client could not open the control device: the Win32 error it got.
     void OpenFailed(sim::Time time, uint32_t error);
+
+    // A line of another kind (the utility's "app ..." and "registry ..." lines).
+    void Event(sim::Time time, std::string_view kind, std::string_view text) {
+        Line(time, kind, text);
+    }
 
     // Nothing is written from now on.
     void Close();

@@ -15,11 +15,13 @@ void RunUntilDone(sim::Kernel& kernel, const std::function<bool()>& done) {
 
 }  // namespace
 
-WorldCommands::WorldCommands(driver::testing::DriverWorld& world, TraceWriter& trace)
+WorldCommands::WorldCommands(driver::testing::DriverWorld& world, TraceWriter& trace,
+                             const DesktopOptions& desktop)
     : world_(world),
       trace_(trace),
       system_(world.kernel(), "system"),
-      utility_(world.kernel(), trace) {}
+      utility_(world.kernel(), trace),
+      desktop_(world, trace, desktop) {}
 
 void WorldCommands::Boot() {
     System("boot", [this] {
@@ -54,6 +56,9 @@ void WorldCommands::Run(const CaptureCommand& command) {
         case CaptureAction::Plug:
             SetPlugged(command.action == CaptureAction::Plug);
             break;
+        case CaptureAction::Desktop:
+            desktop_.Run(command.desktop);
+            break;
         case CaptureAction::Controller:
             // The replay refuses this command before it runs when there is no controller.
             if (world_.controller() != nullptr) {
@@ -67,6 +72,7 @@ std::vector<std::string> WorldCommands::Finish() {
     ended_.store(true);
     sim::Kernel& kernel = world_.kernel();
     RunUntilDone(kernel, [this] { return system_.idle(); });
+    desktop_.Finish();
     utility_.Quit();
     // A request parked in the driver ends with the device.
     if (world_.pnp().state() != sim::PnpManager::DeviceState::None) {
@@ -103,6 +109,11 @@ NtStatus WorldCommands::Pnp(PnpAction action) {
             return pnp.Stop();
         case PnpAction::Remove:
             return pnp.Remove();
+        case PnpAction::Add:
+            // The node is back: as after a new installation the system loads the driver again
+            // (it was unloaded with its last device), adds the port device and starts it.
+            pnp.UnloadDriver();
+            return world_.Boot();
     }
     return STATUS_INVALID_DEVICE_REQUEST;
 }

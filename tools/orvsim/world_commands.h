@@ -14,6 +14,7 @@
 
 #include "driver/core/testing/driver_world.h"
 #include "tools/orvsim/capture_commands.h"
+#include "tools/orvsim/desktop_commands.h"
 #include "tools/orvsim/job_queue.h"
 #include "tools/orvsim/trace_writer.h"
 #include "tools/orvsim/utility_session.h"
@@ -22,7 +23,8 @@ namespace orv::tools {
 
 class WorldCommands {
 public:
-    WorldCommands(driver::testing::DriverWorld& world, TraceWriter& trace);
+    WorldCommands(driver::testing::DriverWorld& world, TraceWriter& trace,
+                  const DesktopOptions& desktop = {});
     WorldCommands(const WorldCommands&) = delete;
     WorldCommands& operator=(const WorldCommands&) = delete;
 
@@ -51,6 +53,7 @@ private:
     std::vector<std::string> dropped_;
     JobQueue system_;
     UtilitySession utility_;
+    DesktopCommands desktop_;
 };
 
 }  // namespace orv::tools

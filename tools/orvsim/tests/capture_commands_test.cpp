@@ -52,7 +52,8 @@ TEST(CaptureCommands, TheWorldsCommands) {
     const std::pair<const char*, PnpAction> pnp[] = {{"1 pnp start", PnpAction::Start},
                                                      {"1 pnp stop", PnpAction::Stop},
                                                      {"1 pnp stop-off", PnpAction::StopOff},
-                                                     {"1 pnp remove", PnpAction::Remove}};
+                                                     {"1 pnp remove", PnpAction::Remove},
+                                                     {"1 pnp add", PnpAction::Add}};
     for (const auto& [line, action] : pnp) {
         const CaptureCommand command = ParseLine(line);
         EXPECT_EQ(command.action, CaptureAction::Pnp) << line;
@@ -67,6 +68,39 @@ TEST(CaptureCommands, TheWorldsCommands) {
     const CaptureCommand answer = ParseLine("1 controller answer");
     EXPECT_EQ(answer.action, CaptureAction::Controller);
     EXPECT_FALSE(answer.silent);
+}
+
+TEST(CaptureCommands, TheUtilitysAndItsDesktopsCommands) {
+    using Kind = DesktopCommand::Kind;
+    const DesktopCommand start = ParseLine("1 app start /logon  /o1").desktop;
+    EXPECT_EQ(start.kind, Kind::AppStart);
+    EXPECT_EQ(start.text, "/logon /o1");
+    EXPECT_EQ(ParseLine("1 app start").desktop.text, "");
+    EXPECT_EQ(ParseLine("1 app close").desktop.kind, Kind::AppClose);
+    EXPECT_EQ(ParseLine("1 app answer No").desktop.number, 7);
+    EXPECT_EQ(ParseLine("1 end").desktop.kind, Kind::End);
+    EXPECT_EQ(ParseLine("1 desktop display-change").desktop.kind, Kind::DisplayChange);
+    const DesktopCommand monitors =
+        ParseLine("1 desktop monitors 1920x1080+0+0* 1280x1024+-1280+-100").desktop;
+    ASSERT_EQ(monitors.monitors.size(), 2u);
+    EXPECT_TRUE(monitors.monitors[0].primary);
+    EXPECT_EQ(monitors.monitors[1].left, -1280);
+    EXPECT_EQ(monitors.monitors[1].top, -100);
+    EXPECT_EQ(monitors.monitors[1].height, 1024);
+    EXPECT_FALSE(monitors.monitors[1].primary);
+    EXPECT_EQ(ParseLine("1 process end Game.exe").desktop.text, "Game.exe");
+    const DesktopCommand busy = ParseLine("1 port busy COM12").desktop;
+    EXPECT_EQ(busy.kind, Kind::PortBusy);
+    EXPECT_EQ(busy.number, 12);
+    const DesktopCommand model = ParseLine("1 controller model \"TP 1000\" 7 00aF").desktop;
+    EXPECT_EQ(model.kind, Kind::ControllerModel);
+    EXPECT_EQ(model.text, "TP 1000");
+    EXPECT_EQ(model.number, '7');
+    EXPECT_EQ(model.checksum, 0x00AF);
+    const DesktopCommand resolution = ParseLine("1 controller resolution 300 200 wide").desktop;
+    EXPECT_EQ(resolution.x, 300);
+    EXPECT_EQ(resolution.y, 200);
+    EXPECT_TRUE(resolution.wide);
 }
 
 TEST(CaptureCommands, BadCommandsNameTheLineAndWhatIsWrong) {
@@ -91,15 +125,30 @@ TEST(CaptureCommands, BadCommandsNameTheLineAndWhatIsWrong) {
         {"1 read now\n", "c.capture:1: read takes no arguments, not 'now'"},
         {"1 unplug 3\n", "c.capture:1: unplug takes no arguments, not '3'"},
         {"1 plug a b\n", "c.capture:1: plug takes no arguments, not 'a b'"},
-        {"1 pnp\n", "c.capture:1: pnp needs one of start, stop, stop-off, remove"},
+        {"1 pnp\n", "c.capture:1: pnp needs one of start, stop, stop-off, remove, add"},
         {"1 pnp restart\n",
-         "c.capture:1: pnp needs one of start, stop, stop-off, remove, not "
+         "c.capture:1: pnp needs one of start, stop, stop-off, remove, add, not "
          "'restart'"},
         {"1 pnp start stop\n", "c.capture:1: pnp needs one of"},
         {"1 power d3\n", "c.capture:1: power needs D0 or D3, not 'd3'"},
         {"1 power D2\n", "c.capture:1: power needs D0 or D3, not 'D2'"},
-        {"1 controller\n", "c.capture:1: controller needs silent or answer"},
-        {"1 controller mute\n", "c.capture:1: controller needs silent or answer, not 'mute'"},
+        {"1 controller\n", "c.capture:1: controller needs silent, answer, model or resolution"},
+        {"1 controller mute\n",
+         "c.capture:1: controller needs silent, answer, model or resolution, not 'mute'"},
+        {"1 app\n", "c.capture:1: app needs start, close or answer"},
+        {"1 app answer Maybe\n", "c.capture:1: app needs start [command line], close, or answer"},
+        {"1 end now\n", "c.capture:1: end takes no arguments"},
+        {"1 desktop monitors 1920x1080+0+0\n",
+         "c.capture:1: desktop monitors needs exactly one primary monitor"},
+        {"1 desktop monitors 1920x1080*\n", "c.capture:1: '1920x1080*' is not a monitor"},
+        {"1 process start\n", "c.capture:1: process needs start or end"},
+        {"1 port busy COM0\n", "c.capture:1: port needs busy or free and COM<n> (1..255)"},
+        {"1 port busy 3\n", "c.capture:1: port needs busy or free and COM<n>"},
+        {"1 controller model RX 5 1A2B\n", "c.capture:1: controller model needs \"<name>\""},
+        {"1 controller model \"A\" 55 1A2B\n", "c.capture:1: controller model needs"},
+        {"1 controller model \"A\" 5 12345\n", "c.capture:1: controller model needs"},
+        {"1 controller resolution 0 30\n", "c.capture:1: controller resolution needs <x> <y>"},
+        {"1 controller resolution 40 30 narrow\n", "c.capture:1: controller resolution needs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -141,7 +141,7 @@ TEST_F(OrvsimCli, BadFilesExitWithOneAndNameTheFileAndLine) {
          negativePort + ": Default\\Port 4294967295 is -1 as the driver reads it: no COM port has "
                         "that number (0 for none, else 1..2147483647)\n"},
         {reg, argCap,
-         argCap + ":2: pnp needs one of start, stop, stop-off, remove, not 'restart'\n"},
+         argCap + ":2: pnp needs one of start, stop, stop-off, remove, add, not 'restart'\n"},
         {reg, dir_.string(), dir_.string() + ": cannot read: Is a directory\n"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,128 @@
+// The simulated desktop the configuration utility runs on: monitors and their adapters, the
+// system's version, running programs, COM ports held by other programs, message boxes answered by
+// a script, the program's folder with its optional INI file, the top-level windows by caption,
+// and the user-mode processes. It shares the kernel (and so the virtual clock) and the registry
+// with the driver's world. Everything the utility does that a replay shows goes to the observer.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sim/kernel/sim_kernel.h"
+#include "sim/registry/registry.h"
+#include "utility/platform/platform.h"
+
+namespace orv::sim {
+
+class SimPlatform;
+
+struct MonitorSpec {
+    int32_t width = 1920;
+    int32_t height = 1080;
+    int32_t left = 0;
+    int32_t top = 0;
+    bool primary = true;
+    int32_t bitsPerPixel = 32;
+    bool mirroring = false;  // a mirroring driver's adapter
+    bool detached = false;   // an adapter not attached to the desktop
+};
+
+struct DesktopSettings {
+    std::vector<MonitorSpec> monitors = {MonitorSpec{}};
+    // What the system reports to a program whose manifest declares no compatibility.
+    utility::platform::OsVersion version;
+    // GetTickCount at the kernel's time 0: a machine up for a while (about 34 hours).
+    uint32_t tickAtStart = 123'456'789;
+    // The program's folder as the program sees it, and a host folder standing for it (where
+    // Orvanta.ini may lie); empty: no INI file.
+    std::string appFolder = "C:\\Program Files\\Orvanta";
+    std::filesystem::path appDir;
+    // Running programs besides the utility.
+    std::vector<std::string> processes = {"explorer.exe"};
+};
+
+// Everything of the utility a replay traces.
+class DesktopObserver {
+public:
+    virtual ~DesktopObserver() = default;
+    virtual void Request(Time /*at*/, uint32_t /*code*/, const std::vector<uint8_t>& /*input*/,
+                         uint32_t /*error*/) {}
+    virtual void RegistrySet(Time /*at*/, const std::string& /*path*/,
+                             const registry::Value& /*value*/) {}
+    virtual void RegistryDelete(Time /*at*/, const std::string& /*path*/) {}
+    virtual void Message(Time /*at*/, const std::string& /*title*/, const std::string& /*text*/,
+                         int /*answer*/) {}
+    virtual void Exit(Time /*at*/, int /*code*/) {}
+    virtual void SecondStart(Time /*at*/, int /*key*/) {}
+    virtual void Log(Time /*at*/, const std::string& /*text*/, long /*code*/) {}
+    // The link's state as the utility's window shows it.
+    virtual void Mode(Time /*at*/, int /*mode*/) {}
+    virtual void Frame(Time /*at*/, const std::vector<uint8_t>& /*frame*/) {}
+    virtual void Status(Time /*at*/, const std::string& /*text*/) {}
+    virtual void Device(Time /*at*/, const std::string& /*label*/) {}
+};
+
+class Desktop {
+public:
+    Desktop(Kernel& kernel, registry::Registry& registry, DesktopSettings settings = {},
+            DesktopObserver* observer = nullptr);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    Kernel& kernel() { return kernel_; }
+    registry::Registry& registry() { return registry_; }
+    DesktopObserver* observer() { return observer_; }
+
+    // ---- The world's state (host context or any simulated thread).
+    void SetMonitors(std::vector<MonitorSpec> monitors);
+    std::vector<MonitorSpec> monitors() const;
+    const DesktopSettings& settings() const { return settings_; }
+    void StartProcess(const std::string& name);
+    void EndProcess(const std::string& name);
+    std::vector<std::string> processes() const;
+    void SetPortBusy(int port, bool busy);
+    bool PortBusy(int port) const;
+    // Whether a COM port is held by the driver (set by the world).
+    std::function<bool(int)> portOpenedByDriver;
+    // The answer (IDOK, IDYES, ...) for the next message box; OK or Yes by default.
+    void QueueAnswer(int answer);
+    int NextAnswer(uint32_t flags);
+
+    // ---- Top-level windows by caption.
+    utility::platform::Handle AddWindow(const std::string& caption, SimPlatform* owner);
+    void RemoveWindow(utility::platform::Handle window);
+    utility::platform::Handle FindWindow(const std::string& caption) const;
+    SimPlatform* WindowOwner(utility::platform::Handle window) const;
+
+    // The INI file beside the program: whether it exists and its text.
+    bool IniExists() const;
+    std::string IniText() const;
+    void CreateIni();
+
+private:
+    Kernel& kernel_;
+    registry::Registry& registry_;
+    DesktopSettings settings_;
+    DesktopObserver* observer_;
+
+    mutable std::mutex lock_;
+    std::vector<MonitorSpec> monitors_;
+    std::vector<std::string> processes_;
+    std::set<int> busyPorts_;
+    std::deque<int> answers_;
+    std::map<utility::platform::Handle, std::pair<std::string, SimPlatform*>> windows_;
+    utility::platform::Handle nextWindow_ = 0x10010;
+    bool iniCreated_ = false;
+};
+
+}  // namespace orv::sim

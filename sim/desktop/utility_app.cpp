@@ -1,0 +1,53 @@
+#include "sim/desktop/utility_app.h"
+
+namespace orv::sim {
+
+UtilityApp::UtilityApp(Desktop& desktop)
+    : desktop_(desktop), platform_(desktop), utility_(platform_) {
+    utility_.SetEvents(this);
+    utility_.form.SetObserver(this);
+}
+
+UtilityApp::~UtilityApp() = default;
+
+void UtilityApp::Start(const std::string& commandLine) {
+    platform_.Start([this, commandLine] { utility_.Main(commandLine); });
+}
+
+void UtilityApp::Close() {
+    platform_.PostToMainWindow(utility::platform::kWmClose, 0, 0);
+}
+
+void UtilityApp::DisplayChange() {
+    platform_.PostToMainWindow(utility::platform::kWmDisplayChange, 32, 0);
+}
+
+void UtilityApp::Kill() {
+    platform_.Kill();
+}
+
+void UtilityApp::ModeChanged(int16_t mode) {
+    if (desktop_.observer() != nullptr) {
+        desktop_.observer()->Mode(desktop_.kernel().Now(), mode);
+    }
+}
+
+void UtilityApp::FrameTaken(const std::vector<uint8_t>& frame) {
+    if (desktop_.observer() != nullptr) {
+        desktop_.observer()->Frame(desktop_.kernel().Now(), frame);
+    }
+}
+
+void UtilityApp::StatusChanged(const std::string& text) {
+    if (desktop_.observer() != nullptr) {
+        desktop_.observer()->Status(desktop_.kernel().Now(), text);
+    }
+}
+
+void UtilityApp::ActiveDeviceChanged(const std::string& label) {
+    if (desktop_.observer() != nullptr) {
+        desktop_.observer()->Device(desktop_.kernel().Now(), label);
+    }
+}
+
+}  // namespace orv::sim

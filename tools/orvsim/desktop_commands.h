@@ -1,0 +1,74 @@
+// What the capture's utility and desktop commands do: the simulated desktop beside the driver's
+// world, the configuration utility started (and started again) on it, and the trace lines of
+// what the utility does:
+//
+//   <time> app request <NAME> [hex input] error=<n>   a device-control call of the utility
+//   <time> app frame <hex>                           a frame the window thread took
+//   <time> app mode <n>                              gappMode changed
+//   <time> app status "<text>"                       the status line changed
+//   <time> app device "<label>"                      the active-device label changed
+//   <time> app message "<title>" "<text>" <answer>   a message box and the script's answer
+//   <time> app exit <code>                           the utility's process ended
+//   <time> app second-start <key>                    a second copy handed its key on and ended
+//   <time> app log "<text>" <code>                   a trace of the utility (--debug-log)
+//   <time> registry set <ROOT>\<path>\<value> <data> a registry write of the utility
+//   <time> registry delete <ROOT>\<path>\<value>     a registry delete of the utility
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "driver/core/testing/driver_world.h"
+#include "sim/desktop/desktop.h"
+#include "sim/desktop/utility_app.h"
+#include "tools/orvsim/desktop_command.h"
+#include "tools/orvsim/trace_writer.h"
+
+namespace orv::tools {
+
+struct DesktopOptions {
+    std::string appDir;
+    bool debugLog = false;
+};
+
+class DesktopCommands final : public sim::DesktopObserver {
+public:
+    DesktopCommands(driver::testing::DriverWorld& world, TraceWriter& trace,
+                    const DesktopOptions& options);
+    ~DesktopCommands() override;
+    DesktopCommands(const DesktopCommands&) = delete;
+    DesktopCommands& operator=(const DesktopCommands&) = delete;
+
+    // Host context: one command at its time.
+    void Run(const DesktopCommand& command);
+    // Host context, at the end of the run: every utility still running ends with its process.
+    void Finish();
+    sim::Desktop& desktop() { return desktop_; }
+
+    void Request(sim::Time at, uint32_t code, const std::vector<uint8_t>& input,
+                 uint32_t error) override;
+    void RegistrySet(sim::Time at, const std::string& path,
+                     const sim::registry::Value& value) override;
+    void RegistryDelete(sim::Time at, const std::string& path) override;
+    void Message(sim::Time at, const std::string& title, const std::string& text,
+                 int answer) override;
+    void Exit(sim::Time at, int code) override;
+    void SecondStart(sim::Time at, int key) override;
+    void Log(sim::Time at, const std::string& text, long code) override;
+    void Mode(sim::Time at, int mode) override;
+    void Frame(sim::Time at, const std::vector<uint8_t>& frame) override;
+    void Status(sim::Time at, const std::string& text) override;
+    void Device(sim::Time at, const std::string& label) override;
+
+private:
+    driver::testing::DriverWorld& world_;
+    TraceWriter& trace_;
+    DesktopOptions options_;
+    sim::Desktop desktop_;
+    std::vector<std::unique_ptr<sim::UtilityApp>> apps_;
+};
+
+// The data of a registry value as a trace shows it: dword:%08x, "text", hex:.. or hex(N):..
+std::string RegistryData(const sim::registry::Value& value);
+
+}  // namespace orv::tools

@@ -1,0 +1,540 @@
+#include "utility/platform/win32/win32_platform.h"
+
+#include <windows.h>
+// After windows.h.
+#include <tlhelp32.h>
+
+#include <cstring>
+
+// The platform's operations carry the names of the Win32 functions they stand for; the header's
+// macros that pick the ANSI or wide form would rename them here.
+#undef CreateEvent
+#undef CreateFile
+#undef EnumDisplayDevices
+#undef EnumDisplaySettings
+#undef FindWindow
+#undef MessageBox
+#undef PostMessage
+#undef RegCreateKey
+#undef RegDeleteKey
+#undef RegDeleteValue
+#undef RegEnumValue
+#undef RegOpenKey
+#undef RegQueryValue
+#undef RegSetValue
+#undef RegisterWindowMessage
+#undef SendMessage
+
+namespace orv::utility::platform {
+
+namespace {
+
+constexpr char kWindowClass[] = "OrvantaSr2Main";
+
+template <typename T>
+T* As(Handle handle) {
+    return reinterpret_cast<T*>(handle);
+}
+
+template <typename T>
+Handle Of(T* pointer) {
+    return reinterpret_cast<Handle>(pointer);
+}
+
+HKEY RootKey(RegRoot root) {
+    return root == RegRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+Win32Platform* g_platform = nullptr;
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_platform == nullptr) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    const intptr_t result = g_platform->Dispatch(message, wParam, lParam);
+    // The utility decides what a close request does, and answers its registered messages; every
+    // other message also gets the system's default handling.
+    if (message == WM_CLOSE || message >= 0xC000) {
+        return result;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+DWORD WINAPI ThreadStart(LPVOID parameter) {
+    std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(parameter));
+    (*body)();
+    return 0;
+}
+
+}  // namespace
+
+struct Win32Platform::Overlapped {
+    OVERLAPPED record{};
+    std::vector<uint8_t> buffer;
+};
+
+Win32Platform::Win32Platform() {
+    g_platform = this;
+}
+
+Win32Platform::~Win32Platform() {
+    g_platform = nullptr;
+}
+
+// ---- Registry ------------------------------------------------------------------------------
+
+long Win32Platform::RegCreateKey(RegRoot root, const std::string& path, Handle* key) {
+    HKEY opened = nullptr;
+    const LSTATUS result =
+        RegCreateKeyExA(RootKey(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr, &opened, nullptr);
+    *key = Of(opened);
+    return result;
+}
+
+long Win32Platform::RegOpenKey(RegRoot root, const std::string& path, RegAccess access,
+                               Handle* key) {
+    HKEY opened = nullptr;
+    const REGSAM sam = access == RegAccess::Read ? KEY_READ : KEY_READ | KEY_WRITE;
+    const LSTATUS result = RegOpenKeyExA(RootKey(root), path.c_str(), 0, sam, &opened);
+    *key = Of(opened);
+    return result;
+}
+
+long Win32Platform::RegQueryValue(Handle key, const std::string& name, uint32_t* type,
+                                  std::vector<uint8_t>* data) {
+    DWORD kind = 0;
+    DWORD size = 0;
+    LSTATUS result =
+        RegQueryValueExA(As<HKEY__>(key), name.c_str(), nullptr, &kind, nullptr, &size);
+    if (result != ERROR_SUCCESS) {
+        return result;
+    }
+    data->assign(size, 0);
+    result = RegQueryValueExA(As<HKEY__>(key), name.c_str(), nullptr, &kind, data->data(), &size);
+    data->resize(size);
+    *type = kind;
+    return result;
+}
+
+long Win32Platform::RegSetValue(Handle key, const std::string& name, uint32_t type,
+                                const std::vector<uint8_t>& data) {
+    return RegSetValueExA(As<HKEY__>(key), name.c_str(), 0, type, data.data(),
+                          static_cast<DWORD>(data.size()));
+}
+
+long Win32Platform::RegDeleteValue(Handle key, const std::string& name) {
+    return RegDeleteValueA(As<HKEY__>(key), name.c_str());
+}
+
+long Win32Platform::RegEnumValue(Handle key, uint32_t index, uint32_t* type,
+                                 std::vector<uint8_t>* data) {
+    char name[256];
+    DWORD nameLength = sizeof name;
+    DWORD kind = 0;
+    data->assign(256, 0);
+    DWORD size = static_cast<DWORD>(data->size());
+    const LSTATUS result = RegEnumValueA(As<HKEY__>(key), index, name, &nameLength, nullptr, &kind,
+                                         data->data(), &size);
+    data->resize(result == ERROR_SUCCESS ? size : 0);
+    *type = kind;
+    return result;
+}
+
+long Win32Platform::RegCloseKey(Handle key) {
+    return ::RegCloseKey(As<HKEY__>(key));
+}
+
+long Win32Platform::RegDeleteKey(RegRoot root, const std::string& path) {
+    return RegDeleteKeyA(RootKey(root), path.c_str());
+}
+
+// ---- Files ---------------------------------------------------------------------------------
+
+std::string Win32Platform::AppFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    const std::string full = path;
+    return full.substr(0, full.rfind('\\'));
+}
+
+std::string Win32Platform::ProgramName() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string name = path;
+    name = name.substr(name.rfind('\\') + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string Win32Platform::IniRead(const std::string& file, const std::string& section,
+                                   const std::string& key) {
+    char text[1024] = {};
+    GetPrivateProfileStringA(section.c_str(), key.c_str(), "", text, sizeof text, file.c_str());
+    return text;
+}
+
+bool Win32Platform::FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void Win32Platform::CreateEmptyFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+    }
+}
+
+// ---- Control device ------------------------------------------------------------------------
+
+Handle Win32Platform::CreateFile(const std::string& path, bool overlapped) {
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, overlapped ? FILE_FLAG_OVERLAPPED : 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    if (overlapped) {
+        std::lock_guard<std::mutex> held(lock_);
+        overlapped_[Of(file)] = std::make_unique<Overlapped>();
+    }
+    return Of(file);
+}
+
+bool Win32Platform::DeviceIoControl(Handle device, uint32_t code, const std::vector<uint8_t>& input,
+                                    uint32_t outputLength, uint32_t* returned) {
+    std::vector<uint8_t> output(outputLength, 0);
+    std::vector<uint8_t> in = input;
+    DWORD bytes = 0;
+    const BOOL ok = ::DeviceIoControl(As<void>(device), code, in.empty() ? nullptr : in.data(),
+                                      static_cast<DWORD>(in.size()), output.data(), outputLength,
+                                      &bytes, nullptr);
+    if (returned != nullptr) {
+        *returned = bytes;
+    }
+    return ok != FALSE;
+}
+
+bool Win32Platform::ReadFile(Handle device, uint32_t length, Handle event) {
+    Overlapped* record = nullptr;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        const auto found = overlapped_.find(device);
+        if (found == overlapped_.end()) {
+            ::SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        record = found->second.get();
+    }
+    record->record = OVERLAPPED{};
+    record->record.hEvent = As<void>(event);
+    record->buffer.assign(length, 0);
+    DWORD bytes = 0;
+    return ::ReadFile(As<void>(device), record->buffer.data(), length, &bytes, &record->record) !=
+           FALSE;
+}
+
+bool Win32Platform::GetOverlappedResult(Handle device, std::vector<uint8_t>* data, bool wait) {
+    Overlapped* record = nullptr;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        const auto found = overlapped_.find(device);
+        if (found == overlapped_.end()) {
+            ::SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        record = found->second.get();
+    }
+    DWORD bytes = 0;
+    const BOOL ok =
+        ::GetOverlappedResult(As<void>(device), &record->record, &bytes, wait ? TRUE : FALSE);
+    data->assign(record->buffer.begin(),
+                 record->buffer.begin() + (ok ? static_cast<ptrdiff_t>(bytes) : 0));
+    return ok != FALSE;
+}
+
+bool Win32Platform::CancelIo(Handle device) {
+    return ::CancelIo(As<void>(device)) != FALSE;
+}
+
+bool Win32Platform::CloseHandle(Handle handle) {
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        overlapped_.erase(handle);
+    }
+    return ::CloseHandle(As<void>(handle)) != FALSE;
+}
+
+uint32_t Win32Platform::GetLastError() {
+    return ::GetLastError();
+}
+
+// ---- Events and threads --------------------------------------------------------------------
+
+Handle Win32Platform::CreateEvent(bool manualReset, bool initialState) {
+    return Of(
+        CreateEventA(nullptr, manualReset ? TRUE : FALSE, initialState ? TRUE : FALSE, nullptr));
+}
+
+bool Win32Platform::SetEvent(Handle event) {
+    return ::SetEvent(As<void>(event)) != FALSE;
+}
+
+uint32_t Win32Platform::WaitForSingleObject(Handle event, uint32_t milliseconds) {
+    return ::WaitForSingleObject(As<void>(event), milliseconds);
+}
+
+Handle Win32Platform::CreateThread(std::function<void()> body, bool suspended, uint32_t* id) {
+    auto* start = new std::function<void()>(std::move(body));
+    DWORD threadId = 0;
+    HANDLE thread =
+        ::CreateThread(nullptr, 0, ThreadStart, start, suspended ? CREATE_SUSPENDED : 0, &threadId);
+    if (thread == nullptr) {
+        delete start;
+        return 0;
+    }
+    if (id != nullptr) {
+        *id = threadId;
+    }
+    return Of(thread);
+}
+
+bool Win32Platform::ResumeThread(Handle thread) {
+    return ::ResumeThread(As<void>(thread)) != static_cast<DWORD>(-1);
+}
+
+bool Win32Platform::SuspendThread(Handle thread) {
+    return ::SuspendThread(As<void>(thread)) != static_cast<DWORD>(-1);
+}
+
+bool Win32Platform::TerminateThread(Handle thread) {
+    return ::TerminateThread(As<void>(thread), 0) != FALSE;
+}
+
+int Win32Platform::GetThreadPriority(Handle thread) {
+    const int priority = ::GetThreadPriority(As<void>(thread));
+    return priority == THREAD_PRIORITY_ERROR_RETURN ? 0 : priority;
+}
+
+bool Win32Platform::SetThreadPriority(Handle thread, int priority) {
+    return ::SetThreadPriority(As<void>(thread), priority) != FALSE;
+}
+
+void Win32Platform::Sleep(uint32_t milliseconds) {
+    ::Sleep(milliseconds);
+}
+
+uint32_t Win32Platform::GetTickCount() {
+    return ::GetTickCount();
+}
+
+// ---- Window thread -------------------------------------------------------------------------
+
+Handle Win32Platform::CreateMainWindow(const std::string& caption, WindowProc proc) {
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        proc_ = std::move(proc);
+    }
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExA(&windowClass);
+    HWND window = CreateWindowExA(
+        0, kWindowClass, caption.c_str(),
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MINIMIZE, CW_USEDEFAULT,
+        CW_USEDEFAULT, 517, 424, nullptr, nullptr, windowClass.hInstance, nullptr);
+    window_ = Of(window);
+    return window_;
+}
+
+Handle Win32Platform::FindWindow(const std::string& caption) {
+    return Of(FindWindowA(nullptr, caption.c_str()));
+}
+
+WindowProc Win32Platform::SetWindowProc(Handle window, WindowProc proc) {
+    std::lock_guard<std::mutex> held(lock_);
+    if (window != window_) {
+        return nullptr;
+    }
+    std::swap(proc_, proc);
+    return proc;
+}
+
+intptr_t Win32Platform::Dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    WindowProc proc;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        proc = proc_;
+    }
+    return proc ? proc(message, wParam, lParam) : 0;
+}
+
+uint32_t Win32Platform::RegisterWindowMessage(const std::string& name) {
+    return RegisterWindowMessageA(name.c_str());
+}
+
+intptr_t Win32Platform::SendMessage(Handle window, uint32_t message, uintptr_t wParam,
+                                    intptr_t lParam) {
+    return SendMessageA(As<HWND__>(window), message, wParam, lParam);
+}
+
+bool Win32Platform::PostMessage(Handle window, uint32_t message, uintptr_t wParam,
+                                intptr_t lParam) {
+    return PostMessageA(As<HWND__>(window), message, wParam, lParam) != FALSE;
+}
+
+bool Win32Platform::SetTimer(Handle window, uintptr_t id, uint32_t milliseconds) {
+    return ::SetTimer(As<HWND__>(window), id, milliseconds, nullptr) != 0;
+}
+
+bool Win32Platform::KillTimer(Handle window, uintptr_t id) {
+    return ::KillTimer(As<HWND__>(window), id) != FALSE;
+}
+
+void Win32Platform::DoEvents() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void Win32Platform::RunMessageLoop() {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void Win32Platform::PostQuitMessage(int code) {
+    ::PostQuitMessage(code);
+}
+
+void Win32Platform::ShowWindow(Handle window, bool visible, bool minimised) {
+    ::ShowWindow(As<HWND__>(window),
+                 !visible ? SW_HIDE : (minimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL));
+}
+
+// ---- System facts --------------------------------------------------------------------------
+
+bool Win32Platform::GetVersion(OsVersion* version) {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!GetVersionExA(&info)) {
+        return false;
+    }
+    version->platformId = info.dwPlatformId;
+    version->major = info.dwMajorVersion;
+    version->minor = info.dwMinorVersion;
+    version->build = info.dwBuildNumber;
+    version->servicePack = info.szCSDVersion;
+    return true;
+}
+
+bool Win32Platform::EnumDisplayDevices(const std::string& adapter, uint32_t index,
+                                       DisplayDevice* device) {
+    DISPLAY_DEVICEA info{};
+    info.cb = sizeof info;
+    if (!EnumDisplayDevicesA(adapter.empty() ? nullptr : adapter.c_str(), index, &info, 0)) {
+        return false;
+    }
+    device->name = info.DeviceName;
+    device->description = info.DeviceString;
+    device->stateFlags = info.StateFlags;
+    return true;
+}
+
+bool Win32Platform::EnumDisplaySettings(const std::string& adapter, bool registry,
+                                        DisplayMode* mode) {
+    DEVMODEA info{};
+    info.dmSize = sizeof info;
+    if (!EnumDisplaySettingsExA(
+            adapter.c_str(), registry ? ENUM_REGISTRY_SETTINGS : ENUM_CURRENT_SETTINGS, &info, 0)) {
+        return false;
+    }
+    mode->x = info.dmPosition.x;
+    mode->y = info.dmPosition.y;
+    mode->width = static_cast<int32_t>(info.dmPelsWidth);
+    mode->height = static_cast<int32_t>(info.dmPelsHeight);
+    mode->bitsPerPixel = static_cast<int32_t>(info.dmBitsPerPel);
+    return true;
+}
+
+bool Win32Platform::MonitorFromPoint(int32_t x, int32_t y, MonitorInfo* info) {
+    HMONITOR monitor = ::MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONULL);
+    MONITORINFO data{};
+    data.cbSize = sizeof data;
+    if (monitor == nullptr || !GetMonitorInfoA(monitor, &data)) {
+        return false;
+    }
+    info->monitor = {data.rcMonitor.left, data.rcMonitor.top, data.rcMonitor.right,
+                     data.rcMonitor.bottom};
+    info->work = {data.rcWork.left, data.rcWork.top, data.rcWork.right, data.rcWork.bottom};
+    return true;
+}
+
+int Win32Platform::MonitorCount() {
+    return GetSystemMetrics(SM_CMONITORS);
+}
+
+int Win32Platform::VirtualScreenWidth() {
+    return GetSystemMetrics(SM_CXVIRTUALSCREEN);
+}
+
+int Win32Platform::VirtualScreenHeight() {
+    return GetSystemMetrics(SM_CYVIRTUALSCREEN);
+}
+
+// ---- Processes, COM ports, message boxes, the end ------------------------------------------
+
+std::vector<std::string> Win32Platform::ProcessSnapshot() {
+    std::vector<std::string> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        char name[MAX_PATH] = {};
+        WideCharToMultiByte(CP_ACP, 0, entry.szExeFile, -1, name, sizeof name, nullptr, nullptr);
+        names.emplace_back(name);
+    }
+    ::CloseHandle(snapshot);
+    return names;
+}
+
+Handle Win32Platform::OpenComPortExclusive(int port, uint32_t* error) {
+    const std::string path = "\\\\.\\COM" + std::to_string(port);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = ::GetLastError();
+        return 0;
+    }
+    *error = 0;
+    return Of(file);
+}
+
+int Win32Platform::MessageBox(const std::string& text, const std::string& title, uint32_t flags) {
+    return MessageBoxA(As<HWND__>(window_), text.c_str(), title.c_str(), flags);
+}
+
+void Win32Platform::DebugOutput(const std::string& /*text*/, long /*code*/) {
+    // The product keeps no trace.
+}
+
+void Win32Platform::ExitProcess(int code) {
+    ::ExitProcess(static_cast<UINT>(code));
+}
+
+}  // namespace orv::utility::platform
