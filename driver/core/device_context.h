@@ -121,7 +121,6 @@ struct DeviceContext {
 
     // ---- frames for the utility
     LockedQueue UtilityQueue;
-    kernel::Event UtilityFrameQueued;  // notification: set when a frame is stored
 
     // ---- serial channel: the COM port this device reads the controller from
     kernel::DeviceObject* PortDevice;  // the COM port's device object; null when no port is open

@@ -34,7 +34,6 @@ void InitializeTouchPath(DeviceContext* context) {
     kernel::InitializeSpinLock(&context->CancelLock);
     kernel::InitializeTimer(&context->ReleaseTimer, ReleaseTimerRoutine, context);
     kernel::InitializeTimer(&context->LongPressTimer, LongPressTimerRoutine, context);
-    kernel::InitializeEvent(&context->UtilityFrameQueued, kernel::EventType::Notification, false);
 }
 
 NtStatus StartSmoothingThread(DeviceContext* context) {
@@ -43,11 +42,6 @@ NtStatus StartSmoothingThread(DeviceContext* context) {
 
 NtStatus StartOutputThread(DeviceContext* context) {
     return StartThread(&context->OutputThread, OutputThread, context);
-}
-
-NtStatus StartTouchThreads(DeviceContext* context) {
-    const NtStatus status = StartSmoothingThread(context);
-    return NtSuccess(status) ? StartOutputThread(context) : status;
 }
 
 void StopTouchThreads(DeviceContext* context) {

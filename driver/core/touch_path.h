@@ -5,11 +5,10 @@
 
 namespace orv::driver {
 
-// Locks, queues, timers and events of a zeroed context.
+// Locks, queues and timers of a zeroed context.
 void InitializeTouchPath(DeviceContext* context);
-// Creates the smoothing thread and the output thread; a thread that cannot be created stops the
-// creation of the next one.
-NtStatus StartTouchThreads(DeviceContext* context);
+// Create the smoothing thread and the output thread (the device start creates the reader between
+// them).
 NtStatus StartSmoothingThread(DeviceContext* context);
 NtStatus StartOutputThread(DeviceContext* context);
 // Stops both threads (waiting for each), drops their references and frees every queued event.

@@ -90,7 +90,6 @@ void QueueForUtility(DeviceContext* context, const uint8_t* frame, uint32_t leng
         QueueNode* node = AllocateQueueNode(frame, length);
         if (node != nullptr) {
             AppendQueueNode(&context->UtilityQueue, node);
-            kernel::SetEvent(&context->UtilityFrameQueued);
             kernel::Request* parked =
                 GenericUncacheControlRequest(context->Generic, &context->ParkedRequest);
             if (parked != nullptr) {

@@ -161,6 +161,18 @@ void InterlockedInsertTailList(ListEntry* head, ListEntry* entry, SpinLock* lock
     head->Blink->Flink = entry;
     head->Blink = entry;
     ReleaseSpinLock(lock, previous);
+    std::function<void()> watcher;
+    {
+        sim::Kernel::Impl& k = CurrentImpl();
+        std::unique_lock<std::mutex> held(k.lock);
+        const auto found = k.listWatchers.find(head);
+        if (found != k.listWatchers.end()) {
+            watcher = found->second;
+        }
+    }
+    if (watcher) {
+        watcher();
+    }
 }
 
 ListEntry* InterlockedRemoveHeadList(ListEntry* head, SpinLock* lock) {

@@ -117,6 +117,8 @@ struct Kernel::Impl {
     std::vector<std::unique_ptr<kernel::Notification>> notifications;
     // Called with the lock held: it must not call back into the kernel.
     std::function<void(const std::string&)> faultHandler;
+    // Kernel::WatchListInserts: called after each insert at a watched list head.
+    std::map<kernel::ListEntry*, std::function<void()>> listWatchers;
 
     // ---- used with `lock` held
     Time Now() const;

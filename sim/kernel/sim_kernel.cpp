@@ -552,6 +552,15 @@ void Kernel::SetWdmAvailable(bool available) {
     impl_->wdmAvailable = available;
 }
 
+void Kernel::WatchListInserts(kernel::ListEntry* head, std::function<void()> onInsert) {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    if (onInsert) {
+        impl_->listWatchers[head] = std::move(onInsert);
+    } else {
+        impl_->listWatchers.erase(head);
+    }
+}
+
 void Kernel::SetFaultHandler(std::function<void(const std::string&)> handler) {
     std::unique_lock<std::mutex> held(impl_->lock);
     impl_->faultHandler = std::move(handler);

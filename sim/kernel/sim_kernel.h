@@ -89,6 +89,12 @@ public:
     // for a finer one): user-mode timers expire on its ticks.
     Time ClockTick() const;
 
+    // Test hook: calls onInsert, on the inserting thread with the list's lock already released,
+    // each time InterlockedInsertTailList appends to the list at `head`. Lets a rig learn that a
+    // driver stored something without the driver keeping state for it. One watcher per list; an
+    // empty function removes it.
+    void WatchListInserts(kernel::ListEntry* head, std::function<void()> onInsert);
+
     struct Impl;
 
 private:

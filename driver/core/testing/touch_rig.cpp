@@ -37,6 +37,11 @@ void StopThread(kernel::Event* stop, kernel::Thread** thread) {
 
 }  // namespace
 
+NtStatus StartTouchThreads(DeviceContext* context) {
+    const NtStatus status = StartSmoothingThread(context);
+    return NtSuccess(status) ? StartOutputThread(context) : status;
+}
+
 TouchRig::TouchRig(sim::Kernel& kernel) : kernel_(kernel) {
     std::memset(&g_Driver, 0, sizeof(g_Driver));
     NtStatus connected = STATUS_UNSUCCESSFUL;
@@ -54,6 +59,9 @@ TouchRig::TouchRig(sim::Kernel& kernel) : kernel_(kernel) {
         kernel::InitializeEvent(&readerStop_, kernel::EventType::Notification, false);
         kernel::InitializeEvent(&readerWake_, kernel::EventType::Notification, false);
         kernel::InitializeEvent(&utilityStop_, kernel::EventType::Notification, false);
+        kernel::InitializeEvent(&utilityWake_, kernel::EventType::Notification, false);
+        kernel_.WatchListInserts(&context_->UtilityQueue.Head,
+                                 [this] { kernel::SetEvent(&utilityWake_); });
         connected = mouse_.Connect(
             [this](kernel::Request* request) { MouseClassRequest(context_, request); });
     });
@@ -69,6 +77,7 @@ TouchRig::~TouchRig() {
     if (started_) {
         Stop();
     }
+    kernel_.WatchListInserts(&context_->UtilityQueue.Head, nullptr);
     kernel_.RunOnThread("device remove", [this] {
         CancelTouchTimers(context_);
         CancelUtilityRead(context_);
@@ -146,9 +155,9 @@ void TouchRig::ReaderThread(void* argument) {
 
 void TouchRig::UtilityThread(void* argument) {
     auto* self = static_cast<TouchRig*>(argument);
-    kernel::Event* const events[] = {&self->utilityStop_, &self->context_->UtilityFrameQueued};
+    kernel::Event* const events[] = {&self->utilityStop_, &self->utilityWake_};
     while (kernel::WaitForAnyEvent(events, 2, kernel::kWaitForever) != STATUS_WAIT_0) {
-        kernel::ClearEvent(&self->context_->UtilityFrameQueued);
+        kernel::ClearEvent(&self->utilityWake_);
         self->TakeUtilityFrames();
     }
     self->TakeUtilityFrames();

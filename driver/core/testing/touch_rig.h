@@ -1,7 +1,8 @@
 // A port device's touch path in the simulated world, for tests, benchmarks and tools: a zeroed
 // device context with its touch path initialised, a simulated mouse class connected through the
 // mouse class interface, and, once started, the smoothing and output threads, a reader thread
-// that parses fed bytes and a utility thread that takes every frame queued for the utility.
+// that parses fed bytes and a utility thread that takes every frame queued for the utility (woken
+// by the simulated kernel's watch on the utility's queue, not by any state of the driver).
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,10 @@
 #include "sim/mouse/mouse_class.h"
 
 namespace orv::driver::testing {
+
+// Creates the smoothing thread and the output thread, as the device start does around its reader;
+// a thread that cannot be created stops the creation of the next one.
+NtStatus StartTouchThreads(DeviceContext* context);
 
 class TouchRig {
 public:
@@ -69,6 +74,8 @@ private:
     kernel::Event readerWake_{};
     kernel::Thread* utility_ = nullptr;
     kernel::Event utilityStop_{};
+    // Set by the simulated kernel whenever the driver stores a frame for the utility.
+    kernel::Event utilityWake_{};
 
     mutable std::mutex lock_;  // guards the members below
     std::vector<uint8_t> input_;

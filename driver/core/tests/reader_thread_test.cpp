@@ -5,6 +5,7 @@
 #include "driver/core/serial_channel.h"
 #include "driver/core/settings.h"
 #include "driver/core/testing/serial_rig.h"
+#include "driver/core/testing/touch_rig.h"
 #include "driver/core/touch_path.h"
 
 namespace orv::driver {
@@ -95,7 +96,7 @@ TEST_F(ReaderThreadTest, AProbedPortIsReadAndTheBytesReachTheParser) {
 }
 
 TEST_F(ReaderThreadTest, TouchReportsBecomeMouseRecords) {
-    rig_->Run([&] { StartTouchThreads(context()); });
+    rig_->Run([&] { testing::StartTouchThreads(context()); });
     rig_->StartReader();
     kernel_.RunFor(100 * kMillisecond);
     const Time tap = kernel_.Now();

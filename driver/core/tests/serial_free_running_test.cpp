@@ -6,6 +6,7 @@
 #include "driver/core/serial_channel.h"
 #include "driver/core/settings.h"
 #include "driver/core/testing/serial_rig.h"
+#include "driver/core/testing/touch_rig.h"
 #include "driver/core/touch_path.h"
 
 namespace orv::driver {
@@ -19,7 +20,7 @@ TEST(SerialFreeRunningTest, ReportsFlowWhileCommandsAndReloadsRunBesideThem) {
     DeviceContext* context = rig.context();
     rig.Run([&] {
         LoadSettings(context);
-        StartTouchThreads(context);
+        testing::StartTouchThreads(context);
     });
     rig.OpenUtilityGate();
     rig.StartReader();
