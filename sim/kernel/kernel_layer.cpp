@@ -336,9 +336,7 @@ NtStatus CreateSystemThread(ThreadRoutine routine, void* context, Thread** threa
 void DereferenceThread(Thread* thread) {
     sim::Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
-    if (--thread->References < 0) {
-        k.Fault("thread '" + thread->Name + "' dereferenced more often than referenced");
-    }
+    k.ReleaseThread(thread);
 }
 
 void SetCurrentThreadPriority(int32_t priority) {

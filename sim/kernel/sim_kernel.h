@@ -56,12 +56,24 @@ public:
     // simulated thread blocked (virtual clock). It may set events and arm timers but not wait.
     // Events scheduled for the same time run in the order they were scheduled.
     void At(Time at, std::function<void()> fn);
+    // Reserves `count` places in the order of events of the same time: after every event
+    // scheduled so far, before any scheduled later. Returns the first. An event put in a reserved
+    // place runs where it would have run had it been scheduled now, so a long list of events can
+    // be fed one at a time (each scheduling the next) in the order of scheduling them all at once.
+    uint64_t ReservePlaces(uint64_t count);
+    // As At, in a reserved place (each used once).
+    void AtPlace(Time at, uint64_t place, std::function<void()> fn);
 
     // Creates a simulated thread that runs fn, then runs the world until that thread has ended
     // (virtual clock) or joins it (real clock). For calling driver code that waits.
     void RunOnThread(const std::string& name, std::function<void()> fn);
     // Starts a simulated thread that runs fn; it is never joined by the caller.
     void Spawn(const std::string& name, std::function<void()> fn);
+
+    // Threads the kernel still keeps: those not ended, and ended ones still referenced (the
+    // deferred procedure calls' own included). An ended thread is freed with its stack once
+    // nothing references it.
+    size_t LiveThreads() const;
 
     // Memory: allocations made through the layer that are still live, and injected failures.
     size_t LiveAllocations() const;

@@ -168,6 +168,26 @@ TEST(Threads, CreatedThreadRunsAndCanBeWaitedFor) {
     EXPECT_EQ(ran, 1);
 }
 
+// A long run creates threads without end (every stop and start of the device does): the kernel
+// keeps those that have ended only while they are referenced.
+TEST(Threads, EndedThreadsAreFreedOnceUnreferenced) {
+    Kernel kernel;
+    const size_t atStart = kernel.LiveThreads();
+    for (int cycle = 0; cycle < 2000; ++cycle) {
+        kernel.Spawn("spawned", [] { kernel::DelayExecution(1); });
+        kernel.RunOnThread("creator", [&] {
+            kernel::Thread* thread = nullptr;
+            ASSERT_EQ(kernel::CreateSystemThread([](void*) {}, nullptr, &thread), STATUS_SUCCESS);
+            kernel::DelayExecution(2);
+            // Ended but referenced: still there to be waited for.
+            EXPECT_EQ(kernel.LiveThreads(), atStart + 2);
+            EXPECT_EQ(kernel::WaitForThread(thread, 0), STATUS_SUCCESS);
+            kernel::DereferenceThread(thread);
+        });
+        ASSERT_EQ(kernel.LiveThreads(), atStart) << "cycle " << cycle;
+    }
+}
+
 TEST(Clocks, TickCountAndSystemTimeFollowTheClock) {
     Kernel kernel;
     EXPECT_EQ(kernel::QueryTimeIncrement(), 156250u);

@@ -5,8 +5,8 @@
 
 #include "driver/core/testing/driver_world.h"
 #include "sim/registry/reg_file.h"
+#include "tools/orvsim/capture_feed.h"
 #include "tools/orvsim/input_error.h"
-#include "tools/orvsim/line_pacer.h"
 #include "tools/orvsim/time_text.h"
 #include "tools/orvsim/trace_writer.h"
 #include "tools/orvsim/world_commands.h"
@@ -18,10 +18,11 @@ namespace {
 using driver::testing::DriverWorld;
 
 // Lines the world cannot carry out are refused before anything runs.
-void CheckCapture(const Capture& capture, DriverWorld& world) {
-    for (const CaptureEntry& entry : capture.entries) {
+void CheckCapture(CaptureSource& capture, DriverWorld& world) {
+    CaptureEntry entry;
+    while (capture.Next(entry)) {
         if (!entry.bytes.empty() && world.comPort() == nullptr) {
-            throw InputError(capture.file, entry.line,
+            throw InputError(capture.file(), entry.line,
                              "bytes for the COM port, but the settings name no port "
                              "(Default\\Port is 0 or missing)");
         }
@@ -29,15 +30,22 @@ void CheckCapture(const Capture& capture, DriverWorld& world) {
             continue;
         }
         if (world.controller() == nullptr) {
-            throw InputError(capture.file, entry.line,
+            throw InputError(capture.file(), entry.line,
                              "no touch controller on the line (--no-controller)");
         }
     }
+    capture.Rewind();
 }
 
 }  // namespace
 
 void Replay(const sim::registry::Registry& registry, const Capture& capture,
+            const ReplayParameters& parameters, std::ostream& trace) {
+    CaptureEntries entries(capture);
+    Replay(registry, entries, parameters, trace);
+}
+
+void Replay(const sim::registry::Registry& registry, CaptureSource& capture,
             const ReplayParameters& parameters, std::ostream& trace) {
     TraceWriter writer(trace);
     driver::testing::DriverWorldOptions options;
@@ -55,35 +63,22 @@ void Replay(const sim::registry::Registry& registry, const Capture& capture,
             });
     }
     WorldCommands commands(world, writer);
-    commands.Boot();
-
     const std::optional<sim::Time> until = parameters.until;
-    LinePacer line(parameters.baud);
-    sim::Time last = 0;
-    for (const CaptureEntry& entry : capture.entries) {
-        if (until && entry.time > *until) {
-            break;
+    CaptureFeed::Actions actions;
+    actions.command = [&commands](const CaptureCommand& command) { commands.Run(command); };
+    // The controller's bytes cross the cable: with it pulled they never arrive.
+    actions.bytes = [&world](const std::vector<uint8_t>& bytes) {
+        if (world.line().connected()) {
+            world.comPort()->Inject(bytes);
         }
-        if (!entry.command.empty()) {
-            last = std::max(last, entry.time);
-            kernel.At(entry.time, [&commands, command = entry.parsed] { commands.Run(command); });
-            continue;
-        }
-        for (const auto& delivery : line.Send(entry.time, entry.bytes.size())) {
-            if (until && delivery.time > *until) {
-                break;
-            }
-            last = std::max(last, delivery.time);
-            const auto first = entry.bytes.begin() + static_cast<ptrdiff_t>(delivery.offset);
-            std::vector<uint8_t> bytes(first, first + static_cast<ptrdiff_t>(delivery.count));
-            // The controller's bytes cross the cable: with it pulled they never arrive.
-            kernel.At(delivery.time, [&world, bytes = std::move(bytes)] {
-                if (world.line().connected()) {
-                    world.comPort()->Inject(bytes);
-                }
-            });
-        }
-    }
+    };
+    CaptureFeed feed(kernel, capture, parameters.baud, until, std::move(actions));
+    const CaptureFeed::Extent extent = feed.Measure();
+    const sim::Time last = extent.last;
+
+    commands.Boot();
+    // The capture's events come after the boot's, as if all were scheduled now.
+    feed.Start(kernel.ReservePlaces(extent.events));
 
     if (until) {
         kernel.RunUntil(*until);
@@ -113,7 +108,7 @@ void Replay(const sim::registry::Registry& registry, const Capture& capture,
 int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
     try {
         const sim::registry::Registry registry = sim::registry::LoadRegFile(options.settingsPath);
-        const Capture capture = LoadCapture(options.inputPath);
+        CaptureFileReader capture(options.inputPath);
         ReplayParameters parameters;
         parameters.baud = options.baud;
         parameters.until = options.until;

@@ -32,6 +32,9 @@ struct ReplayParameters {
 // controller command without a controller), before anything runs.
 void Replay(const sim::registry::Registry& registry, const Capture& capture,
             const ReplayParameters& parameters, std::ostream& trace);
+// As above, the capture read as the replay goes (it is read twice: checked whole first).
+void Replay(const sim::registry::Registry& registry, CaptureSource& capture,
+            const ReplayParameters& parameters, std::ostream& trace);
 
 // Loads the files named by `options` and replays them: the trace goes to `out`, messages to
 // `err`. Returns the exit code: 0, or 1 for a file that cannot be read or holds a malformed line.
