@@ -73,7 +73,7 @@ void OnRemoveDevice(kernel::DeviceObject* device) {
     // A device stopped without being turned off still has its threads, and its timers may be
     // armed: all of them would run on the memory deleted below.
     StopThreads(context);
-    CancelTouchTimers(context);
+    FreeTouchPath(context);
     CancelUtilityRead(context);
 
     kernel::DetachDevice(context->LowerDevice);

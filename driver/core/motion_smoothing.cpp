@@ -37,7 +37,7 @@ uint8_t KindOf(const TouchEvent& event) {
 
 NtStatus PushEvent(LockedQueue* queue, uint8_t kind, int32_t x, int32_t y, uint64_t time) {
     const TouchEvent event{kind, x, y, time};
-    QueueNode* node = AllocateQueueNode(&event, sizeof(event));
+    QueueNode* node = TakeQueueNode(queue, &event, sizeof(event));
     if (node == nullptr) {
         return STATUS_INSUFFICIENT_RESOURCES;  // the event is dropped
     }
@@ -201,9 +201,8 @@ NtStatus PushSmoothing(DeviceContext* context, uint8_t kind, int32_t x, int32_t 
 }
 
 NtStatus PushOutput(DeviceContext* context, uint8_t kind, int32_t x, int32_t y) {
-    // The system time in milliseconds, low 32 bits: kept for diagnosis only.
-    const auto milliseconds = static_cast<uint64_t>(kernel::QuerySystemTime() / 10'000);
-    return PushEvent(&context->OutputQueue, kind, x, y, milliseconds & 0xFFFF'FFFFu);
+    // The output thread delivers in queue order and reads no time.
+    return PushEvent(&context->OutputQueue, kind, x, y, 0);
 }
 
 bool TakeTouchEvent(LockedQueue* queue, TouchEvent* event) {
@@ -212,7 +211,7 @@ bool TakeTouchEvent(LockedQueue* queue, TouchEvent* event) {
         return false;
     }
     CopyBytes(event, QueueNodeData(node), sizeof(*event));
-    FreeQueueNode(node);
+    ReleaseQueueNode(queue, node);
     return true;
 }
 

@@ -10,14 +10,15 @@ void CopyBytes(void* destination, const void* source, uint32_t length) {
     }
 }
 
-void InitializeLockedQueue(LockedQueue* queue) {
+void InitializeLockedQueue(LockedQueue* queue, kernel::LookasideList* blocks) {
     kernel::InitializeListHead(&queue->Head);
     kernel::InitializeSpinLock(&queue->Lock);
+    queue->Blocks = blocks;
 }
 
-QueueNode* AllocateQueueNode(const void* data, uint32_t length) {
-    void* memory =
-        kernel::AllocatePool(kernel::PoolType::NonPaged, sizeof(QueueNode) + size_t{length});
+namespace {
+
+QueueNode* FillNode(void* memory, const void* data, uint32_t length) {
     if (memory == nullptr) {
         return nullptr;
     }
@@ -30,8 +31,31 @@ QueueNode* AllocateQueueNode(const void* data, uint32_t length) {
     return node;
 }
 
+}  // namespace
+
+QueueNode* AllocateQueueNode(const void* data, uint32_t length) {
+    return FillNode(
+        kernel::AllocatePool(kernel::PoolType::NonPaged, sizeof(QueueNode) + size_t{length}), data,
+        length);
+}
+
 void FreeQueueNode(QueueNode* node) {
     kernel::FreePool(node);
+}
+
+QueueNode* TakeQueueNode(LockedQueue* queue, const void* data, uint32_t length) {
+    if (queue->Blocks == nullptr) {
+        return AllocateQueueNode(data, length);
+    }
+    return FillNode(kernel::AllocateFromLookasideList(queue->Blocks), data, length);
+}
+
+void ReleaseQueueNode(LockedQueue* queue, QueueNode* node) {
+    if (queue->Blocks == nullptr) {
+        FreeQueueNode(node);
+        return;
+    }
+    kernel::FreeToLookasideList(queue->Blocks, node);
 }
 
 void AppendQueueNode(LockedQueue* queue, QueueNode* node) {
@@ -46,7 +70,7 @@ QueueNode* RemoveQueueHead(LockedQueue* queue) {
 
 void FreeAllQueueNodes(LockedQueue* queue) {
     while (QueueNode* node = RemoveQueueHead(queue)) {
-        FreeQueueNode(node);
+        ReleaseQueueNode(queue, node);
     }
 }
 

@@ -18,14 +18,20 @@ inline uint8_t* QueueNodeData(QueueNode* node) {
     return reinterpret_cast<uint8_t*>(node + 1);
 }
 
-void InitializeLockedQueue(LockedQueue* queue);
-// A node holding a copy of `length` bytes, or nullptr when no memory is available.
+// `blocks`: a lookaside list of blocks that hold a node of every length the queue will carry,
+// where its nodes then come from and go back to (TakeQueueNode, ReleaseQueueNode); or nullptr
+// for nodes from the pool.
+void InitializeLockedQueue(LockedQueue* queue, kernel::LookasideList* blocks = nullptr);
+// A node from the pool holding a copy of `length` bytes, or nullptr when no memory is available.
 QueueNode* AllocateQueueNode(const void* data, uint32_t length);
 void FreeQueueNode(QueueNode* node);
+// As AllocateQueueNode and FreeQueueNode, from and back to where the queue's nodes come from.
+QueueNode* TakeQueueNode(LockedQueue* queue, const void* data, uint32_t length);
+void ReleaseQueueNode(LockedQueue* queue, QueueNode* node);
 void AppendQueueNode(LockedQueue* queue, QueueNode* node);
 // The oldest node, removed from the queue; nullptr when the queue is empty.
 QueueNode* RemoveQueueHead(LockedQueue* queue);
-// Frees every node still in the queue.
+// Releases every node still in the queue.
 void FreeAllQueueNodes(LockedQueue* queue);
 
 // Byte copy for the freestanding core.

@@ -68,7 +68,7 @@ TouchRig::~TouchRig() {
         Stop();
     }
     kernel_.RunOnThread("device remove", [this] {
-        CancelTouchTimers(context_);
+        FreeTouchPath(context_);
         CancelUtilityRead(context_);
         kernel::FreePool(context_);
     });

@@ -171,7 +171,7 @@ TEST_F(SmoothingTest, AfterALongGapAWaitingSegmentIsCompleted) {
     EXPECT_EQ(Steps(2), (std::vector<Out>{{M, 185, 87}, {M, 198, 98}, {M, 200, 100}}));
 }
 
-TEST_F(SmoothingTest, EventsCarryTheirQueueingTime) {
+TEST_F(SmoothingTest, SmoothingEventsCarryTheirTickCount) {
     kernel.RunFor(1000 * kTick);
     Push(P, 1, 2);
     OnThread([&] {
@@ -180,10 +180,27 @@ TEST_F(SmoothingTest, EventsCarryTheirQueueingTime) {
         EXPECT_EQ(event.Time, 1000u);  // the tick count
         PushOutput(context(), kTouchMove, 3, 4);
         ASSERT_TRUE(TakeTouchEvent(&context()->OutputQueue, &event));
-        // System time in milliseconds, low 32 bits.
-        const auto ms = static_cast<uint64_t>(kernel::QuerySystemTime() / 10'000);
-        EXPECT_EQ(event.Time, ms & 0xFFFF'FFFFu);
+        EXPECT_EQ(event.X, 3);
         EXPECT_FALSE(TakeTouchEvent(&context()->OutputQueue, &event));
+    });
+}
+
+// The queues' nodes come from the touch events' lookaside list and go back to it: a steady
+// stream of touches allocates nothing from the pool once the list holds enough blocks.
+TEST_F(SmoothingTest, TouchEventNodesAreReusedNotAllocated) {
+    OnThread([&] {
+        TouchEvent event;
+        PushOutput(context(), kTouchMove, 0, 0);
+        ASSERT_TRUE(TakeTouchEvent(&context()->OutputQueue, &event));
+        const size_t live = kernel.LiveAllocations();
+        for (int i = 0; i < 100; ++i) {
+            PushSmoothing(context(), kTouchMove, i, i);
+            PushOutput(context(), kTouchMove, i, i);
+            ASSERT_TRUE(TakeTouchEvent(&context()->SmoothingQueue, &event));
+            ASSERT_TRUE(TakeTouchEvent(&context()->OutputQueue, &event));
+            EXPECT_EQ(event.Y, i);
+        }
+        EXPECT_LE(kernel.LiveAllocations(), live + 1);
     });
 }
 
