@@ -79,7 +79,7 @@ NtStatus WriteToComport(DeviceContext* context, kernel::Request* request) {
     // A buffer of this request's own: two requests at once must not mix their bytes.
     uint8_t command[9];
     const uint32_t used = length < 8 ? length : 8;
-    command[0] = 0x11;
+    command[0] = kCommandLead;
     for (uint32_t i = 0; i < used; ++i) {
         command[1 + i] = input[i];
     }

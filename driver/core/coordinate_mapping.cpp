@@ -128,7 +128,7 @@ void MapTouch(DeviceContext* context, uint8_t kind, int16_t rawX, int16_t rawY) 
         ReportTouch(context, kind, point.X, point.Y);
         return;
     }
-    if (settings.TouchMode == 6) {
+    if (settings.TouchMode == kTouchModeClick) {
         // The press is released by a timer; the controller's own release is not needed.
         if (kind != kTouchRelease) {
             ReportTouch(context, kind, point.X, point.Y);

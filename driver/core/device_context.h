@@ -11,15 +11,11 @@
 #include "driver/kernel/serial_port.h"
 #include "driver/kernel/strings.h"
 #include "driver/kernel/support_library.h"
+#include "orv/controller_protocol.h"
 
 namespace orv::driver {
 
 using kernel::AtomicWord;
-
-// Kind bytes of the controller's touch reports.
-inline constexpr uint8_t kTouchPress = 0xC0;
-inline constexpr uint8_t kTouchMove = 0xC1;
-inline constexpr uint8_t kTouchRelease = 0xC2;
 
 // Room for the frame being collected: a sensor status reply ('$') of up to 2047 sensors, more
 // than any frame has, and every 0x22 reply. A frame announcing more is dropped (see ParseInput).

@@ -15,9 +15,6 @@ constexpr int32_t kOneShotRightButton = 2;
 constexpr int64_t kReleaseDelayMs = 10;  // touch mode 6: a tap is released this much later
 constexpr int32_t kScrollThreshold = 30;
 
-// Tells the utility that the one-shot right click is over.
-constexpr uint8_t kRightClickDone[10] = {0xF2, 0, 0, 0, 0, 0, 0, 0, 0, 0x0D};
-
 NtStatus QueryAttributes(DeviceContext* context, kernel::Request* request, uintptr_t* information) {
     void* output = kernel::RequestOutputBuffer(request);
     if (output == nullptr ||
@@ -144,13 +141,14 @@ NtStatus ReportTouch(DeviceContext* context, uint8_t kind, int32_t x, int32_t y)
         return STATUS_SUCCESS;  // a record the class refused changes nothing here
     }
     const int32_t touchMode = context->Settings.TouchMode.Load();
-    if (touchMode == 6 && kind == kTouchPress) {
+    if (touchMode == kTouchModeClick && kind == kTouchPress) {
         context->LastReportedX.Store(x);
         context->LastReportedY.Store(y);
         kernel::SetTimer(&context->ReleaseTimer, kReleaseDelayMs);
     }
     if (kind == kTouchRelease && context->ButtonMode.Load() == kOneShotRightButton) {
-        QueueForUtility(context, kRightClickDone, sizeof(kRightClickDone));
+        // The one-shot right click is over: the utility shows the left button again.
+        QueueForUtility(context, kLeftButtonBackNotification, sizeof(kLeftButtonBackNotification));
         context->ButtonMode.Exchange(kLeftButton);
     }
     context->LastReportedX.Store(x);

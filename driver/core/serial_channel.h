@@ -13,13 +13,6 @@
 
 namespace orv::driver {
 
-// Controller commands the driver sends itself (after the lead byte 0x11).
-inline constexpr uint8_t kCommandLead = 0x11;
-inline constexpr uint8_t kProbeCommand = 0x11;
-inline constexpr uint8_t kStartCommand = 0x41;
-inline constexpr uint8_t kStopCommand = 0x40;
-inline constexpr uint8_t kAcknowledgement = 0x06;
-
 // Tries the reader thread makes to open and probe the port before it gives up.
 inline constexpr uint16_t kReconnectAttempts = 10;
 

@@ -8,24 +8,9 @@ namespace orv::driver {
 
 namespace {
 
-// Kind bytes of the controller's frames.
-constexpr uint8_t kLoneByte = 0x11;     // a lone 0x11, swallowed
-constexpr uint8_t kRangeReply = 0x22;   // reply to command 0x22: a range of sensor triples
-constexpr uint8_t kSensorReply = 0x24;  // '$': sensor status, a 16-bit count of triples
-constexpr uint8_t kReply3 = 0x33;       // '3'
-constexpr uint8_t kReply4 = 0x34;       // '4', also an answer to command '3'
-constexpr uint8_t kBeacon = 0x42;       // 'B': the controller asks for an answer
-constexpr uint8_t kInfoReply = 0x55;    // 'U'
-constexpr uint8_t kSilentAck = 0xD7;    // acknowledgement the driver ignores
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint32_t kTouchReportLength = 10;
-
-// What the driver answers to a 'B' frame.
-constexpr uint8_t kBeaconAnswer[] = {0x11, 0x42, 0x06};
-
-bool IsAcknowledgement(uint8_t byte) {
-    return (byte & 0xF0) == 0xD0 && (byte & 0x07) != 0;
-}
+// The acknowledgement of the touch-mode command that turns every report on: nothing for the
+// utility, which does not wait for it.
+constexpr uint8_t kEverythingAcknowledgement = kTouchModeEverythingCommand;
 
 bool IsTouchKind(uint8_t byte) {
     return byte == kTouchPress || byte == kTouchMove || byte == kTouchRelease;
@@ -64,53 +49,63 @@ bool BeginOneByteFrame(DeviceContext* context) {
     return true;
 }
 
-// Returns whether the byte is to be looked at again.
+// The first byte of a frame says what the frame is and how long. Replies are taken only when
+// they answer the command last written (LastCommand byte 1); one that answers nothing is dropped
+// at its kind byte. Returns whether the byte is to be looked at again.
 bool OnKindByte(DeviceContext* context, uint8_t byte) {
     const uint8_t command = context->LastCommand[1].Load();
     switch (byte) {
-        case kLoneByte:
-        case kBeacon:
+        case kLeadFrame:    // 0x11, the lead of an echo or acknowledgement: a one-byte frame
+        case kBeaconFrame:  // 'B': the controller wants kBeaconAnswer
             return BeginOneByteFrame(context);
-        case kRangeReply:
-            if (command != kRangeReply) {
+        case kShortSensorStatusReply:
+            // 0x22: 3 bytes for each sensor of the range the short request named.
+            if (command != kShortSensorStatusCommand) {
                 break;
             }
             {
-                const int64_t first = context->LastCommand[2].Load();
-                const int64_t last = context->LastCommand[3].Load();
-                BeginBody(context, byte, 3 * (last - first) + 4);
+                BeginBody(context, byte,
+                          ShortSensorStatusReplyLength(context->LastCommand[2].Load(),
+                                                       context->LastCommand[3].Load()));
             }
             return false;
-        case kSensorReply:
+        case kWideSensorStatusReply:
+            // '$': its length follows from the 16-bit sensor count in the next two bytes.
             context->ExpectedLength = 0;
             StoreByte(context, byte);
             context->ParseState = Count;
             return false;
-        case kReply3:
-        case kReply4:
-            if (command != kReply3) {
+        case kResolutionReply:
+        case kWideResolutionReply:
+            // '3' or '4': sensor counts in one or two bytes each; both answer command '3'.
+            if (command != kResolutionCommand) {
                 break;
             }
-            BeginBody(context, byte, byte == kReply3 ? 6 : 8);
+            BeginBody(
+                context, byte,
+                byte == kResolutionReply ? kResolutionReplyLength : kWideResolutionReplyLength);
             return false;
-        case kInfoReply:
-            if (command != kInfoReply) {
+        case kInformationReply:
+            // 'U': version, checksum and model name.
+            if (command != kInformationCommand) {
                 break;
             }
-            BeginBody(context, byte, 20);
+            BeginBody(context, byte, kInformationReplyLength);
             return false;
         case kTouchPress:
         case kTouchMove:
         case kTouchRelease:
+            // A touch report: kind, raw X and raw Y as four hex digits each, carriage return.
             BeginBody(context, byte, kTouchReportLength);
             return false;
         default:
-            if (IsAcknowledgement(byte) && byte == command) {
+            // The echo of the touch-mode command last sent is a one-byte acknowledgement.
+            if (IsTouchModeAcknowledgement(byte) && byte == command) {
                 return BeginOneByteFrame(context);
             }
             break;
     }
-    context->ParseState = Idle;  // dropped
+    context->ParseState = Idle;  // no frame starts with it, or an answer to no command: dropped
     return false;
 }
 
@@ -122,9 +117,9 @@ void OnCountByte(DeviceContext* context, uint8_t byte) {
     if (context->ExpectedLength < 2) {
         return;
     }
-    const uint32_t sensors =
-        uint32_t{context->FrameBuffer[1]} | (uint32_t{context->FrameBuffer[2]} << 8);
-    const int64_t length = 3 * (int64_t{sensors} + 1);
+    const uint16_t sensors =
+        static_cast<uint16_t>(context->FrameBuffer[1] | (context->FrameBuffer[2] << 8));
+    const int64_t length = WideSensorStatusReplyLength(sensors);
     if (length > kFrameBufferSize) {
         context->ParseState = Idle;  // see BeginBody
         return;
@@ -150,13 +145,13 @@ void OnBodyByte(DeviceContext* context, uint8_t byte) {
 // The kind that survives the touch mode filter, or 0 when the report is suppressed.
 uint8_t FilterTouchKind(int32_t touchMode, uint8_t kind) {
     switch (touchMode) {
-        case 1:
+        case kTouchModePressOnly:
             return kind == kTouchPress ? kind : 0;
-        case 2:
+        case kTouchModeReleaseOnly:
             return kind == kTouchRelease ? kind : 0;
-        case 4:
+        case kTouchModePressAndRelease:
             return kind == kTouchMove ? 0 : kind;
-        case 5:
+        case kTouchModeMoveOnly:
             return kind == kTouchMove ? kind : 0;
         default:
             return kind;
@@ -164,7 +159,7 @@ uint8_t FilterTouchKind(int32_t touchMode, uint8_t kind) {
 }
 
 void HandleTouchReport(DeviceContext* context, const uint8_t* frame, uint32_t length) {
-    if (length < kTouchReportLength || frame[9] != kCarriageReturn) {
+    if (length < kTouchReportLength || frame[kTouchReportEnd] != kFrameEnd) {
         return;
     }
     const uint8_t kind = FilterTouchKind(context->Settings.TouchMode.Load(), frame[0]);
@@ -181,7 +176,8 @@ void HandleTouchReport(DeviceContext* context, const uint8_t* frame, uint32_t le
     if (context->Settings.LogonSecurity.Load() != 0 && g_Driver.TouchEnabled.Load() == 0) {
         return;
     }
-    MapTouch(context, kind, DecodeHexWord(frame + 1), DecodeHexWord(frame + 5));
+    MapTouch(context, kind, DecodeHexWord(frame + kTouchReportXDigits),
+             DecodeHexWord(frame + kTouchReportYDigits));
 }
 
 void AnswerBeacon(DeviceContext* context) {
@@ -224,7 +220,7 @@ void ParseInput(DeviceContext* context, const uint8_t* bytes, uint32_t count) {
             case Idle:
                 context->CollectedLength = 0;
                 context->ParseState = KindByte;
-                again = byte != kLoneByte;
+                again = byte != kCommandLead;  // a 0x11 before a frame is swallowed
                 break;
             case KindByte:
                 again = OnKindByte(context, byte);
@@ -251,10 +247,10 @@ void HandleFrame(DeviceContext* context, const uint8_t* frame, uint32_t length) 
         return;
     }
     const uint8_t kind = frame[0];
-    if (kind == kLoneByte || kind == kSilentAck) {
+    if (kind == kLeadFrame || kind == kEverythingAcknowledgement) {
         return;
     }
-    if (kind == kBeacon) {
+    if (kind == kBeaconFrame) {
         AnswerBeacon(context);
         return;
     }
@@ -262,6 +258,7 @@ void HandleFrame(DeviceContext* context, const uint8_t* frame, uint32_t length) 
         HandleTouchReport(context, frame, length);
         return;
     }
+    // Replies to commands and acknowledgements of touch modes: the utility's to read.
     QueueForUtility(context, frame, length);
 }
 

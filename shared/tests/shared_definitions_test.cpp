@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "orv/control_codes.h"
+#include "orv/controller_protocol.h"
 #include "orv/nt_status.h"
 #include "orv/registry_values.h"
 
@@ -47,6 +49,27 @@ TEST(RegistryValues, NamesFollowTheReadingOrder) {
     for (unsigned i = 0; i < std::size(orv::kMode1ValueNamesA); ++i) {
         const std::u16string wide = orv::kMode1ValueNames[i];
         EXPECT_EQ(std::string(wide.begin(), wide.end()), orv::kMode1ValueNamesA[i]);
+    }
+}
+
+// The utility's touch-mode table: |TouchMode - 1| modulo 6 into D1 D4 D7 D5 D2 D7.
+TEST(ControllerProtocol, TouchModeCommandFollowsTheTable) {
+    struct Row {
+        int32_t touchMode;
+        uint8_t command;
+    };
+    const Row rows[] = {{1, 0xD1},  {2, 0xD4},  {3, 0xD7},         {4, 0xD5},
+                        {5, 0xD2},  {6, 0xD7},  {0, 0xD4},         {7, 0xD1},
+                        {-1, 0xD7}, {13, 0xD1}, {INT32_MIN, 0xD5}, {INT32_MAX, 0xD1}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(orv::TouchModeCommand(row.touchMode), row.command) << row.touchMode;
+    }
+}
+
+TEST(ControllerProtocol, AcknowledgementsAreTouchModeBytesWithReportBits) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const bool expected = byte >= 0xD1 && byte <= 0xDF && byte != 0xD8;
+        EXPECT_EQ(orv::IsTouchModeAcknowledgement(static_cast<uint8_t>(byte)), expected) << byte;
     }
 }
 
