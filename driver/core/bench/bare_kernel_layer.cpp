@@ -56,8 +56,8 @@ void* AllocateFromLookasideList(LookasideList* list) {
     auto* head = static_cast<FreeBlock*>(__atomic_load_n(&list->Free, __ATOMIC_ACQUIRE));
     while (head != nullptr) {
         void* expected = head;
-        if (__atomic_compare_exchange_n(&list->Free, &expected, head->Next, false,
-                                        __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+        if (__atomic_compare_exchange_n(&list->Free, &expected, head->Next, false, __ATOMIC_ACQ_REL,
+                                        __ATOMIC_ACQUIRE)) {
             return head;
         }
         head = static_cast<FreeBlock*>(expected);

@@ -22,8 +22,8 @@ struct ClassQueue {
 };
 ClassQueue g_classQueue;
 
-void ClassService(kernel::DeviceObject*, kernel::MouseInputData* start,
-                  kernel::MouseInputData* end, uint32_t* consumed) {
+void ClassService(kernel::DeviceObject*, kernel::MouseInputData* start, kernel::MouseInputData* end,
+                  uint32_t* consumed) {
     uint32_t count = 0;
     for (kernel::MouseInputData* record = start; record < end; ++record, ++count) {
         g_classQueue.Records[g_classQueue.Next++ % 64] = *record;
