@@ -1,0 +1,13 @@
+// What a headless window shows, drawn into a bitmap: the window's face and each shown control
+// in a plain classic look (text in the built-in font), picture areas with what the program drew.
+#pragma once
+
+#include "utility/windows/bitmap.h"
+#include "utility/windows/form.h"
+
+namespace orv::sim::forms {
+
+// The window's client area.
+orv::forms::Bitmap pictureOfForm(orv::forms::Form& form);
+
+}  // namespace orv::sim::forms

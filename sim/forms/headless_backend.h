@@ -1,0 +1,69 @@
+// The headless backend of the form model: windows kept as state in memory, the program's drawing
+// in RGB bitmaps a test reads pixel by pixel, menus that pop up recorded for the user to choose.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "utility/windows/bitmap.h"
+#include "utility/windows/bitmap_canvas.h"
+#include "utility/windows/form.h"
+#include "utility/windows/form_peer.h"
+
+namespace orv::sim::forms {
+
+using orv::forms::Bitmap;
+using orv::forms::Control;
+using orv::forms::Form;
+
+class HeadlessPeer final : public orv::forms::FormPeer {
+public:
+    explicit HeadlessPeer(Form& form) : form_(form) {}
+
+    void formChanged(orv::forms::FormProperty property) override;
+    void controlChanged(Control& control, orv::forms::ControlProperty property) override;
+    void focusChanged(Control* /*focused*/) override {}
+    orv::forms::Canvas& drawingCanvas(Control* picture) override;
+    void refresh(Control* picture) override;
+    void popupMenu(Control& menu, orv::forms::Point at) override;
+
+    // What a picture area (or the form, for null) shows: the kept drawing with the paint event
+    // drawn over it.
+    Bitmap picture(Control* picture);
+    int refreshes(Control* picture) const;
+    Control* openMenu() const { return openMenu_; }
+    void closeMenu() { openMenu_ = nullptr; }
+
+private:
+    struct Surface {
+        Bitmap image;
+        std::unique_ptr<orv::forms::BitmapCanvas> canvas;
+        int refreshes = 0;
+    };
+    Surface& surface(Control* picture);
+    orv::forms::Size sizeOf(Control* picture) const;
+
+    Form& form_;
+    std::map<Control*, Surface> surfaces_;
+    Control* openMenu_ = nullptr;
+};
+
+class HeadlessBackend final : public orv::forms::Backend {
+public:
+    std::unique_ptr<orv::forms::FormPeer> createPeer(Form& form) override;
+    void screenPointerChanged(orv::forms::Pointer pointer) override {
+        pointers_.push_back(pointer);
+    }
+
+    // Every screen pointer the program set, in order.
+    const std::vector<orv::forms::Pointer>& pointerHistory() const { return pointers_; }
+
+private:
+    std::vector<orv::forms::Pointer> pointers_;
+};
+
+HeadlessPeer* headlessPeer(Form& form);
+
+}  // namespace orv::sim::forms

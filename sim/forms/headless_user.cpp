@@ -1,0 +1,390 @@
+#include "sim/forms/headless_user.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "sim/forms/form_picture.h"
+#include "sim/forms/headless_backend.h"
+#include "sim/forms/png_file.h"
+
+namespace orv::sim::forms {
+
+using orv::forms::Control;
+using orv::forms::ControlKind;
+using orv::forms::Form;
+using orv::forms::Point;
+
+namespace {
+
+std::optional<int> number(std::string_view text) {
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::string nameOf(const Form& form, const Control* control) {
+    return control == nullptr ? form.name() : form.name() + "." + control->fullName();
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+                break;
+        }
+    }
+    return out + "\"";
+}
+
+std::optional<HeadlessUser::Target> HeadlessUser::resolve(std::string_view target,
+                                                          std::string* error) const {
+    const auto dot = target.find('.');
+    const auto formName = target.substr(0, dot);
+    Form* form = app_.find(formName);
+    if (form == nullptr) {
+        *error = "no window " + std::string(formName);
+        return std::nullopt;
+    }
+    if (dot == std::string_view::npos)
+        return Target{form, nullptr, -1};
+    auto rest = target.substr(dot + 1);
+    int index = -1;
+    if (!rest.empty() && rest.back() == ')') {
+        const auto open = rest.find('(');
+        const auto inside = open == std::string_view::npos
+                                ? std::nullopt
+                                : number(rest.substr(open + 1, rest.size() - open - 2));
+        if (!inside || *inside < 0) {
+            *error = "bad control index in " + std::string(target);
+            return std::nullopt;
+        }
+        index = *inside;
+        rest = rest.substr(0, open);
+    }
+    if (Control* control = form->find(rest, index))
+        return Target{form, control, -1};
+    // A page of a tab control: "Tab_Menu(3)".
+    Control* tabs = index >= 0 ? form->find(rest, -1) : nullptr;
+    if (tabs != nullptr && tabs->kind() == ControlKind::TabControl) {
+        if (index >= static_cast<int>(tabs->items().size())) {
+            *error = nameOf(*form, tabs) + " has no page " + std::to_string(index);
+            return std::nullopt;
+        }
+        return Target{form, tabs, index};
+    }
+    *error = form->name() + " has no control " + std::string(target.substr(dot + 1));
+    return std::nullopt;
+}
+
+std::string HeadlessUser::refusal(const Target& target) const {
+    const std::string name = nameOf(*target.form, target.control);
+    if (!target.form->visible())
+        return target.form->name() + " is not shown";
+    if (!target.form->takesInput())
+        return target.form->name() + " takes no input";
+    if (target.control == nullptr)
+        return {};
+    if (!target.control->shown())
+        return name + " is hidden";
+    if (!target.control->usable())
+        return name + " is disabled";
+    return {};
+}
+
+std::string HeadlessUser::click(std::string_view text) {
+    std::string error;
+    const auto target = resolve(text, &error);
+    if (!target)
+        return error;
+    if (target->control != nullptr && target->control->kind() == ControlKind::Menu) {
+        // A menu entry is chosen from its menu, which must be open (or be in a shown window's
+        // menu bar).
+        Control* top = target->control;
+        while (top->container() != nullptr)
+            top = top->container();
+        HeadlessPeer* peer = headlessPeer(*target->form);
+        const bool open = peer != nullptr && peer->openMenu() == top;
+        if (!open && !(top->visible() && target->form->takesInput())) {
+            return nameOf(*target->form, top) + " is not open";
+        }
+        if (!target->control->enabled())
+            return nameOf(*target->form, target->control) + " is disabled";
+        if (peer != nullptr)
+            peer->closeMenu();
+        if (target->control->on.click)
+            target->control->on.click();
+        return {};
+    }
+    if (auto refused = refusal(*target); !refused.empty())
+        return refused;
+    if (target->control == nullptr) {
+        target->form->userClick(Point{});
+        return {};
+    }
+    app_.activate(*target->form);
+    if (target->page >= 0) {
+        target->control->setValue(target->page);
+        return {};
+    }
+    target->control->userClick();
+    return {};
+}
+
+std::string HeadlessUser::set(std::string_view text, std::string_view value) {
+    std::string error;
+    const auto target = resolve(text, &error);
+    if (!target)
+        return error;
+    if (target->control == nullptr)
+        return "a window has no value";
+    if (auto refused = refusal(*target); !refused.empty())
+        return refused;
+    Control& control = *target->control;
+    const std::string name = nameOf(*target->form, &control);
+    app_.activate(*target->form);
+    switch (control.kind()) {
+        case ControlKind::Slider:
+        case ControlKind::ScrollBar:
+        case ControlKind::TabControl:
+        case ControlKind::CheckBox: {
+            const auto n = number(value);
+            if (!n)
+                return name + ": not a number: " + std::string(value);
+            if (control.kind() == ControlKind::CheckBox && *n != 0 && *n != 1) {
+                return name + ": a check box takes 0 or 1";
+            }
+            if (control.kind() == ControlKind::TabControl &&
+                (*n < 0 || *n >= static_cast<int>(control.items().size()))) {
+                return name + " has no page " + std::string(value);
+            }
+            control.setFocus();
+            control.setValue(*n);
+            return {};
+        }
+        case ControlKind::OptionButton:
+            if (value != "1")
+                return name + ": an option is selected with 1";
+            control.setFocus();
+            control.setValue(1);
+            return {};
+        case ControlKind::DropDownList:
+        case ControlKind::ListView: {
+            const bool list = control.kind() == ControlKind::ListView;
+            const int count =
+                static_cast<int>(list ? control.rows().size() : control.items().size());
+            int entry = -1;
+            if (!value.empty() && value[0] == '#') {
+                const auto n = number(value.substr(1));
+                if (!n || *n < 0 || *n >= count)
+                    return name + " has no entry " + std::string(value);
+                entry = *n;
+            } else {
+                for (int i = 0; i < count && entry < 0; ++i) {
+                    const auto& shown =
+                        list ? (control.rows()[static_cast<std::size_t>(i)].cells.empty()
+                                    ? std::string()
+                                    : control.rows()[static_cast<std::size_t>(i)].cells[0])
+                             : control.items()[static_cast<std::size_t>(i)];
+                    if (shown == value)
+                        entry = i;
+                }
+                if (entry < 0)
+                    return name + " has no entry " + quoted(value);
+            }
+            control.setFocus();
+            if (list && control.value() == entry) {
+                // Clicking the selected row again reports it again.
+                if (control.on.itemClick)
+                    control.on.itemClick(entry);
+                return {};
+            }
+            control.setValue(entry);
+            return {};
+        }
+        case ControlKind::TextBox:
+            if (control.readOnly())
+                return name + " is read-only";
+            control.setFocus();
+            control.setText(std::string(value));
+            return {};
+        default:
+            return name + ": a " + std::string(orv::forms::kindName(control.kind())) +
+                   " has no value to set";
+    }
+}
+
+std::string HeadlessUser::focus(std::string_view text) {
+    std::string error;
+    const auto target = resolve(text, &error);
+    if (!target)
+        return error;
+    if (target->control == nullptr) {
+        if (auto refused = refusal(*target); !refused.empty())
+            return refused;
+        app_.activate(*target->form);
+        return {};
+    }
+    if (auto refused = refusal(*target); !refused.empty())
+        return refused;
+    app_.activate(*target->form);
+    if (!target->control->setFocus())
+        return nameOf(*target->form, target->control) + " takes no focus";
+    return {};
+}
+
+std::string HeadlessUser::key(std::string_view formName, std::string_view key) {
+    std::string error;
+    const auto target = resolve(formName, &error);
+    if (!target)
+        return error;
+    const auto stroke = orv::forms::parseKeyStroke(key);
+    if (!stroke)
+        return "unknown key " + std::string(key);
+    if (auto refused = refusal(*target); !refused.empty())
+        return refused;
+    app_.activate(*target->form);
+    target->form->userKey(*stroke);
+    return {};
+}
+
+std::string HeadlessUser::dblclick(std::string_view text, std::optional<Point> at) {
+    std::string error;
+    const auto target = resolve(text, &error);
+    if (!target)
+        return error;
+    if (auto refused = refusal(*target); !refused.empty())
+        return refused;
+    app_.activate(*target->form);
+    if (target->control == nullptr) {
+        target->form->userDblClick(at.value_or(Point{}));
+        return {};
+    }
+    const auto& b = target->control->bounds();
+    target->control->userDblClick(at.value_or(Point{b.width / 2, b.height / 2}));
+    return {};
+}
+
+std::string HeadlessUser::mouse(std::string_view text, bool down, std::optional<Point> at) {
+    std::string error;
+    const auto target = resolve(text, &error);
+    if (!target)
+        return error;
+    if (auto refused = refusal(*target); !refused.empty())
+        return refused;
+    if (down)
+        app_.activate(*target->form);
+    if (target->control == nullptr) {
+        target->form->userMouse(down, at.value_or(Point{}));
+        return {};
+    }
+    const auto& b = target->control->bounds();
+    target->control->userMouse(down, at.value_or(Point{b.width / 2, b.height / 2}));
+    return {};
+}
+
+std::string HeadlessUser::closeBox(std::string_view formName) {
+    std::string error;
+    const auto target = resolve(formName, &error);
+    if (!target)
+        return error;
+    if (auto refused = refusal(*target); !refused.empty())
+        return refused;
+    if (!target->form->controlBox())
+        return target->form->name() + " has no close box";
+    target->form->userClose();
+    return {};
+}
+
+std::string HeadlessUser::picture(std::string_view text, const std::string& path) {
+    std::string error;
+    const auto target = resolve(text, &error);
+    if (!target)
+        return error;
+    orv::forms::Bitmap shown;
+    if (target->control == nullptr) {
+        shown = pictureOfForm(*target->form);
+    } else if (target->control->kind() == ControlKind::Picture) {
+        shown = headlessPeer(*target->form)->picture(target->control);
+    } else {
+        return nameOf(*target->form, target->control) + " is not a picture area";
+    }
+    if (!writePng(shown, path, &error))
+        return error;
+    return {};
+}
+
+std::vector<std::string> HeadlessUser::dump(std::string_view formName, std::string* error) const {
+    std::vector<std::string> lines;
+    Form* form = app_.find(formName);
+    if (form == nullptr) {
+        if (error != nullptr)
+            *error = "no window " + std::string(formName);
+        return lines;
+    }
+    for (const auto& owned : form->controls()) {
+        const Control& c = *owned;
+        std::string line = "app control " + nameOf(*form, &c) + " caption=" + quoted(c.caption()) +
+                           " enabled=" + (c.enabled() ? "1" : "0") +
+                           " visible=" + (c.visible() ? "1" : "0");
+        switch (c.kind()) {
+            case ControlKind::CheckBox:
+            case ControlKind::OptionButton:
+            case ControlKind::Menu:
+                line += " checked=" + std::to_string(c.value());
+                break;
+            case ControlKind::Slider:
+            case ControlKind::ScrollBar:
+            case ControlKind::TabControl:
+            case ControlKind::ListView:
+                line += " value=" + std::to_string(c.value());
+                break;
+            case ControlKind::DropDownList:
+                line += " value=" + std::to_string(c.value()) + " text=" + quoted(c.text());
+                break;
+            case ControlKind::TextBox:
+                line += " text=" + quoted(c.text());
+                break;
+            default:
+                break;
+        }
+        if (!c.tag().empty())
+            line += " tag=" + quoted(c.tag());
+        if (c.kind() == ControlKind::ListView) {
+            for (const auto& row : c.rows()) {
+                std::string joined;
+                for (std::size_t i = 0; i < row.cells.size(); ++i) {
+                    if (i > 0)
+                        joined += '|';
+                    joined += row.cells[i];
+                }
+                line += " item=" + quoted(joined);
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace orv::sim::forms
