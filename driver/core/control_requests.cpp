@@ -1,33 +1,49 @@
 #include "driver/core/control_requests.h"
 
 #include "driver/core/mouse_report.h"
+#include "driver/core/queue_node.h"
 #include "driver/core/serial_channel.h"
 #include "driver/core/settings.h"
 #include "driver/core/utility_queue.h"
-#include "driver/kernel/io.h"
+#include "driver/kernel/requests.h"
 #include "orv/control_codes.h"
 
 namespace orv::driver {
 
 namespace {
 
-NtStatus Complete(kernel::Request* request, NtStatus status, uintptr_t information = 0) {
-    kernel::CompleteRequest(request, status, information);
-    return status;
+constexpr ControlResult Done(NtStatus status, uintptr_t information = 0) {
+    return {status, information, nullptr};
 }
+
+// A device-control request's buffers. With buffered I/O input and output share one system
+// buffer as large as the larger of the two, so writing the output overwrites the input.
+struct ControlCall {
+    kernel::Request* Request;
+    const uint8_t* Input;
+    uint32_t InputLength;
+    uint8_t* Output;
+    uint32_t OutputLength;
+};
+
+using ControlHandler = ControlResult (*)(DeviceContext* context, const ControlCall& call);
+
+// One control code: the sizes its request must have, checked before its handler runs, and the
+// handler. A request below them is refused with STATUS_INVALID_PARAMETER.
+struct ControlRequestEntry {
+    uint32_t Code;
+    // Input bytes the request must carry.
+    uint32_t MinimumInput;
+    // Bytes the system buffer must hold, the larger of input and output: room for a one-byte
+    // answer, or the one input byte, whichever the caller gave.
+    uint32_t MinimumBuffer;
+    ControlHandler Handle;
+};
 
 // The COM number a port request carries in its first input byte: 1..99, else 0.
-int32_t PortNumber(kernel::Request* request) {
-    const auto* input = static_cast<const uint8_t*>(kernel::RequestInputBuffer(request));
-    if (input == nullptr || kernel::RequestInputLength(request) < 1) {
-        return 0;
-    }
-    return input[0] >= 1 && input[0] <= 99 ? input[0] : 0;
-}
-
-bool HasSystemBuffer(kernel::Request* request) {
-    return kernel::RequestInputBuffer(request) != nullptr &&
-           (kernel::RequestInputLength(request) > 0 || kernel::RequestOutputLength(request) > 0);
+int32_t PortNumber(const ControlCall& call) {
+    const uint8_t n = call.Input[0];
+    return n >= 1 && n <= 99 ? n : 0;
 }
 
 void SetCalibrationMode(DeviceContext* context, int32_t on) {
@@ -36,16 +52,11 @@ void SetCalibrationMode(DeviceContext* context, int32_t on) {
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
 }
 
-// Touch enable and disable answer with one byte: the state now.
-NtStatus SetTouchEnabled(kernel::Request* request, int32_t enabled) {
-    if (!HasSystemBuffer(request)) {
-        return Complete(request, STATUS_INVALID_PARAMETER);
-    }
+// Touch enable and disable answer with one byte, the state now, when the caller gave room for it.
+ControlResult SetTouchEnabled(const ControlCall& call, int32_t enabled) {
     g_Driver.TouchEnabled.Exchange(enabled);
-    auto* output = static_cast<uint8_t*>(kernel::RequestOutputBuffer(request));
-    output[0] = static_cast<uint8_t>(g_Driver.TouchEnabled.Load() & 1);
-    // Never claim more output than the caller has room for.
-    return Complete(request, STATUS_SUCCESS, kernel::RequestOutputLength(request) >= 1 ? 1 : 0);
+    call.Output[0] = static_cast<uint8_t>(g_Driver.TouchEnabled.Load() & 1);
+    return Done(STATUS_SUCCESS, call.OutputLength >= 1 ? 1 : 0);
 }
 
 void Wait(uint8_t milliseconds) {
@@ -58,50 +69,164 @@ void Wait(uint8_t milliseconds) {
     }
 }
 
-NtStatus MousEvent(DeviceContext* context, kernel::Request* request) {
-    const auto* input = static_cast<const uint8_t*>(kernel::RequestInputBuffer(request));
-    if (input == nullptr || kernel::RequestInputLength(request) < 8) {
-        return Complete(request, STATUS_INVALID_PARAMETER);
-    }
-    const auto x = static_cast<uint16_t>(input[0] | (input[1] << 8));
-    const auto y = static_cast<uint16_t>(input[2] | (input[3] << 8));
-    const auto step = static_cast<int16_t>(static_cast<uint16_t>(input[6] | (input[7] << 8)));
-    SyntheticDrag(context, x, y, input[4], input[5], step);
-    return Complete(request, STATUS_SUCCESS);
+// ---- the handlers, in the order of their function numbers
+
+ControlResult MousEvent(DeviceContext* context, const ControlCall& call) {
+    MousEventInput drag;
+    CopyBytes(&drag, call.Input, sizeof(drag));  // the system buffer need not be aligned for it
+    SyntheticDrag(context, drag.X, drag.Y, drag.DelayMs, drag.Steps, drag.Step);
+    return Done(STATUS_SUCCESS);
 }
 
-NtStatus WriteToComport(DeviceContext* context, kernel::Request* request) {
-    const auto* input = static_cast<const uint8_t*>(kernel::RequestInputBuffer(request));
-    const uint32_t length = kernel::RequestInputLength(request);
-    if (input == nullptr || length == 0) {
-        return Complete(request, STATUS_INVALID_PARAMETER);
-    }
-    // A buffer of this request's own: two requests at once must not mix their bytes.
-    uint8_t command[9];
-    const uint32_t used = length < 8 ? length : 8;
-    command[0] = kCommandLead;
-    for (uint32_t i = 0; i < used; ++i) {
-        command[1 + i] = input[i];
-    }
-    return Complete(request, SendBytes(context, command, used + 1));
+ControlResult VendorRequest(DeviceContext* context, const ControlCall& call) {
+    return Done(SendBytes(context, call.Input, call.InputLength));
 }
 
-NtStatus WaitInt(DeviceContext* context, kernel::Request* request) {
+ControlResult ResetPipe(DeviceContext*, const ControlCall&) {
+    return Done(STATUS_INVALID_DEVICE_REQUEST);  // known to the utility, served by no one
+}
+
+ControlResult WaitInt(DeviceContext* context, const ControlCall& call) {
     if (context->ParkedCount.Decrement() >= 0) {
-        return Complete(request, STATUS_SUCCESS);
+        return Done(STATUS_SUCCESS);
     }
     context->ParkedCount.Increment();
-    return ParkUtilityRequest(context, request);
+    return Done(ParkUtilityRequest(context, call.Request));
+}
+
+ControlResult CalibStart(DeviceContext* context, const ControlCall&) {
+    SetCalibrationMode(context, 1);
+    return Done(STATUS_SUCCESS);
+}
+
+// Runs once IOCTL_CALIB_END is completed: the settings the utility has just written take effect,
+// and the touch reports go to the mouse again.
+void ReloadAfterCalibration(DeviceContext* context) {
+    LoadSettings(context);
+    SetCalibrationMode(context, 0);
+}
+
+ControlResult CalibEnd(DeviceContext*, const ControlCall&) {
+    // The utility is answered first and goes on at once; the reload follows on this thread.
+    return {STATUS_SUCCESS, 0, ReloadAfterCalibration};
+}
+
+ControlResult StartInt(DeviceContext* context, const ControlCall&) {
+    const NtStatus status = IssueRead(context);
+    return Done(NtSuccess(status) || status == STATUS_DEVICE_BUSY ? STATUS_SUCCESS : status);
+}
+
+ControlResult StopInt(DeviceContext* context, const ControlCall&) {
+    CancelRead(context);
+    return Done(STATUS_SUCCESS);
+}
+
+ControlResult TouchDisable(DeviceContext*, const ControlCall& call) {
+    return SetTouchEnabled(call, 0);
+}
+
+ControlResult TouchEnable(DeviceContext*, const ControlCall& call) {
+    return SetTouchEnabled(call, 1);
+}
+
+ControlResult OpenComport(DeviceContext* context, const ControlCall& call) {
+    const int32_t port = PortNumber(call);
+    return Done(port == 0 ? STATUS_INVALID_PARAMETER : OpenPort(context, port));
+}
+
+ControlResult CloseComport(DeviceContext* context, const ControlCall&) {
+    CancelRead(context);
+    ReleasePort(context);
+    return Done(STATUS_SUCCESS);
+}
+
+ControlResult WriteToComport(DeviceContext* context, const ControlCall& call) {
+    // A buffer of this request's own: two requests at once must not mix their bytes.
+    uint8_t command[9];
+    const uint32_t used = call.InputLength < 8 ? call.InputLength : 8;
+    command[0] = kCommandLead;
+    CopyBytes(command + 1, call.Input, used);
+    return Done(SendBytes(context, command, used + 1));
+}
+
+ControlResult ReadFromComport(DeviceContext* context, const ControlCall&) {
+    const NtStatus status = IssueRead(context);
+    return Done(status == STATUS_PENDING ? STATUS_SUCCESS : status);
+}
+
+ControlResult InitComport(DeviceContext* context, const ControlCall&) {
+    return Done(ConfigurePort(context));
+}
+
+ControlResult TouchDetect(DeviceContext* context, const ControlCall& call) {
+    const int32_t port = PortNumber(call);
+    if (port == 0) {
+        return Done(STATUS_INVALID_PARAMETER);
+    }
+    return Done(ProbeController(context, port) == STATUS_SUCCESS ? STATUS_SUCCESS
+                                                                 : STATUS_DEVICE_NOT_CONNECTED);
+}
+
+ControlResult PortDetect(DeviceContext* context, const ControlCall& call) {
+    const int32_t port = PortNumber(call);
+    return Done(port == 0 ? STATUS_INVALID_PARAMETER : SwitchPort(context, port));
+}
+
+ControlResult ButtonSelect(DeviceContext* context, const ControlCall& call) {
+    // 0 selects the left button, 1 the one-shot right button.
+    context->ButtonMode.Exchange((call.Input[0] & 1) + 1);
+    return Done(STATUS_SUCCESS);
+}
+
+constexpr ControlRequestEntry kControlRequests[] = {
+    // code                    input                    buffer  handler
+    {IOCTL_MOUS_EVENT, sizeof(MousEventInput), 0, MousEvent},
+    {IOCTL_VENDOR_REQUEST, 1, 0, VendorRequest},
+    {IOCTL_RESET_PIPE, 0, 0, ResetPipe},
+    {IOCTL_WAITINT, 0, 0, WaitInt},
+    {IOCTL_CALIB_START, 0, 0, CalibStart},
+    {IOCTL_CALIB_END, 0, 0, CalibEnd},
+    {IOCTL_START_INT, 0, 0, StartInt},
+    {IOCTL_STOP_INT, 0, 0, StopInt},
+    {IOCTL_TOUCH_DISABLE, 0, 1, TouchDisable},
+    {IOCTL_TOUCH_ENABLE, 0, 1, TouchEnable},
+    {IOCTL_OPEN_COMPORT, 1, 0, OpenComport},
+    {IOCTL_CLOSE_COMPORT, 0, 0, CloseComport},
+    {IOCTL_WRITE_TO_COMPORT, 1, 0, WriteToComport},
+    {IOCTL_READ_FROM_COMPORT, 0, 0, ReadFromComport},
+    {IOCTL_INIT_COMPORT, 0, 0, InitComport},
+    {IOCTL_TOUCH_DETECT, 1, 0, TouchDetect},
+    {IOCTL_PORT_DETECT, 1, 0, PortDetect},
+    {IOCTL_BUTTON_SELECT, 1, 0, ButtonSelect},
+};
+
+const ControlRequestEntry* FindControlRequest(uint32_t code) {
+    for (const ControlRequestEntry& entry : kControlRequests) {
+        if (entry.Code == code) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+bool SizesFit(const ControlRequestEntry& entry, const ControlCall& call) {
+    if (entry.MinimumInput > 0 &&
+        (call.Input == nullptr || call.InputLength < entry.MinimumInput)) {
+        return false;
+    }
+    const uint32_t buffer =
+        call.InputLength > call.OutputLength ? call.InputLength : call.OutputLength;
+    return entry.MinimumBuffer == 0 || (call.Output != nullptr && buffer >= entry.MinimumBuffer);
 }
 
 }  // namespace
 
-NtStatus ControlCreate(DeviceContext* context, kernel::Request* request) {
+ControlResult ControlCreate(DeviceContext* context, kernel::Request*) {
     context->OpenCount.Increment();
-    return Complete(request, STATUS_SUCCESS);
+    return Done(STATUS_SUCCESS);
 }
 
-NtStatus ControlClose(DeviceContext* context, kernel::Request* request) {
+ControlResult ControlClose(DeviceContext* context, kernel::Request*) {
     // The mouse class keeps one open of its own: at 1 or less the utility has gone.
     if (context->OpenCount.Decrement() <= 1) {
         context->ForwardGate.CompareExchange(0, 1);
@@ -110,10 +235,10 @@ NtStatus ControlClose(DeviceContext* context, kernel::Request* request) {
         kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
         CancelUtilityRead(context);
     }
-    return Complete(request, STATUS_SUCCESS);
+    return Done(STATUS_SUCCESS);
 }
 
-NtStatus ControlCleanup(DeviceContext* context, kernel::Request* request) {
+ControlResult ControlCleanup(DeviceContext* context, kernel::Request* request) {
     // The last handle of a file is gone: a read it left parked can never be collected, and the
     // file's close waits for that read to end. End it as the caller's cancel would.
     kernel::FileObject* file = kernel::RequestFileObject(request);
@@ -122,116 +247,62 @@ NtStatus ControlCleanup(DeviceContext* context, kernel::Request* request) {
         GenericUncacheControlRequest(context->Generic, &context->ParkedRequest);
     kernel::ReleaseSpinLock(&context->CancelLock, previous);
     if (parked != nullptr) {
+        context->ParkedCount.Decrement();
         if (kernel::RequestFileObject(parked) == file) {
-            context->ParkedCount.Decrement();
             kernel::CompleteRequest(parked, STATUS_CANCELLED, 0);
         } else {
             // Another handle's read: it keeps waiting.
-            context->ParkedCount.Decrement();
-            ParkUtilityRequest(context, parked);
+            const NtStatus status = ParkUtilityRequest(context, parked);
+            if (status != STATUS_PENDING) {
+                kernel::CompleteRequest(parked, status, 0);
+            }
         }
     }
-    return Complete(request, STATUS_SUCCESS);
+    return Done(STATUS_SUCCESS);
 }
 
-NtStatus ControlRead(DeviceContext* context, kernel::Request* request) {
+ControlResult ControlRead(DeviceContext* context, kernel::Request* request) {
     if (context->ParkedCount.Load() > 0) {
         // The count says a read waits; the support library's slot says whether one still does.
         // A parked read its caller cancelled was completed by the library, which cannot lower
         // the count: without this every later read would be answered busy.
         if (__atomic_load_n(&context->ParkedRequest, __ATOMIC_ACQUIRE) != nullptr) {
-            return Complete(request, STATUS_DEVICE_BUSY);
+            return Done(STATUS_DEVICE_BUSY);
         }
         context->ParkedCount.Store(0);
     }
     // The utility's first read opens the gate for frames.
     context->ForwardGate.CompareExchange(1, 0);
-    if (CompleteFromQueue(context, request)) {
-        return STATUS_SUCCESS;
+    // A stored frame answers at once; one read carries one frame, cut to the read's buffer.
+    auto* buffer = static_cast<uint8_t*>(kernel::RequestTransferBuffer(request));
+    const uint32_t capacity = buffer != nullptr ? kernel::RequestTransferLength(request) : 0;
+    uint32_t length = 0;
+    if (TakeUtilityFrame(context, buffer, capacity, &length)) {
+        return Done(STATUS_SUCCESS, length);
     }
-    return ParkUtilityRequest(context, request);
+    return Done(ParkUtilityRequest(context, request));
 }
 
-NtStatus ControlDeviceIoControl(DeviceContext* context, kernel::Request* request) {
-    switch (kernel::RequestControlCode(request)) {
-        case IOCTL_MOUS_EVENT:
-            return MousEvent(context, request);
-        case IOCTL_VENDOR_REQUEST: {
-            const auto* input = static_cast<const uint8_t*>(kernel::RequestInputBuffer(request));
-            const uint32_t length = kernel::RequestInputLength(request);
-            if (input == nullptr || length == 0) {
-                return Complete(request, STATUS_INVALID_PARAMETER);
-            }
-            return Complete(request, SendBytes(context, input, length));
-        }
-        case IOCTL_RESET_PIPE:
-            return Complete(request, STATUS_INVALID_DEVICE_REQUEST);
-        case IOCTL_WAITINT:
-            return WaitInt(context, request);
-        case IOCTL_CALIB_START:
-            SetCalibrationMode(context, 1);
-            return Complete(request, STATUS_SUCCESS);
-        case IOCTL_CALIB_END:
-            // The utility is answered first; the reload follows on this thread.
-            Complete(request, STATUS_SUCCESS);
-            LoadSettings(context);
-            SetCalibrationMode(context, 0);
-            return STATUS_SUCCESS;
-        case IOCTL_START_INT: {
-            const NtStatus status = IssueRead(context);
-            return Complete(request, NtSuccess(status) || status == STATUS_DEVICE_BUSY
-                                         ? STATUS_SUCCESS
-                                         : status);
-        }
-        case IOCTL_STOP_INT:
-            CancelRead(context);
-            return Complete(request, STATUS_SUCCESS);
-        case IOCTL_TOUCH_DISABLE:
-            return SetTouchEnabled(request, 0);
-        case IOCTL_TOUCH_ENABLE:
-            return SetTouchEnabled(request, 1);
-        case IOCTL_OPEN_COMPORT: {
-            const int32_t port = PortNumber(request);
-            return Complete(request,
-                            port == 0 ? STATUS_INVALID_PARAMETER : OpenPort(context, port));
-        }
-        case IOCTL_CLOSE_COMPORT:
-            CancelRead(context);
-            ReleasePort(context);
-            return Complete(request, STATUS_SUCCESS);
-        case IOCTL_WRITE_TO_COMPORT:
-            return WriteToComport(context, request);
-        case IOCTL_READ_FROM_COMPORT: {
-            const NtStatus status = IssueRead(context);
-            return Complete(request, status == STATUS_PENDING ? STATUS_SUCCESS : status);
-        }
-        case IOCTL_INIT_COMPORT:
-            return Complete(request, ConfigurePort(context));
-        case IOCTL_TOUCH_DETECT: {
-            const int32_t port = PortNumber(request);
-            if (port == 0) {
-                return Complete(request, STATUS_INVALID_PARAMETER);
-            }
-            return Complete(request, ProbeController(context, port) == STATUS_SUCCESS
-                                         ? STATUS_SUCCESS
-                                         : STATUS_DEVICE_NOT_CONNECTED);
-        }
-        case IOCTL_PORT_DETECT: {
-            const int32_t port = PortNumber(request);
-            return Complete(request,
-                            port == 0 ? STATUS_INVALID_PARAMETER : SwitchPort(context, port));
-        }
-        case IOCTL_BUTTON_SELECT: {
-            const auto* input = static_cast<const uint8_t*>(kernel::RequestInputBuffer(request));
-            if (input == nullptr || kernel::RequestInputLength(request) < 1) {
-                return Complete(request, STATUS_INVALID_PARAMETER);
-            }
-            context->ButtonMode.Exchange((input[0] & 1) + 1);
-            return Complete(request, STATUS_SUCCESS);
-        }
-        default:
-            return Complete(request, STATUS_INVALID_DEVICE_REQUEST);
+ControlResult ControlWrite(DeviceContext*, kernel::Request*) {
+    return Done(STATUS_SUCCESS);  // nothing is written anywhere
+}
+
+ControlResult ControlDeviceIoControl(DeviceContext* context, kernel::Request* request) {
+    const ControlRequestEntry* entry = FindControlRequest(kernel::RequestControlCode(request));
+    if (entry == nullptr) {
+        return Done(STATUS_INVALID_DEVICE_REQUEST);
     }
+    const ControlCall call = {
+        request,
+        static_cast<const uint8_t*>(kernel::RequestInputBuffer(request)),
+        kernel::RequestInputLength(request),
+        static_cast<uint8_t*>(kernel::RequestOutputBuffer(request)),
+        kernel::RequestOutputLength(request),
+    };
+    if (!SizesFit(*entry, call)) {
+        return Done(STATUS_INVALID_PARAMETER);
+    }
+    return entry->Handle(context, call);
 }
 
 void SyntheticDrag(DeviceContext* context, uint16_t x, uint16_t y, uint8_t delayMs, uint8_t steps,

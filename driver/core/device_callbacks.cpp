@@ -33,7 +33,6 @@ kernel::GenericInitRecord MakeInitRecord(DeviceContext* context) {
     record.StartDevice = OnStartDevice;
     record.StopDevice = OnStopDevice;
     record.RemoveDevice = OnRemoveDevice;
-    record.SetFlag = OnStopPending;
     record.DebugName = kernel::LiteralString(kPortDeviceDiagnosticName);
     record.Flags = kernel::kGenericInitFlags;
     record.SaveDeviceContext = OnSaveDeviceContext;
@@ -85,10 +84,6 @@ void OnRemoveDevice(kernel::DeviceObject* device) {
         g_Driver.ControlDevice = nullptr;
     }
     kernel::DeleteDevice(device);
-}
-
-void OnStopPending(kernel::DeviceObject* device) {
-    ContextOf(device)->StopPending.Store(1);
 }
 
 void OnSaveDeviceContext(kernel::DeviceObject* device, kernel::DevicePowerState oldState,

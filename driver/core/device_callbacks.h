@@ -11,7 +11,6 @@ kernel::GenericInitRecord MakeInitRecord(DeviceContext* context);
 NtStatus OnStartDevice(kernel::DeviceObject* device);
 void OnStopDevice(kernel::DeviceObject* device, uint8_t turnOff);
 void OnRemoveDevice(kernel::DeviceObject* device);
-void OnStopPending(kernel::DeviceObject* device);
 void OnSaveDeviceContext(kernel::DeviceObject* device, kernel::DevicePowerState oldState,
                          kernel::DevicePowerState newState, void* handle);
 void OnRestoreDeviceContext(kernel::DeviceObject* device, kernel::DevicePowerState oldState,

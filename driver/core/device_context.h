@@ -21,6 +21,10 @@ using kernel::AtomicWord;
 // than any frame has, and every 0x22 reply. A frame announcing more is dropped (see ParseInput).
 inline constexpr uint32_t kFrameBufferSize = 3 * 2048;
 
+// The priority of the driver's threads (reader, smoothing, output): the lowest real-time one, so
+// that touches are handled before the programs they move the pointer for.
+inline constexpr int32_t kDeviceThreadPriority = 16;
+
 enum ParserState : uint16_t { Idle = 0, Count = 1, KindByte = 2, Body = 3 };
 
 // Values read from `Ser001\Default` and `Ser001\Mode1`. Each is a 32-bit word that a reload may
@@ -131,9 +135,6 @@ struct DeviceContext {
     kernel::SpinLock ReadStateLock;  // guards ReadInProgress, ReaderRunning and CalibrationMode
     int32_t ReadInProgress;
     int32_t ReaderRunning;
-    kernel::SerialBasicSettings SavedBasicSettings;  // what the port had before we configured it
-    kernel::SerialTimeouts SavedTimeouts;
-    kernel::SerialHandflow SavedHandflow;
     kernel::Event DataReady;
     kernel::Event ReaderStop;
     kernel::Thread* ReaderThread;
@@ -162,7 +163,6 @@ struct DeviceContext {
     kernel::DeviceObject* PhysicalDevice;
     kernel::GenericRemoveLock RemoveLock;
     kernel::GenericExtension* Generic;  // the support library's extension, after this context
-    AtomicWord<int32_t> StopPending;    // set by the support library's flag callback; unread
 };
 
 // Values that belong to the driver as a whole rather than to one port device.

@@ -9,8 +9,6 @@ namespace orv::driver {
 
 namespace {
 
-constexpr uint8_t IRP_MN_REMOVE_DEVICE = 0x02;
-
 NtStatus Complete(kernel::Request* request, NtStatus status) {
     kernel::CompleteRequest(request, status, 0);
     return status;
@@ -26,38 +24,41 @@ DeviceContext* PortContextOf(kernel::DeviceObject* device) {
     return static_cast<DeviceContext*>(kernel::DeviceExtension(device));
 }
 
-// The port device's context with its remove lock taken for `request`, or null (the request is
-// then completed with the reason). The driver-wide lock keeps the removal from clearing the
-// context between reading the pointer and taking the lock.
-DeviceContext* AcquirePortContext(kernel::Request* request) {
+// The port device's context with its remove lock taken for `request`, or null with the reason in
+// *status. The driver-wide lock keeps the removal from clearing the context between reading the
+// pointer and taking the lock.
+DeviceContext* AcquirePortContext(kernel::Request* request, NtStatus* status) {
     const kernel::Irql previous = kernel::AcquireSpinLock(&g_Driver.PortContextLock);
     DeviceContext* context = g_Driver.PortContext.Load();
-    NtStatus status = kNoPortDeviceStatus;
+    *status = kNoPortDeviceStatus;
     if (context != nullptr) {
-        status = GenericAcquireRemoveLock(&context->RemoveLock, request);
+        *status = GenericAcquireRemoveLock(&context->RemoveLock, request);
     }
     kernel::ReleaseSpinLock(&g_Driver.PortContextLock, previous);
-    if (context == nullptr || !NtSuccess(status)) {
-        Complete(request, status);
-        return nullptr;
-    }
-    return context;
+    return context != nullptr && NtSuccess(*status) ? context : nullptr;
 }
 
-using ControlHandler = NtStatus (*)(DeviceContext* context, kernel::Request* request);
+using ControlHandler = ControlResult (*)(DeviceContext* context, kernel::Request* request);
 
+// Every request to the control device ends here: served with the port device's context under
+// its remove lock, and completed in this one place with what the handler decided.
 NtStatus ServeControl(kernel::Request* request, ControlHandler handler) {
-    DeviceContext* context = AcquirePortContext(request);
+    NtStatus locked = STATUS_SUCCESS;
+    DeviceContext* context = AcquirePortContext(request, &locked);
     if (context == nullptr) {
-        return kernel::RequestStatus(request);
+        return Complete(request, locked);
     }
-    const NtStatus status = handler(context, request);
+    const ControlResult result = handler(context, request);
+    if (result.Status != STATUS_PENDING) {
+        kernel::CompleteRequest(request, result.Status, result.Information);
+        // After the answer: the caller goes on while this thread finishes the request's work
+        // (IOCTL_CALIB_END's reload).
+        if (result.AfterCompletion != nullptr) {
+            result.AfterCompletion(context);
+        }
+    }
     GenericReleaseRemoveLock(&context->RemoveLock, request);
-    return status;
-}
-
-NtStatus ControlWrite(DeviceContext*, kernel::Request* request) {
-    return Complete(request, STATUS_SUCCESS);
+    return result.Status;
 }
 
 }  // namespace
@@ -146,7 +147,7 @@ NtStatus DispatchPnp(kernel::DeviceObject* device, kernel::Request* request) {
         return Complete(request, STATUS_CANCELLED);
     }
     DeviceContext* context = PortContextOf(device);
-    if (kernel::RequestMinorFunction(request) == IRP_MN_REMOVE_DEVICE) {
+    if (kernel::RequestMinorFunction(request) == kernel::IRP_MN_REMOVE_DEVICE) {
         // From here on the control device no longer serves requests with this context; requests
         // already holding its remove lock finish before the library lets the removal go on.
         const kernel::Irql previous = kernel::AcquireSpinLock(&g_Driver.PortContextLock);

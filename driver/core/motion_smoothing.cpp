@@ -1,15 +1,14 @@
 #include "driver/core/motion_smoothing.h"
 
 #include "driver/core/mouse_report.h"
+#include "driver/core/output_pace.h"
 #include "driver/core/queue_node.h"
 
 namespace orv::driver {
 
 namespace {
 
-constexpr int32_t kThreadPriority = 16;
 constexpr int64_t kSmoothingPollMs = 1;
-constexpr int64_t kOutputPeriodMs = 5;
 
 // Ticks after which the smoothing stops waiting for a segment's next event.
 constexpr uint64_t kLongGapTicks = 240'000'000;
@@ -201,8 +200,10 @@ NtStatus PushSmoothing(DeviceContext* context, uint8_t kind, int32_t x, int32_t 
 }
 
 NtStatus PushOutput(DeviceContext* context, uint8_t kind, int32_t x, int32_t y) {
-    // The output thread delivers in queue order and reads no time.
-    return PushEvent(&context->OutputQueue, kind, x, y, 0);
+    // The system time in milliseconds, low 32 bits: the output thread sees from it how far it
+    // lags behind the smoothing.
+    const auto milliseconds = static_cast<uint64_t>(kernel::QuerySystemTime() / 10'000);
+    return PushEvent(&context->OutputQueue, kind, x, y, milliseconds & 0xFFFF'FFFFu);
 }
 
 bool TakeTouchEvent(LockedQueue* queue, TouchEvent* event) {
@@ -255,7 +256,7 @@ void SmoothingStep(DeviceContext* context, SmoothingMachine* machine) {
 
 void SmoothingThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
-    kernel::SetCurrentThreadPriority(kThreadPriority);
+    kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
     auto* machine = static_cast<SmoothingMachine*>(
         kernel::AllocatePool(kernel::PoolType::Paged, sizeof(SmoothingMachine)));
     if (machine == nullptr) {
@@ -271,10 +272,21 @@ void SmoothingThread(void* argument) {
 
 void OutputThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
-    kernel::SetCurrentThreadPriority(kThreadPriority);
-    while (kernel::WaitForEvent(&context->OutputThread.Stop, kOutputPeriodMs) == STATUS_TIMEOUT) {
+    kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
+    OutputPace pace;
+    StartOutputPace(&pace, kernel::QuerySystemTime());
+    for (;;) {
+        const int64_t waitMs = NextOutputWaitMs(&pace, kernel::QuerySystemTime());
+        if (kernel::WaitForEvent(&context->OutputThread.Stop, waitMs) != STATUS_TIMEOUT) {
+            break;
+        }
         TouchEvent event;
-        if (TakeTouchEvent(&context->OutputQueue, &event)) {
+        if (!TakeTouchEvent(&context->OutputQueue, &event)) {
+            continue;
+        }
+        ReportTouch(context, KindOf(event), event.X, event.Y);
+        if (OutputLags(event.Time, kernel::QuerySystemTime()) &&
+            TakeTouchEvent(&context->OutputQueue, &event)) {
             ReportTouch(context, KindOf(event), event.X, event.Y);
         }
     }

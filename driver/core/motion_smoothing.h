@@ -17,7 +17,7 @@ Point Line(Point a, Point b, int32_t k);
 
 // Appends to the smoothing queue, stamped with the tick count.
 NtStatus PushSmoothing(DeviceContext* context, uint8_t kind, int32_t x, int32_t y);
-// Appends to the output queue (no time stamp: its order is its time).
+// Appends to the output queue, stamped with the system time in milliseconds.
 NtStatus PushOutput(DeviceContext* context, uint8_t kind, int32_t x, int32_t y);
 // Removes the oldest event of a queue into *event; false when the queue is empty.
 bool TakeTouchEvent(LockedQueue* queue, TouchEvent* event);

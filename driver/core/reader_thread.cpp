@@ -10,7 +10,6 @@ namespace orv::driver {
 
 namespace {
 
-constexpr int32_t kReaderPriority = 16;
 constexpr int64_t kPollMs = 1;
 constexpr int64_t kReconnectPauseMs = 5000;
 constexpr int64_t kReaderStopWaitMs = 1000;
@@ -53,7 +52,7 @@ bool Unparsed(DeviceContext* context) {
 
 void ReaderThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
-    kernel::SetCurrentThreadPriority(kReaderPriority);
+    kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
     kernel::Event* const wake[] = {&context->ReaderStop, &context->DataReady};
     for (;;) {
         if (kernel::WaitForEvent(&context->ReaderStop, kPollMs) != STATUS_TIMEOUT) {
@@ -202,6 +201,13 @@ NtStatus IssueRead(DeviceContext* context) {
     context->ReadLength = waiting == 0 ? 1 : (waiting < limit ? waiting : limit);
     kernel::PrepareReadRequest(request, port, context->ReadBuffer, context->ReadLength, 0);
     return kernel::CallDriver(port, request);
+}
+
+void WakeReaderIfNoPort(DeviceContext* context) {
+    // DataReady without a completed read only makes the reader look at the port again.
+    if (!PortOpen(context)) {
+        kernel::SetEvent(&context->DataReady);
+    }
 }
 
 bool AsyncReadOut(DeviceContext* context) {

@@ -169,20 +169,21 @@ NtStatus ConfigurePortLocked(DeviceContext* context) {
     if (!PortOpen(context)) {
         return STATUS_INVALID_HANDLE;
     }
-    // The port's previous settings are kept, never restored.
+    // The requests hand back the port's previous settings; the driver never restores them, so
+    // they are not kept.
+    kernel::SerialBasicSettings previousSettings;
     if (!NtSuccess(SerialControl(context, kernel::IOCTL_SERIAL_INTERNAL_BASIC_SETTINGS, true,
-                                 nullptr, 0, &context->SavedBasicSettings,
-                                 sizeof(context->SavedBasicSettings)))) {
+                                 nullptr, 0, &previousSettings, sizeof(previousSettings)))) {
         // A serial driver without the kernel client's request: the same through the ordinary
         // ones.
         const kernel::SerialTimeouts noTimeouts{};
         const kernel::SerialHandflow noFlowControl{};
         SerialControl(context, kernel::IOCTL_SERIAL_GET_TIMEOUTS, false, nullptr, 0,
-                      &context->SavedTimeouts, sizeof(context->SavedTimeouts));
+                      &previousSettings.Timeouts, sizeof(previousSettings.Timeouts));
         SerialControl(context, kernel::IOCTL_SERIAL_SET_TIMEOUTS, false, &noTimeouts,
                       sizeof(noTimeouts), nullptr, 0);
         SerialControl(context, kernel::IOCTL_SERIAL_GET_HANDFLOW, false, nullptr, 0,
-                      &context->SavedHandflow, sizeof(context->SavedHandflow));
+                      &previousSettings.HandFlow, sizeof(previousSettings.HandFlow));
         SerialControl(context, kernel::IOCTL_SERIAL_SET_HANDFLOW, false, &noFlowControl,
                       sizeof(noFlowControl), nullptr, 0);
     }
@@ -216,6 +217,7 @@ NtStatus SwitchPort(DeviceContext* context, int32_t n) {
         context->Settings.Port.Store(n);
     }
     ReleaseExchange(context);
+    WakeReaderIfNoPort(context);
     return status;
 }
 

@@ -27,6 +27,7 @@ NtStatus ProbeController(DeviceContext* context, int32_t n) {
         const NtStatus opened = OpenPortLocked(context, n);
         if (!NtSuccess(opened)) {
             ReleaseExchange(context);
+            WakeReaderIfNoPort(context);
             return opened;
         }
     }

@@ -21,6 +21,12 @@ NtStatus OpenPortLocked(DeviceContext* context, int32_t n);
 void ReleasePortLocked(DeviceContext* context);
 NtStatus ConfigurePortLocked(DeviceContext* context);
 
+// After a probe or a switch to another number released the working port and left none open:
+// wakes the reader thread, which then goes back to its attempts to open Port (a number that
+// does not exist must not leave touch dead until the utility probes the right one). A port
+// closed on purpose (IOCTL_CLOSE_COMPORT) stays closed: that path does not call this.
+void WakeReaderIfNoPort(DeviceContext* context);
+
 // Whether the asynchronous read is out at the port.
 bool AsyncReadOut(DeviceContext* context);
 

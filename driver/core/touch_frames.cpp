@@ -3,6 +3,7 @@
 #include "driver/core/coordinate_mapping.h"
 #include "driver/core/serial_channel.h"
 #include "driver/core/utility_queue.h"
+#include "orv/hex_digits.h"
 
 namespace orv::driver {
 
@@ -128,18 +129,29 @@ void OnCountByte(DeviceContext* context, uint8_t byte) {
     context->ParseState = Body;
 }
 
-void OnBodyByte(DeviceContext* context, uint8_t byte) {
+// Returns whether the byte is to be looked at again: a touch report's body is hexadecimal digits
+// and its carriage return, never a kind byte of a touch report. Such a byte inside it means the
+// report was cut short on the line (noise, a cable pulled mid-report): the dead report is dropped
+// and the byte starts the next one, so that the next report's bytes do not complete the dead one
+// (where a digit 'B' would be answered as the beacon, and a press lost). The other frames'
+// bodies are binary and are collected whole.
+bool OnBodyByte(DeviceContext* context, uint8_t byte) {
+    if (context->CollectedLength > 0 && IsTouchKind(context->FrameBuffer[0]) && IsTouchKind(byte)) {
+        context->ParseState = Idle;
+        return true;
+    }
     if (!StoreByte(context, byte)) {
-        return;
+        return false;
     }
     if (context->CollectedLength < context->ExpectedLength) {
-        return;
+        return false;
     }
     context->ParseState = Idle;
     HandleFrame(context, context->FrameBuffer, context->ExpectedLength);
     // The controller needs a pause after each frame.
     kernel::StallExecution(50);
     kernel::StallExecution(50);
+    return false;
 }
 
 // The kind that survives the touch mode filter, or 0 when the report is suppressed.
@@ -188,25 +200,14 @@ void AnswerBeacon(DeviceContext* context) {
     context->PortBusy.Store(0);
 }
 
-uint8_t DigitValue(uint8_t character) {
-    if (character >= '0' && character <= '9') {
-        return static_cast<uint8_t>(character - '0');
-    }
-    if (character >= 'a' && character <= 'f') {
-        return static_cast<uint8_t>(character - 'a' + 10);
-    }
-    if (character >= 'A' && character <= 'F') {
-        return static_cast<uint8_t>(character - 'A' + 10);
-    }
-    return 0;
-}
-
 }  // namespace
 
 int16_t DecodeHexWord(const uint8_t* digits) {
     uint32_t word = 0;
     for (uint32_t i = 0; i < 4; ++i) {
-        word = (word << 4) | DigitValue(digits[i]);
+        // A character that is no hex digit counts as 0.
+        const int value = HexDigitValue(static_cast<char>(digits[i]));
+        word = (word << 4) | static_cast<uint32_t>(value < 0 ? 0 : value);
     }
     return static_cast<int16_t>(static_cast<uint16_t>(word));
 }
@@ -229,7 +230,7 @@ void ParseInput(DeviceContext* context, const uint8_t* bytes, uint32_t count) {
                 OnCountByte(context, byte);
                 break;
             case Body:
-                OnBodyByte(context, byte);
+                again = OnBodyByte(context, byte);
                 break;
             default:
                 context->ParseState = Idle;

@@ -53,10 +53,6 @@ NtStatus StartTouchThreads(DeviceContext* context) {
     return NtSuccess(status) ? StartOutputThread(context) : status;
 }
 
-bool TouchThreadsRunning(DeviceContext* context) {
-    return context->SmoothingThread.Object != nullptr || context->OutputThread.Object != nullptr;
-}
-
 void StopTouchThreads(DeviceContext* context) {
     StopThread(&context->SmoothingThread);
     StopThread(&context->OutputThread);

@@ -12,8 +12,6 @@ void InitializeTouchPath(DeviceContext* context);
 NtStatus StartTouchThreads(DeviceContext* context);
 NtStatus StartSmoothingThread(DeviceContext* context);
 NtStatus StartOutputThread(DeviceContext* context);
-// Whether the smoothing or the output thread runs.
-bool TouchThreadsRunning(DeviceContext* context);
 // Stops both threads (waiting for each), drops their references and frees every queued event.
 void StopTouchThreads(DeviceContext* context);
 // Disarms the mode-6 release timer and the long-press timer and waits for any of their deferred

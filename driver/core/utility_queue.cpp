@@ -67,7 +67,6 @@ NtStatus ParkUtilityRequest(DeviceContext* context, kernel::Request* request) {
         // Not parked: nothing is waiting, so the count must not say otherwise (a count left at 1
         // would answer every later read with STATUS_DEVICE_BUSY).
         context->ParkedCount.Decrement();
-        kernel::CompleteRequest(request, status, 0);
         return status;
     }
     // A frame stored between the caller's look at the queue and the parking found nothing parked

@@ -19,8 +19,9 @@ bool CompleteFromQueue(DeviceContext* context, kernel::Request* request);
 // Takes the oldest stored frame: copies at most `capacity` bytes into `buffer`, sets *length to
 // the bytes copied and returns true; false when nothing is stored.
 bool TakeUtilityFrame(DeviceContext* context, uint8_t* buffer, uint32_t capacity, uint32_t* length);
-// Parks `request` with the support library until a frame comes; completes it at once when the
-// library does not take it. Returns the status the dispatch routine returns.
+// Parks `request` with the support library until a frame comes: STATUS_PENDING, and the library
+// or a frame completes it. Any other status: the library did not take it, and the caller
+// completes it with that status.
 NtStatus ParkUtilityRequest(DeviceContext* context, kernel::Request* request);
 
 }  // namespace orv::driver

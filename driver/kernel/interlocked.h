@@ -15,13 +15,6 @@ inline int32_t InterlockedDecrement(volatile int32_t* value) {
 inline int32_t InterlockedExchange(volatile int32_t* value, int32_t replacement) {
     return __atomic_exchange_n(value, replacement, __ATOMIC_SEQ_CST);
 }
-// Stores replacement when *value equals expected; returns the value found.
-inline int32_t InterlockedCompareExchange(volatile int32_t* value, int32_t replacement,
-                                          int32_t expected) {
-    __atomic_compare_exchange_n(value, &expected, replacement, false, __ATOMIC_SEQ_CST,
-                                __ATOMIC_SEQ_CST);
-    return expected;
-}
 
 // A word written by one thread and read by others without a lock: every access is one whole,
 // untorn load or store. Zeroed memory is a valid AtomicWord holding 0.

@@ -3,6 +3,11 @@
 // is one kernel operation; a backend implements them (the real kernel, or the simulated one).
 // The object types (SpinLock, Event, Timer, Thread, DeviceObject, Request) are the backend's and
 // come from "orv/kernel_backend_types.h"; the core only holds them and passes their addresses.
+//
+// Each function says at which interrupt levels it may be called; the simulated kernel stops a
+// run that breaks one of these rules. Passive level is where threads wait and may be paged;
+// dispatch level is where spin locks are held and deferred procedure calls run, and nothing
+// there may wait or touch paged memory.
 #pragma once
 
 #include <stddef.h>
@@ -17,9 +22,9 @@ namespace orv::kernel {
 
 using Irql = uint8_t;
 inline constexpr Irql kPassiveLevel = 0;
-inline constexpr Irql kApcLevel = 1;
 inline constexpr Irql kDispatchLevel = 2;
 
+// Any level.
 Irql CurrentIrql();
 
 // ---- Memory ---------------------------------------------------------------------------------
@@ -27,8 +32,11 @@ Irql CurrentIrql();
 // Non-paged memory may be touched at raised interrupt level; paged memory only at passive level.
 enum class PoolType { NonPaged, Paged };
 
-// Uninitialised memory, or nullptr when none is available.
+// Uninitialised memory, or nullptr when none is available. Paged memory at passive level only;
+// non-paged up to dispatch level.
 void* AllocatePool(PoolType pool, size_t bytes);
+// Frees memory of AllocatePool, once. It must hold no armed timer, no queued deferred procedure
+// call and no event a thread waits on. Up to dispatch level (paged memory: passive level).
 void FreePool(void* memory);
 
 // ---- Lookaside lists ------------------------------------------------------------------------
@@ -51,6 +59,7 @@ struct ListEntry {
     ListEntry* Blink;
 };
 
+// Any level.
 void InitializeListHead(ListEntry* head);
 // Appends under the list's spin lock, at any level up to dispatch.
 void InterlockedInsertTailList(ListEntry* head, ListEntry* entry, SpinLock* lock);
@@ -60,8 +69,10 @@ ListEntry* InterlockedRemoveHeadList(ListEntry* head, SpinLock* lock);
 // ---- Spin locks -----------------------------------------------------------------------------
 
 void InitializeSpinLock(SpinLock* lock);
-// Raises to dispatch level and returns the level to restore.
+// Raises to dispatch level and returns the level to restore. At most dispatch level, and not by
+// the thread that already holds the lock.
 Irql AcquireSpinLock(SpinLock* lock);
+// Only by the holder, with the level AcquireSpinLock returned.
 void ReleaseSpinLock(SpinLock* lock, Irql previous);
 
 // ---- Events and waits -----------------------------------------------------------------------
@@ -70,6 +81,7 @@ void ReleaseSpinLock(SpinLock* lock, Irql previous);
 // and clears itself.
 enum class EventType { Notification, Synchronization };
 
+// Up to dispatch level.
 void InitializeEvent(Event* event, EventType type, bool signaled);
 void SetEvent(Event* event);
 void ClearEvent(Event* event);
@@ -78,9 +90,10 @@ void ClearEvent(Event* event);
 // other than zero may only be made at passive level.
 inline constexpr int64_t kWaitForever = -1;
 
+// The waits are made on a system thread (not in a deferred procedure call).
 // STATUS_SUCCESS when the event was signalled, STATUS_TIMEOUT when the time ran out.
 NtStatus WaitForEvent(Event* event, int64_t timeoutMs);
-// STATUS_WAIT_0 + the index of the first signalled event, or STATUS_TIMEOUT. At most 3 events.
+// STATUS_WAIT_0 + the index of the first signalled event, or STATUS_TIMEOUT. 1 to 3 events.
 NtStatus WaitForAnyEvent(Event* const* events, uint32_t count, int64_t timeoutMs);
 // STATUS_SUCCESS when the thread has ended, STATUS_TIMEOUT when the time ran out.
 NtStatus WaitForThread(Thread* thread, int64_t timeoutMs);
@@ -92,31 +105,34 @@ void StallExecution(uint32_t microseconds);
 
 // ---- Kernel timers with deferred procedure calls --------------------------------------------
 
-// Runs at dispatch level when the timer expires.
+// Runs at dispatch level when the timer expires, and leaves the level as it found it.
 using DeferredRoutine = void (*)(void* context);
 
+// The timer functions may be called up to dispatch level. A timer's memory is not freed while it
+// is armed or its routine is queued.
 void InitializeTimer(Timer* timer, DeferredRoutine routine, void* context);
 // Arms the timer to expire dueMs milliseconds from now; returns whether it was already armed
 // (it is then re-armed).
 bool SetTimer(Timer* timer, int64_t dueMs);
 // Disarms the timer; returns whether it was armed. A routine already running is not waited for.
 bool CancelTimer(Timer* timer);
-// Returns when every deferred procedure call queued so far has run.
+// Returns when every deferred procedure call queued so far has run. Passive level, not from a
+// deferred procedure call.
 void FlushQueuedDpcs();
 
 // ---- System threads -------------------------------------------------------------------------
 
-// The thread ends when the routine returns.
+// The thread ends when the routine returns, which it must do at passive level.
 using ThreadRoutine = void (*)(void* context);
 
-// Creates a system thread and returns a referenced pointer to it in *thread.
+// Creates a system thread and returns a referenced pointer to it in *thread. Passive level.
 NtStatus CreateSystemThread(ThreadRoutine routine, void* context, Thread** thread);
-// Drops the reference CreateSystemThread gave.
+// Drops the reference CreateSystemThread gave, once.
 void DereferenceThread(Thread* thread);
-// Sets the priority of the calling thread (16 is the lowest real-time priority).
+// Sets the priority of the calling thread (16 is the lowest real-time priority). Passive level.
 void SetCurrentThreadPriority(int32_t priority);
 
-// ---- Clocks ---------------------------------------------------------------------------------
+// ---- Clocks (any level) ----------------------------------------------------------------------
 
 // Clock interrupts since start-up.
 uint64_t QueryTickCount();

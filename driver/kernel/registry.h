@@ -1,4 +1,6 @@
 // Kernel registry access: opening and creating keys and reading a value's full information.
+//
+// Everything here is called at passive level, with keys this driver opened and has not closed.
 #pragma once
 
 #include <stdint.h>

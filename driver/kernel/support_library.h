@@ -6,7 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "driver/kernel/io.h"
+#include "driver/kernel/power.h"
+#include "driver/kernel/requests.h"
 #include "driver/kernel/strings.h"
 
 namespace orv::kernel {
@@ -21,13 +22,8 @@ struct GenericRemoveLock {
     Event Removed;     // signalled when the last acquisition is released while removing
 };
 
-// Device and system power states, numbered as the system numbers them.
-using DevicePowerState = int32_t;  // 1 = D0 (working) .. 4 = D3 (off)
-using SystemPowerState = int32_t;  // 1 = working .. 6 = shut down
-inline constexpr DevicePowerState PowerDeviceD0 = 1;
-inline constexpr DevicePowerState PowerDeviceD3 = 4;
-inline constexpr SystemPowerState PowerSystemWorking = 1;
-
+// The callbacks run at passive level: start and stop from the library's Plug and Play and power
+// handling, remove when the device goes away, SetFlag when a stop is pending.
 using StartDeviceCallback = NtStatus (*)(DeviceObject* device);
 using StopDeviceCallback = void (*)(DeviceObject* device, uint8_t turnOff);
 using RemoveDeviceCallback = void (*)(DeviceObject* device);
@@ -88,14 +84,18 @@ orv::NtStatus GenericDispatchPnp(orv::kernel::GenericExtension* extension,
                                  orv::kernel::Request* request);
 orv::NtStatus GenericDispatchPower(orv::kernel::GenericExtension* extension,
                                    orv::kernel::Request* request);
+// Up to dispatch level. Fails (STATUS_DELETE_PENDING) once the device is being removed; every
+// success is released once with the same tag.
 orv::NtStatus GenericAcquireRemoveLock(orv::kernel::GenericRemoveLock* lock, void* tag);
 void GenericReleaseRemoveLock(orv::kernel::GenericRemoveLock* lock, void* tag);
-// Parks the request in *slot with a cancel routine of the library's (STATUS_PENDING), or returns
-// another status without parking it.
+// Parks the request in *slot with a cancel routine of the library's and marks it pending
+// (STATUS_PENDING), or returns another status without parking it (the caller completes it). Up
+// to dispatch level.
 orv::NtStatus GenericCacheControlRequest(orv::kernel::GenericExtension* extension,
                                          orv::kernel::Request* request,
                                          orv::kernel::Request** slot);
-// Takes the parked request out of *slot (its cancel routine no longer runs); nullptr if none.
+// Takes the parked request out of *slot with its cancel routine cleared (the caller completes
+// it); nullptr if none, or if its caller's cancel got there first. Up to dispatch level.
 orv::kernel::Request* GenericUncacheControlRequest(orv::kernel::GenericExtension* extension,
                                                    orv::kernel::Request** slot);
 void GenericSaveRestoreComplete(void* handle);

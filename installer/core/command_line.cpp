@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::wstring InfPathAsOpened(const std::wstring& path) {
     return opened;
 }
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

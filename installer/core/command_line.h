@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 struct Request {
     std::wstring infPath;
@@ -21,4 +21,4 @@ std::optional<Request> ParseCommandLine(const std::vector<std::wstring>& args);
 // is taken from the current directory.
 std::wstring InfPathAsOpened(const std::wstring& path);
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

@@ -4,7 +4,7 @@
 #include "hardware_ids.h"
 #include "model_search.h"
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 namespace {
 
@@ -128,4 +128,4 @@ Outcome RunDriverSetup(SetupApi& api, const std::vector<std::wstring>& args) {
     return outcome;
 }
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

@@ -7,7 +7,7 @@
 
 #include "setup_api.h"
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 // How a run ended. The program's exit code is 0 whatever it is; it tells tests and readers which
 // branch was taken.
@@ -30,4 +30,4 @@ enum class Outcome {
 // installed on it.
 Outcome RunDriverSetup(SetupApi& api, const std::vector<std::wstring>& args);
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

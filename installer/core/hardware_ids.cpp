@@ -1,6 +1,6 @@
 #include "hardware_ids.h"
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool IsUsbId(const std::wstring& id) {
     return SameIdIgnoringCase(id, L"usb");
 }
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 // The texts of a list each ended by a zero, the list by an empty text (or by the end of the data).
 std::vector<std::wstring> SplitMultiString(const std::wstring& multiString);
@@ -18,4 +18,4 @@ bool SameIdIgnoringCase(const std::wstring& a, const std::wstring& b);
 // The id that stands for a USB device whose INF is only staged: "usb" in any letter case.
 bool IsUsbId(const std::wstring& id);
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

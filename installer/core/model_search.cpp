@@ -1,6 +1,6 @@
 #include "model_search.h"
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool FindModel(SetupApi& api, ModelMatch& match) {
     return false;
 }
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

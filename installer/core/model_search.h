@@ -5,7 +5,7 @@
 
 #include "setup_api.h"
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 struct ModelMatch {
     std::wstring wantedId;  // empty: the first id of the first model
@@ -22,4 +22,4 @@ struct ModelMatch {
 // read ends the search without a match.
 bool FindModel(SetupApi& api, ModelMatch& match);
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

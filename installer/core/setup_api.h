@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 // A device setup class GUID.
 struct ClassGuid {
@@ -75,4 +75,4 @@ public:
     virtual bool StageInf(const std::wstring& infPath) = 0;
 };
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

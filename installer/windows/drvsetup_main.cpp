@@ -12,8 +12,8 @@ int wmain(int argc, wchar_t** argv) {
         for (int i = 1; i < argc; ++i) {
             args.emplace_back(argv[i]);
         }
-        drvsetup::Win32SetupApi api;
-        drvsetup::RunDriverSetup(api, args);
+        orv::drvsetup::Win32SetupApi api;
+        orv::drvsetup::RunDriverSetup(api, args);
     } catch (...) {
         // Out of memory is the only exception the run can meet; it ends quietly as any failure.
     }

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 namespace {
 
@@ -243,4 +243,4 @@ bool Win32SetupApi::StageInf(const std::wstring& infPath) {
                             nullptr, nullptr) != FALSE;
 }
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

@@ -7,7 +7,7 @@
 
 #include "setup_api.h"
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 class Win32SetupApi final : public SetupApi {
 public:
@@ -48,4 +48,4 @@ private:
     HDEVINFO presentDevices_ = INVALID_HANDLE_VALUE;
 };
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

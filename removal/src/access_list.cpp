@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-namespace orvsys {
+namespace orv::removal {
 
 namespace {
 
@@ -129,4 +129,4 @@ bool AccessList::WriteTo(HKEY key) const {
     return RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
 }
 
-}  // namespace orvsys
+}  // namespace orv::removal

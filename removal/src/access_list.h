@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace orvsys {
+namespace orv::removal {
 
 // Entry flags: the entry came from the parent key (INHERITED_ACE), and it is inherited by subkeys
 // (CONTAINER_INHERIT_ACE).
@@ -41,4 +41,4 @@ private:
     BYTE revision_ = ACL_REVISION;
 };
 
-}  // namespace orvsys
+}  // namespace orv::removal

@@ -1,6 +1,6 @@
 #include "account_sid.h"
 
-namespace orvsys {
+namespace orv::removal {
 
 AccountSid AccountSid::FromName(const char* accountName) {
     AccountSid result;
@@ -37,4 +37,4 @@ AccountSid AccountSid::WellKnown(WELL_KNOWN_SID_TYPE type) {
     return result;
 }
 
-}  // namespace orvsys
+}  // namespace orv::removal

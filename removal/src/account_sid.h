@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace orvsys {
+namespace orv::removal {
 
 class AccountSid {
 public:
@@ -21,4 +21,4 @@ private:
     std::vector<BYTE> bytes_;
 };
 
-}  // namespace orvsys
+}  // namespace orv::removal

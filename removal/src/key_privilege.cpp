@@ -8,12 +8,13 @@ namespace {
 
 // Installs the list on root\path. The root handle belongs to the caller, who hands it over: it is
 // closed once the new list was attempted.
-int InstallAccessList(HKEY root, const char* path, orvsys::AccessList (*build)(long), long arg) {
+int InstallAccessList(HKEY root, const char* path, orv::removal::AccessList (*build)(long),
+                      long arg) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, path, 0, WRITE_DAC, &key) != ERROR_SUCCESS) {
         return 0;
     }
-    const orvsys::AccessList list = build(arg);
+    const orv::removal::AccessList list = build(arg);
     if (list.size() == 0) {
         RegCloseKey(key);
         return 0;
@@ -24,19 +25,21 @@ int InstallAccessList(HKEY root, const char* path, orvsys::AccessList (*build)(l
     return written ? 1 : 0;
 }
 
-orvsys::AccessList ConfiguredAccountOnly(long) {
-    orvsys::AccessList list;
-    orvsys::AccountSid account = orvsys::AccountSid::FromName(orvsys::kKeyPrivilegeAccount);
+orv::removal::AccessList ConfiguredAccountOnly(long) {
+    orv::removal::AccessList list;
+    orv::removal::AccountSid account =
+        orv::removal::AccountSid::FromName(orv::removal::kKeyPrivilegeAccount);
     if (!account.empty()) {
         list.Allow(account.get(), KEY_ALL_ACCESS, 0);
     }
     return list;
 }
 
-orvsys::AccessList InteractiveReadAdministratorsFull(long deny) {
-    orvsys::AccessList list;
-    orvsys::AccountSid interactive = orvsys::AccountSid::WellKnown(WinInteractiveSid);
-    orvsys::AccountSid administrators = orvsys::AccountSid::WellKnown(WinBuiltinAdministratorsSid);
+orv::removal::AccessList InteractiveReadAdministratorsFull(long deny) {
+    orv::removal::AccessList list;
+    orv::removal::AccountSid interactive = orv::removal::AccountSid::WellKnown(WinInteractiveSid);
+    orv::removal::AccountSid administrators =
+        orv::removal::AccountSid::WellKnown(WinBuiltinAdministratorsSid);
     if (interactive.empty() || administrators.empty()) {
         return list;
     }

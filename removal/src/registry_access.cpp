@@ -29,17 +29,17 @@ HKEY RootByName(const char* name) {
 // explicit entry passed down: in front when the key's list begins with inherited entries (explicit
 // entries precede inherited ones), else after the key's own entries.
 void Grant(HKEY key, PSID account, DWORD mask, bool startingKey) {
-    orvsys::AccessList list;
+    orv::removal::AccessList list;
     if (!list.ReadFrom(key)) {
         return;
     }
     if (startingKey) {
         const bool first = list.FirstEntryInherited();
         list.RemoveEntriesFor(account);
-        list.Allow(account, mask, orvsys::kInheritedBySubkeys, first);
+        list.Allow(account, mask, orv::removal::kInheritedBySubkeys, first);
     } else {
         list.RemoveEntriesFor(account);
-        list.Allow(account, mask, orvsys::kInheritedAndInheritedBySubkeys);
+        list.Allow(account, mask, orv::removal::kInheritedAndInheritedBySubkeys);
     }
     list.WriteTo(key);
 }
@@ -72,7 +72,7 @@ void GrantBelow(HKEY key, PSID account, DWORD mask) {
 
 extern "C" void SetRegistryAccess(const char* account, const char* path, const char* rootName,
                                   DWORD accessMask) {
-    orvsys::AccountSid sid = orvsys::AccountSid::FromName(account);
+    orv::removal::AccountSid sid = orv::removal::AccountSid::FromName(account);
     if (sid.empty()) {
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "orvsys01_library.h"
 
-namespace orvsys::test {
+namespace orv::removal::testing {
 namespace {
 
 TEST(Exports, EveryExportIsFoundByItsExportedName) {
@@ -29,4 +29,4 @@ TEST(Exports, ConstructorLeavesTheMemberAndAssignmentCopiesIt) {
 }
 
 }  // namespace
-}  // namespace orvsys::test
+}  // namespace orv::removal::testing

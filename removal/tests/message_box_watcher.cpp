@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvsys::test {
+namespace orv::removal::testing {
 
 namespace {
 
@@ -47,4 +47,4 @@ LRESULT CALLBACK MessageBoxWatcher::OnWindowEvent(int code, WPARAM wParam, LPARA
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-}  // namespace orvsys::test
+}  // namespace orv::removal::testing

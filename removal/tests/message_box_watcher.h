@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace orvsys::test {
+namespace orv::removal::testing {
 
 struct MessageBoxSeen {
     std::string title;
@@ -31,4 +31,4 @@ private:
     std::vector<MessageBoxSeen> seen_;
 };
 
-}  // namespace orvsys::test
+}  // namespace orv::removal::testing

@@ -5,7 +5,7 @@
 #include "message_box_watcher.h"
 #include "orvsys01_library.h"
 
-namespace orvsys::test {
+namespace orv::removal::testing {
 namespace {
 
 using Seen = std::vector<MessageBoxSeen>;
@@ -61,4 +61,4 @@ TEST(MessageBoxes, FnInstallDllAndTest01) {
 }
 
 }  // namespace
-}  // namespace orvsys::test
+}  // namespace orv::removal::testing

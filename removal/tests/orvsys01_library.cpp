@@ -1,6 +1,6 @@
 #include "orvsys01_library.h"
 
-namespace orvsys::test {
+namespace orv::removal::testing {
 
 namespace {
 
@@ -41,4 +41,4 @@ const OrvSys01& Library() {
     return library;
 }
 
-}  // namespace orvsys::test
+}  // namespace orv::removal::testing

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-namespace orvsys::test {
+namespace orv::removal::testing {
 
 struct OrvSys01 {
     int (*RemoveDevice)(char* hardwareId, char* option);
@@ -41,4 +41,4 @@ inline constexpr const char* kExportNames[] = {
 
 HMODULE LibraryModule();
 
-}  // namespace orvsys::test
+}  // namespace orv::removal::testing

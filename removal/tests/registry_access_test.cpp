@@ -4,7 +4,7 @@
 #include "orvsys01_library.h"
 #include "registry_test_key.h"
 
-namespace orvsys::test {
+namespace orv::removal::testing {
 namespace {
 
 constexpr ACCESS_MASK kKeyRead = 0x20019;
@@ -133,4 +133,4 @@ TEST(SetKeyPrivilege, AMissingKeyGivesZero) {
 }
 
 }  // namespace
-}  // namespace orvsys::test
+}  // namespace orv::removal::testing

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-namespace orvsys::test {
+namespace orv::removal::testing {
 
 RegistryTestKey::RegistryTestKey(const std::string& name)
     : path_("Software\\OrvSys01Test\\" + name) {
@@ -104,4 +104,4 @@ std::vector<BYTE> SidOf(const char* account) {
     return sid;
 }
 
-}  // namespace orvsys::test
+}  // namespace orv::removal::testing

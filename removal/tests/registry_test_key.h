@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace orvsys::test {
+namespace orv::removal::testing {
 
 class RegistryTestKey {
 public:
@@ -43,4 +43,4 @@ std::vector<AccessEntry> AccessEntries(const std::string& path);
 std::vector<BYTE> WellKnownSid(WELL_KNOWN_SID_TYPE type);
 std::vector<BYTE> SidOf(const char* account);
 
-}  // namespace orvsys::test
+}  // namespace orv::removal::testing

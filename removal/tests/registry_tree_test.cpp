@@ -3,7 +3,7 @@
 #include "orvsys01_library.h"
 #include "registry_test_key.h"
 
-namespace orvsys::test {
+namespace orv::removal::testing {
 namespace {
 
 TEST(DeleteRegKeysEx, ThreeLevelsOfSubkeysAndTheKeyItself) {
@@ -47,4 +47,4 @@ TEST(DeleteRegKeysEx, ATreeWhosePathsPassTheOld255ByteLimitIsDeletedWhole) {
 }
 
 }  // namespace
-}  // namespace orvsys::test
+}  // namespace orv::removal::testing

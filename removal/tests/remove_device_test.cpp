@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace orvsys::test {
+namespace orv::removal::testing {
 namespace {
 
 using Seen = std::vector<MessageBoxSeen>;
@@ -86,4 +86,4 @@ TEST(RemoveDevice, WithoutTheDebugOptionNothingIsShown) {
 }
 
 }  // namespace
-}  // namespace orvsys::test
+}  // namespace orv::removal::testing

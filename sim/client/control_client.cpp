@@ -5,6 +5,7 @@
 
 #include "driver/kernel/io.h"
 #include "sim/kernel/kernel_state.h"
+#include "sim/kernel/object_names.h"
 
 namespace orv::sim {
 
@@ -18,15 +19,6 @@ void OnSimulatedThread(const char* name, Fn&& fn) {
         return;
     }
     Kernel::Current().RunOnThread(name, std::forward<Fn>(fn));
-}
-
-kernel::DeviceObject* TopOf(kernel::DeviceObject* device) {
-    Kernel::Impl& k = CurrentImpl();
-    std::unique_lock<std::mutex> held(k.lock);
-    while (device->AttachedDevice != nullptr) {
-        device = device->AttachedDevice;
-    }
-    return device;
 }
 
 // An error status (severity bits 11): the system copies no output back.
@@ -112,7 +104,7 @@ ControlClient::Result ControlClient::DeviceIoControl(Handle handle, uint32_t cod
         kernel::Event done;
         kernel::InitializeEvent(&done, kernel::EventType::Notification, false);
         request.OnCompleted = [&done](kernel::Request*) { kernel::SetEvent(&done); };
-        kernel::CallDriver(TopOf(file->Device), &request);
+        kernel::CallDriver(CurrentTopOfStack(file->Device), &request);
         // A handle without overlapped I/O: the call waits for the request's end.
         kernel::WaitForEvent(&done, kernel::kWaitForever);
         Finish(result, request.Status, request.Information, request.SystemBuffer.data(),
@@ -149,7 +141,8 @@ ControlClient::Result ControlClient::ReadFile(Handle handle, uint32_t length) {
         };
     }
     kernel::FileObject* file = open->file;
-    OnSimulatedThread("client read", [&] { kernel::CallDriver(TopOf(file->Device), request); });
+    OnSimulatedThread("client read",
+                      [&] { kernel::CallDriver(CurrentTopOfStack(file->Device), request); });
     std::lock_guard<std::mutex> held(lock_);
     if (open->pending) {
         Finish(result, STATUS_PENDING, 0, nullptr, 0);

@@ -19,13 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "orv/device_names.h"
 #include "sim/client/win32_errors.h"
 #include "sim/kernel/sim_io.h"
 #include "sim/kernel/sim_objects.h"
 
 namespace orv::sim {
 
-inline constexpr char kControlDevicePath[] = "\\\\.\\Orvanta003";
+// What the utility opens.
+inline constexpr const char* kControlDevicePath = kControlDevicePathA;
 
 Caller AdministratorCaller();
 Caller SystemCaller();

@@ -62,7 +62,7 @@ NtStatus Wait(Thread::WaitKind kind, int64_t timeoutMs, Event* const* events, ui
         self->Events[i] = events[i];
     }
     self->Target = target;
-    self->Deadline = timeoutMs < 0 ? kNever : k.Now() + timeoutMs * sim::kMillisecond;
+    self->Deadline = timeoutMs < 0 ? kNever : k.DueIn(timeoutMs);
     k.Block(held, self);
     if (self->TimedOut) {
         return STATUS_TIMEOUT;
@@ -385,7 +385,7 @@ bool SetTimer(Timer* timer, int64_t dueMs) {
     sim::Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
     const bool wasArmed = Disarm(k, timer);
-    timer->Due = k.Now() + std::max<int64_t>(dueMs, 0) * sim::kMillisecond;
+    timer->Due = k.DueIn(std::max<int64_t>(dueMs, 0));
     timer->Sequence = k.nextSequence++;
     timer->Armed = 1;
     k.armedTimers.emplace(std::make_pair(timer->Due, timer->Sequence), timer);

@@ -131,6 +131,8 @@ struct Kernel::Impl {
     // Moves expired timers to the DPC queue.
     void ExpireTimers();
     Time NextDue() const;
+    // When a wait, sleep or timer set now for `ms` milliseconds ends.
+    Time DueIn(int64_t ms) const;
 
     // ---- scheduler (virtual clock), entered without `lock`
     static void FiberMain(void* thread);

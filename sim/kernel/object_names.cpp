@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <mutex>
+
+#include "sim/kernel/kernel_state.h"
 
 namespace orv::sim {
 
@@ -40,6 +43,12 @@ kernel::DeviceObject* TopOfStack(kernel::DeviceObject* device) {
         device = device->AttachedDevice;
     }
     return device;
+}
+
+kernel::DeviceObject* CurrentTopOfStack(kernel::DeviceObject* device) {
+    Kernel::Impl& k = CurrentImpl();
+    std::unique_lock<std::mutex> held(k.lock);
+    return TopOfStack(device);
 }
 
 }  // namespace orv::sim

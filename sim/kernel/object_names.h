@@ -16,7 +16,10 @@ std::string Upper(std::string text);
 // The upper-case key of a name in the DOS device directory: "\DosDevices\X", "\GLOBAL??\X",
 // "\??\X" and a user path "\\.\X" all become "\??\X"; other names only go upper case.
 std::string DosDeviceKey(const std::string& name);
-// The device a request for `device`'s stack is sent to: the one attached on top.
+// The device a request for `device`'s stack is sent to: the one attached on top. The caller
+// holds the kernel's lock.
 kernel::DeviceObject* TopOfStack(kernel::DeviceObject* device);
+// The same for a caller outside the kernel: takes the kernel's lock while it looks.
+kernel::DeviceObject* CurrentTopOfStack(kernel::DeviceObject* device);
 
 }  // namespace orv::sim

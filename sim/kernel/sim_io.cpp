@@ -85,12 +85,21 @@ void ForgetFile(Kernel::Impl& k, kernel::FileObject* file) {
 }  // namespace
 
 NtStatus OpenFile(const std::string& path, const Caller& caller, kernel::FileObject** file) {
+    kernel::DeviceObject* device = nullptr;
+    {
+        Kernel::Impl& k = CurrentImpl();
+        std::unique_lock<std::mutex> held(k.lock);
+        device = Resolve(k, path);
+    }
+    return OpenDevice(device, caller, file);
+}
+
+NtStatus OpenDevice(kernel::DeviceObject* device, const Caller& caller, kernel::FileObject** file) {
     Kernel::Impl& k = CurrentImpl();
     kernel::FileObject* opened = nullptr;
     kernel::DeviceObject* top = nullptr;
     {
         std::unique_lock<std::mutex> held(k.lock);
-        kernel::DeviceObject* device = Resolve(k, path);
         if (device == nullptr || device->Deleted) {
             return STATUS_OBJECT_NAME_NOT_FOUND;
         }

@@ -17,6 +17,8 @@ kernel::DriverObject* CreateDriverObject(const std::string& name);
 // behalf of `caller`: checks the device's access rule, sends the create request and returns a
 // file object holding one handle.
 NtStatus OpenFile(const std::string& path, const Caller& caller, kernel::FileObject** file);
+// The same for a device object (one without a name: a driver opening the device below it).
+NtStatus OpenDevice(kernel::DeviceObject* device, const Caller& caller, kernel::FileObject** file);
 // Closes the handle: the cleanup request at once; the close request once no request in flight
 // refers to the file any more.
 void CloseHandle(kernel::FileObject* file);

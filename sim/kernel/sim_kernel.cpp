@@ -257,6 +257,19 @@ Time Kernel::Impl::NextDue() const {
     return next;
 }
 
+// The clock interrupt comes once per timer resolution (the one in force: 15.625 ms unless a
+// driver asked for less), and only an interrupt ends a wait, a sleep or a timer: each ends on the
+// first interrupt after its due time. The one at the due time itself is already past: the thread
+// that sets a due time has run after the interrupt that woke it. A zero time-out only tests.
+Time Kernel::Impl::DueIn(int64_t ms) const {
+    const Time due = Now() + ms * kMillisecond;
+    if (ms <= 0) {
+        return due;
+    }
+    const Time tick = timerResolution;
+    return (due / tick + 1) * tick;
+}
+
 void Kernel::Impl::RunOne(std::unique_lock<std::mutex>& held) {
     kernel::Thread* thread = ready.front();
     ready.pop_front();

@@ -10,9 +10,6 @@ namespace orv::sim {
 
 namespace {
 
-// The device type of the class's device objects.
-constexpr uint32_t kFileDeviceMouse = 0x0F;
-
 // Sends a request down from a simulated thread and waits until it has completed.
 NtStatus SendAndWait(kernel::DeviceObject* target, kernel::Request* request) {
     kernel::Event done;
@@ -88,32 +85,15 @@ NtStatus MouseClass::ConnectThroughStack() {
         return connected;
     }
     // One open of the port device, held as long as the device is there.
-    Kernel::Impl& k = CurrentImpl();
     kernel::FileObject* file = nullptr;
-    {
-        std::unique_lock<std::mutex> held(k.lock);
-        k.files.push_back(std::make_unique<kernel::FileObject>());
-        file = k.files.back().get();
-        file->Device = below;
-        file->Opener.Account = "SYSTEM";
-        file->Opener.IsSystem = true;
-        file->References = 1;
-        ++below->References;
-    }
-    kernel::Request create;
-    create.MajorFunction = kernel::IRP_MJ_CREATE;
-    create.File = file;
-    const NtStatus opened = SendAndWait(below, &create);
+    Caller system;
+    system.Account = "SYSTEM";
+    system.IsSystem = true;
+    const NtStatus opened = OpenDevice(below, system, &file);
     std::lock_guard<std::mutex> held(lock_);
     connected_ = true;
     if (NtSuccess(opened)) {
         portFile_ = file;
-    } else {
-        std::unique_lock<std::mutex> kernelHeld(k.lock);
-        file->HandleClosed = true;
-        file->CloseSent = true;
-        file->References = 0;
-        --below->References;
     }
     return opened;
 }

@@ -1,6 +1,7 @@
 #include "sim/pnp/pnp_manager.h"
 
 #include "sim/kernel/kernel_state.h"
+#include "sim/kernel/object_names.h"
 #include "sim/kernel/sim_io.h"
 #include "sim/pnp/root_bus.h"
 
@@ -9,15 +10,6 @@ namespace orv::sim {
 namespace {
 
 constexpr char16_t kServicesKey[] = u"\\Registry\\Machine\\System\\CurrentControlSet\\Services\\";
-
-kernel::DeviceObject* TopOf(kernel::DeviceObject* device) {
-    Kernel::Impl& k = CurrentImpl();
-    std::unique_lock<std::mutex> held(k.lock);
-    while (device->AttachedDevice != nullptr) {
-        device = device->AttachedDevice;
-    }
-    return device;
-}
 
 }  // namespace
 
@@ -54,7 +46,7 @@ NtStatus PnpManager::Send(uint8_t major, uint8_t minor, int32_t powerType, int32
     kernel::Event done;
     kernel::InitializeEvent(&done, kernel::EventType::Notification, false);
     request.OnCompleted = [&done](kernel::Request*) { kernel::SetEvent(&done); };
-    kernel::CallDriver(TopOf(physical_), &request);
+    kernel::CallDriver(CurrentTopOfStack(physical_), &request);
     kernel::WaitForEvent(&done, kernel::kWaitForever);
     return request.Status;
 }

@@ -1,10 +1,11 @@
 // Import of registry export files.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "orv/hex_digits.h"
+#include "sim/files/whole_file.h"
 #include "sim/registry/reg_file.h"
 #include "sim/registry/text_encoding.h"
 
@@ -27,19 +28,6 @@ std::string_view TrimBlanks(std::string_view s) {
         s.remove_suffix(1);
     }
     return s;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -303,8 +291,8 @@ private:
     uint32_t ParseHexNumber(Cursor& c, const char* what) {
         size_t n = 0;
         uint32_t value = 0;
-        while (n < c.rest.size() && HexDigit(c.rest[n]) >= 0) {
-            value = (value << 4) | static_cast<uint32_t>(HexDigit(c.rest[n]));
+        while (n < c.rest.size() && HexDigitValue(c.rest[n]) >= 0) {
+            value = (value << 4) | static_cast<uint32_t>(HexDigitValue(c.rest[n]));
             ++n;
         }
         if (n == 0 || n > 8) {
@@ -342,7 +330,7 @@ private:
                 Fail(c.line, "expected ',' between hex bytes, found " + Quote(c.rest));
             }
             size_t n = 0;
-            while (n < c.rest.size() && HexDigit(c.rest[n]) >= 0) {
+            while (n < c.rest.size() && HexDigitValue(c.rest[n]) >= 0) {
                 ++n;
             }
             size_t token = n;
@@ -355,7 +343,7 @@ private:
             }
             uint32_t value = 0;
             for (size_t i = 0; i < n; ++i) {
-                value = (value << 4) | static_cast<uint32_t>(HexDigit(c.rest[i]));
+                value = (value << 4) | static_cast<uint32_t>(HexDigitValue(c.rest[i]));
             }
             bytes.push_back(static_cast<uint8_t>(value));
             c.rest.remove_prefix(n);
@@ -391,19 +379,10 @@ private:
 };
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
-    const std::string name = path.string();
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        throw RegFileError(name, 0, std::string("cannot open: ") + std::strerror(errno));
-    }
     std::string bytes;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, n);
-    }
-    if (std::ferror(file.get())) {
-        throw RegFileError(name, 0, std::string("cannot read: ") + std::strerror(errno));
+    std::string error;
+    if (!sim::ReadWholeFile(path, &bytes, &error)) {
+        throw RegFileError(path.string(), 0, error);
     }
     return bytes;
 }

@@ -12,20 +12,60 @@ using sim::Clock;
 using sim::Kernel;
 using sim::kMillisecond;
 
-TEST(VirtualClock, SleepsAndTimeOutsEndAtTheirExactTimes) {
+// Only the clock interrupt ends a wait, a sleep or a timer: each ends on the first tick of the
+// timer resolution in force after its due time (ticks 15.625 ms apart unless a driver asked for
+// less). A zero time-out only tests.
+enum class Waiter { Sleep, EventTimeOut, Timer };
+
+double EndOfWait(Waiter waiter, uint32_t resolution, uint32_t stallUs, int64_t waitMs) {
     Kernel kernel;
-    std::vector<double> seen;
-    kernel.RunOnThread("sleeper", [&] {
-        kernel::DelayExecution(5);
-        seen.push_back(kernel.NowMs());
-        kernel::Event event;
-        kernel::InitializeEvent(&event, kernel::EventType::Notification, false);
-        EXPECT_EQ(kernel::WaitForEvent(&event, 2000), STATUS_TIMEOUT);
-        seen.push_back(kernel.NowMs());
-        EXPECT_EQ(kernel::WaitForEvent(&event, 0), STATUS_TIMEOUT);
-        seen.push_back(kernel.NowMs());
+    if (resolution != 0) {
+        kernel::SetTimerResolution(resolution, true);
+    }
+    double end = -1;
+    kernel::Timer timer;
+    kernel::InitializeTimer(
+        &timer, [](void* at) { *static_cast<double*>(at) = Kernel::Current().NowMs(); }, &end);
+    kernel.RunOnThread("waiter", [&] {
+        kernel::StallExecution(stallUs);
+        kernel::Event never;
+        kernel::InitializeEvent(&never, kernel::EventType::Notification, false);
+        switch (waiter) {
+            case Waiter::Sleep:
+                kernel::DelayExecution(waitMs);
+                end = kernel.NowMs();
+                break;
+            case Waiter::EventTimeOut:
+                EXPECT_EQ(kernel::WaitForEvent(&never, waitMs), STATUS_TIMEOUT);
+                end = kernel.NowMs();
+                break;
+            case Waiter::Timer:
+                kernel::SetTimer(&timer, waitMs);
+                break;
+        }
     });
-    EXPECT_EQ(seen, (std::vector<double>{5.0, 2005.0, 2005.0}));
+    kernel.RunFor(100 * kMillisecond);
+    return end;
+}
+
+TEST(VirtualClock, SleepsTimeOutsAndTimersEndOnTheFirstTickAfterTheirDueTime) {
+    struct Case {
+        uint32_t resolution;  // 100 ns units; 0: the default
+        uint32_t stallUs;     // busy time before the wait starts
+        int64_t waitMs;
+        double endsMs;
+    };
+    const Case cases[] = {
+        {0, 0, 5, 15.625},     {0, 0, 20, 31.25},  {10'000, 0, 5, 6.0}, {10'000, 100, 5, 6.0},
+        {10'000, 900, 1, 2.0}, {5'000, 0, 5, 5.5}, {10'000, 0, 0, 0.0}, {10'000, 100, 0, 0.1},
+    };
+    for (const Case& c : cases) {
+        for (Waiter waiter : {Waiter::Sleep, Waiter::EventTimeOut, Waiter::Timer}) {
+            EXPECT_EQ(EndOfWait(waiter, c.resolution, c.stallUs, c.waitMs), c.endsMs)
+                << "waiter " << static_cast<int>(waiter) << ", resolution " << c.resolution
+                << ", stall " << c.stallUs << " us, wait " << c.waitMs << " ms";
+        }
+    }
 }
 
 // Two threads that hand an event back and forth, and a timer: the interleaving and the times are
@@ -59,7 +99,7 @@ std::string PingPongTrace() {
 TEST(VirtualClock, RunsAreExactlyRepeatable) {
     const std::string first = PingPongTrace();
     EXPECT_EQ(first, PingPongTrace());
-    EXPECT_NE(first.find("pong@2.200000"), std::string::npos) << first;
+    EXPECT_NE(first.find("pong@31.350000"), std::string::npos) << first;
 }
 
 TEST(VirtualClock, HostEventsRunInTimeThenSchedulingOrder) {
@@ -136,7 +176,7 @@ TEST(Timers, DeferredRoutineRunsAtDispatchLevelWhenDue) {
     EXPECT_FALSE(kernel::SetTimer(&timer, 10));
     EXPECT_TRUE(kernel::SetTimer(&timer, 20));  // re-arming moves the due time
     kernel.RunFor(100 * kMillisecond);
-    EXPECT_EQ(probe.at, 20.0);
+    EXPECT_EQ(probe.at, 31.25);  // the first tick after 20 ms
     EXPECT_EQ(probe.level, kernel::kDispatchLevel);
 
     probe.at = -1;
@@ -162,7 +202,7 @@ TEST(Threads, CreatedThreadRunsAndCanBeWaitedFor) {
                   STATUS_SUCCESS);
         EXPECT_EQ(kernel::WaitForThread(thread, 10), STATUS_TIMEOUT);
         EXPECT_EQ(kernel::WaitForThread(thread, kernel::kWaitForever), STATUS_SUCCESS);
-        EXPECT_EQ(kernel.Now(), 30 * kMillisecond);
+        EXPECT_EQ(kernel.Now(), 312'500);  // the tick after 30 ms
         kernel::DereferenceThread(thread);
     });
     EXPECT_EQ(ran, 1);

@@ -1,10 +1,9 @@
 #include "tools/orvsim/capture_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "sim/files/whole_file.h"
 #include "tools/orvsim/capture_commands.h"
 #include "tools/orvsim/capture_text.h"
 #include "tools/orvsim/input_error.h"
@@ -35,6 +34,15 @@ bool IsWord(std::string_view token) {
     return true;
 }
 
+bool AllHexDigits(std::string_view token) {
+    for (char c : token) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return !token.empty();
+}
+
 std::vector<std::string_view> SplitBlanks(std::string_view text) {
     std::vector<std::string_view> tokens;
     size_t i = 0;
@@ -54,19 +62,10 @@ std::vector<std::string_view> SplitBlanks(std::string_view text) {
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
-    const std::string name = path.string();
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        throw InputError(name, 0, std::string("cannot open: ") + std::strerror(errno));
-    }
     std::string bytes;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, n);
-    }
-    if (std::ferror(file.get())) {
-        throw InputError(name, 0, std::string("cannot read: ") + std::strerror(errno));
+    std::string error;
+    if (!sim::ReadWholeFile(path, &bytes, &error)) {
+        throw InputError(path.string(), 0, error);
     }
     return bytes;
 }
@@ -112,7 +111,9 @@ struct CaptureFileReader::LineParser {
         if (tokens.size() == 1) {
             fail("nothing after the time: expected hex bytes or a command");
         }
-        if (!ParseHexByte(tokens[1]) && IsWord(tokens[1])) {
+        // A token of hex digits only is a byte, however many digits it has ('c00' is a bad byte,
+        // not an unknown command): no command word is made of hex digits alone.
+        if (!ParseHexByte(tokens[1]) && IsWord(tokens[1]) && !AllHexDigits(tokens[1])) {
             entry.command = std::string(tokens[1]);
             for (size_t i = 2; i < tokens.size(); ++i) {
                 entry.args.emplace_back(tokens[i]);

@@ -2,24 +2,11 @@
 
 #include <cstdio>
 
+#include "orv/hex_digits.h"
+
 namespace orv::tools {
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<uint8_t> ParseHexByte(std::string_view token) {
     if (token.empty() || token.size() > 2) {
@@ -27,7 +14,7 @@ std::optional<uint8_t> ParseHexByte(std::string_view token) {
     }
     int value = 0;
     for (char c : token) {
-        const int digit = HexDigit(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0) {
             return std::nullopt;
         }

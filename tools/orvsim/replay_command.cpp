@@ -39,14 +39,36 @@ void CheckCapture(CaptureSource& capture, DriverWorld& world) {
 
 }  // namespace
 
-void Replay(const sim::registry::Registry& registry, const Capture& capture,
-            const ReplayParameters& parameters, std::ostream& trace) {
-    CaptureEntries entries(capture);
-    Replay(registry, entries, parameters, trace);
+void CheckSettings(const sim::registry::Registry& registry, const std::string& settingsFile) {
+    const sim::registry::Value* port = registry.FindValue(driver::testing::kDefaultKey, "Port");
+    if (port == nullptr) {
+        return;
+    }
+    const std::optional<uint32_t> number = driver::testing::SettingAsTheDriverReadsIt(*port);
+    if (!number) {
+        throw InputError(settingsFile, 0,
+                         "Default\\Port holds " + std::to_string(port->data.size()) +
+                             " bytes of data: the driver reads a number of 1 to 4 bytes (a "
+                             "dword) and leaves the port unset");
+    }
+    // The driver reads the number as signed and names the port "COM" and its decimal digits.
+    if (static_cast<int32_t>(*number) < 0) {
+        throw InputError(settingsFile, 0,
+                         "Default\\Port " + std::to_string(*number) + " is " +
+                             std::to_string(static_cast<int32_t>(*number)) +
+                             " as the driver reads it: no COM port has that number "
+                             "(0 for none, else 1..2147483647)");
+    }
 }
 
-void Replay(const sim::registry::Registry& registry, CaptureSource& capture,
-            const ReplayParameters& parameters, std::ostream& trace) {
+std::vector<std::string> Replay(const sim::registry::Registry& registry, const Capture& capture,
+                                const ReplayParameters& parameters, std::ostream& trace) {
+    CaptureEntries entries(capture);
+    return Replay(registry, entries, parameters, trace);
+}
+
+std::vector<std::string> Replay(const sim::registry::Registry& registry, CaptureSource& capture,
+                                const ReplayParameters& parameters, std::ostream& trace) {
     TraceWriter writer(trace);
     driver::testing::DriverWorldOptions options;
     options.controllerPresent = parameters.controller;
@@ -67,9 +89,15 @@ void Replay(const sim::registry::Registry& registry, CaptureSource& capture,
     CaptureFeed::Actions actions;
     actions.command = [&commands](const CaptureCommand& command) { commands.Run(command); };
     // The controller's bytes cross the cable: with it pulled they never arrive.
-    actions.bytes = [&world](const std::vector<uint8_t>& bytes) {
-        if (world.line().connected()) {
-            world.comPort()->Inject(bytes);
+    actions.bytes = [&world, &writer](const std::vector<uint8_t>& bytes) {
+        if (!world.line().connected()) {
+            return;
+        }
+        const uint64_t before = world.comPort()->counters().bytesOverrun;
+        world.comPort()->Inject(bytes);
+        const uint64_t lost = world.comPort()->counters().bytesOverrun - before;
+        if (lost != 0) {
+            writer.SerialOverrun(world.kernel().Now(), lost);
         }
     };
     CaptureFeed feed(kernel, capture, parameters.baud, until, std::move(actions));
@@ -102,19 +130,28 @@ void Replay(const sim::registry::Registry& registry, CaptureSource& capture,
     if (world.comPort() != nullptr) {
         world.comPort()->SetWriteObserver(nullptr);
     }
-    commands.Finish();
+    return commands.Finish();
 }
 
 int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
     try {
         const sim::registry::Registry registry = sim::registry::LoadRegFile(options.settingsPath);
+        CheckSettings(registry, options.settingsPath);
         CaptureFileReader capture(options.inputPath);
         ReplayParameters parameters;
         parameters.baud = options.baud;
         parameters.until = options.until;
         parameters.controller = options.controller;
-        Replay(registry, capture, parameters, out);
+        const std::vector<std::string> dropped = Replay(registry, capture, parameters, out);
         out.flush();
+        if (!dropped.empty()) {
+            err << options.inputPath << ": " << dropped.size()
+                << " still queued when the run ended, not carried out:";
+            for (const std::string& name : dropped) {
+                err << ' ' << name;
+            }
+            err << " (give --until a later time)\n";
+        }
         return 0;
     } catch (const std::exception& e) {
         out.flush();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "sim/registry/registry.h"
 #include "tools/orvsim/capture_file.h"
@@ -29,15 +31,22 @@ struct ReplayParameters {
 // LongP_RClick is then 1, its LongP_Time (at most an hour), so that a pending long press can fire.
 // Writes the trace to `trace`; nothing after the run's end (the teardown is not traced).
 // Throws InputError for a capture line the world cannot carry out (bytes without a COM port, a
-// controller command without a controller), before anything runs.
-void Replay(const sim::registry::Registry& registry, const Capture& capture,
-            const ReplayParameters& parameters, std::ostream& trace);
+// controller command without a controller), before anything runs. Returns the names of the
+// requests and actions still queued behind others when the run ended, which were dropped unrun.
+std::vector<std::string> Replay(const sim::registry::Registry& registry, const Capture& capture,
+                                const ReplayParameters& parameters, std::ostream& trace);
 // As above, the capture read as the replay goes (it is read twice: checked whole first).
-void Replay(const sim::registry::Registry& registry, CaptureSource& capture,
-            const ReplayParameters& parameters, std::ostream& trace);
+std::vector<std::string> Replay(const sim::registry::Registry& registry, CaptureSource& capture,
+                                const ReplayParameters& parameters, std::ostream& trace);
+
+// Refuses settings the simulated world cannot set up as the driver will read them: a Port that
+// is not a dword, or one the driver reads as negative. InputError ("FILE: what is wrong").
+void CheckSettings(const sim::registry::Registry& registry, const std::string& settingsFile);
 
 // Loads the files named by `options` and replays them: the trace goes to `out`, messages to
-// `err`. Returns the exit code: 0, or 1 for a file that cannot be read or holds a malformed line.
+// `err` (among them the requests and actions still queued when the run ended, which were not
+// carried out). Returns the exit code: 0, or 1 for a file that cannot be read or holds a
+// malformed line.
 int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace orv::tools

@@ -63,6 +63,10 @@ void TraceWriter::SerialOut(sim::Time time, const std::vector<uint8_t>& bytes) {
     Line(time, "serial-out", HexBytes(bytes.data(), bytes.size()));
 }
 
+void TraceWriter::SerialOverrun(sim::Time time, uint64_t lost) {
+    Line(time, "serial-overrun", std::to_string(lost));
+}
+
 void TraceWriter::Pnp(sim::Time time, std::string_view action, NtStatus status) {
     Line(time, "pnp", std::string(action) + " " + StatusText(status));
 }

@@ -46,6 +46,8 @@ public:
                const std::vector<uint8_t>& output);
     // The bytes of a write request the COM port received.
     void SerialOut(sim::Time time, const std::vector<uint8_t>& bytes);
+    // Bytes lost because the COM port's receive queue was full, as a serial driver counts them.
+    void SerialOverrun(sim::Time time, uint64_t lost);
     void Pnp(sim::Time time, std::string_view action, NtStatus status);
     void Power(sim::Time time, std::string_view state, NtStatus status);
     // The client could not open the control device: the Win32 error it got.

@@ -24,6 +24,7 @@ void UtilitySession::Request(const CaptureCommand& ioctl) {
         {
             std::lock_guard<std::mutex> held(lock_);
             if (quitting_) {
+                dropped_.push_back(ioctl.name);
                 return;
             }
         }
@@ -153,6 +154,11 @@ void UtilitySession::Quit() {
 bool UtilitySession::idle() const {
     std::lock_guard<std::mutex> held(lock_);
     return readers_ == 0 && window_.idle();
+}
+
+std::vector<std::string> UtilitySession::dropped() const {
+    std::lock_guard<std::mutex> held(lock_);
+    return dropped_;
 }
 
 }  // namespace orv::tools

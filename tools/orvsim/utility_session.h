@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "sim/client/control_client.h"
 #include "sim/kernel/sim_kernel.h"
@@ -37,6 +39,8 @@ public:
     void Quit();
     // No request waiting or under way, no read being started.
     bool idle() const;
+    // The requests that were still waiting when the session quit, which were not sent.
+    std::vector<std::string> dropped() const;
 
 private:
     using Handle = sim::ControlClient::Handle;
@@ -58,6 +62,7 @@ private:
     Handle reads_ = 0;
     bool reading_ = false;
     bool quitting_ = false;
+    std::vector<std::string> dropped_;
     int readers_ = 0;     // reader threads not yet done
     uint64_t ended_ = 0;  // reads the client has reported ended
 };

@@ -22,7 +22,7 @@ WorldCommands::WorldCommands(driver::testing::DriverWorld& world, TraceWriter& t
       utility_(world.kernel(), trace) {}
 
 void WorldCommands::Boot() {
-    System([this] {
+    System("boot", [this] {
         const NtStatus status = world_.Boot();
         if (!NtSuccess(status)) {
             trace_.Pnp(world_.kernel().Now(), "boot", status);
@@ -39,13 +39,13 @@ void WorldCommands::Run(const CaptureCommand& command) {
             utility_.StartReading();
             break;
         case CaptureAction::Pnp:
-            System([this, command] {
+            System("pnp " + command.name, [this, command] {
                 const NtStatus status = Pnp(command.pnp);
                 trace_.Pnp(world_.kernel().Now(), command.name, status);
             });
             break;
         case CaptureAction::Power:
-            System([this, command] {
+            System("power " + command.name, [this, command] {
                 const NtStatus status = world_.pnp().SetDevicePower(command.deviceState);
                 trace_.Power(world_.kernel().Now(), command.name, status);
             });
@@ -63,7 +63,7 @@ void WorldCommands::Run(const CaptureCommand& command) {
     }
 }
 
-void WorldCommands::Finish() {
+std::vector<std::string> WorldCommands::Finish() {
     ended_.store(true);
     sim::Kernel& kernel = world_.kernel();
     RunUntilDone(kernel, [this] { return system_.idle(); });
@@ -73,13 +73,22 @@ void WorldCommands::Finish() {
         world_.pnp().Remove();
     }
     RunUntilDone(kernel, [this] { return system_.idle() && utility_.idle(); });
+    std::lock_guard<std::mutex> held(droppedLock_);
+    std::vector<std::string> dropped = dropped_;
+    for (const std::string& name : utility_.dropped()) {
+        dropped.push_back(name);
+    }
+    return dropped;
 }
 
-void WorldCommands::System(std::function<void()> job) {
-    system_.Post([this, job = std::move(job)] {
+void WorldCommands::System(std::string name, std::function<void()> job) {
+    system_.Post([this, name = std::move(name), job = std::move(job)] {
         if (!ended_.load()) {
             job();
+            return;
         }
+        std::lock_guard<std::mutex> held(droppedLock_);
+        dropped_.push_back(name);
     });
 }
 

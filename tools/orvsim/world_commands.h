@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "driver/core/testing/driver_world.h"
 #include "tools/orvsim/capture_commands.h"
@@ -32,16 +35,20 @@ public:
     // From the host once the run is over: nothing more starts, what is under way ends, the
     // utility quits and the device is removed, so that no thread is left inside the driver when
     // the world goes.
-    void Finish();
+    // Returns the names of the requests and actions dropped unrun.
+    std::vector<std::string> Finish();
 
 private:
-    void System(std::function<void()> job);
+    // A job of the system (the Plug and Play manager's, one at a time), named for the drop list.
+    void System(std::string name, std::function<void()> job);
     NtStatus Pnp(PnpAction action);
     void SetPlugged(bool plugged);
 
     driver::testing::DriverWorld& world_;
     TraceWriter& trace_;
     std::atomic<bool> ended_{false};
+    std::mutex droppedLock_;
+    std::vector<std::string> dropped_;
     JobQueue system_;
     UtilitySession utility_;
 };

@@ -4,14 +4,28 @@
 
 namespace orv::driver::testing {
 
+namespace {}  // namespace
+
+std::optional<uint32_t> SettingAsTheDriverReadsIt(const sim::registry::Value& value) {
+    if (value.data.empty() || value.data.size() > 4) {
+        return std::nullopt;
+    }
+    uint32_t number = 0;
+    for (size_t i = 0; i < value.data.size(); ++i) {
+        number |= static_cast<uint32_t>(value.data[i]) << (8 * i);
+    }
+    return number;
+}
+
 namespace {
 
+// The COM port is the one the driver will open: Default\Port read as the driver reads it.
 uint32_t PortFromRegistry(const sim::registry::Registry& registry) {
     const sim::registry::Value* port = registry.FindValue(kDefaultKey, "Port");
     if (port == nullptr) {
         return 0;
     }
-    return port->AsDword().value_or(0);
+    return SettingAsTheDriverReadsIt(*port).value_or(0);
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ inline constexpr char kDefaultKey[] =
 inline constexpr char kMode1Key[] =
     "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\OrvTmIrSr\\Ser001\\Mode1";
 
+// A setting's value as the driver reads it: data of one to four bytes zero-extended, whatever
+// its type; nullopt for data the driver leaves alone (none, or more than four bytes).
+std::optional<uint32_t> SettingAsTheDriverReadsIt(const sim::registry::Value& value);
+
 // A registry as the utility leaves it: both subkeys with a typical calibration on `port`.
 sim::registry::Registry TypicalSettings(uint32_t port = 1);
 

@@ -13,9 +13,10 @@ namespace orv::driver::testing {
 
 namespace {
 
-constexpr int32_t kThreadPriority = 16;
 // Room for the longest frame the driver can queue for the utility.
 constexpr uint32_t kUtilityBufferSize = 65536;
+// The port device asks for a 1 ms clock while it exists; the rig stands in for it.
+constexpr uint32_t kOneMillisecond = 10'000;
 
 void StartThread(kernel::ThreadRoutine routine, void* argument, kernel::Thread** thread) {
     const NtStatus status = kernel::CreateSystemThread(routine, argument, thread);
@@ -46,6 +47,7 @@ TouchRig::TouchRig(sim::Kernel& kernel) : kernel_(kernel) {
         }
         std::memset(memory, 0, sizeof(DeviceContext));
         context_ = static_cast<DeviceContext*>(memory);
+        kernel::SetTimerResolution(kOneMillisecond, true);
         InitializeTouchPath(context_);
         // As if the utility had made its first read: frames meant for it are stored.
         context_->ForwardGate.Store(1);
@@ -71,6 +73,7 @@ TouchRig::~TouchRig() {
         FreeTouchPath(context_);
         CancelUtilityRead(context_);
         kernel::FreePool(context_);
+        kernel::SetTimerResolution(kOneMillisecond, false);
     });
     context_ = nullptr;
 }
@@ -122,7 +125,7 @@ void TouchRig::SetUtilityObserver(std::function<void(const UtilityFrame&)> obser
 
 void TouchRig::ReaderThread(void* argument) {
     auto* self = static_cast<TouchRig*>(argument);
-    kernel::SetCurrentThreadPriority(kThreadPriority);
+    kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
     kernel::Event* const events[] = {&self->readerStop_, &self->readerWake_};
     while (kernel::WaitForAnyEvent(events, 2, kernel::kWaitForever) != STATUS_WAIT_0) {
         kernel::ClearEvent(&self->readerWake_);

@@ -135,6 +135,39 @@ TEST_F(ControlInterfaceTest, TouchEnableAndDisableAnswerWithTheState) {
     EXPECT_EQ(Call(IOCTL_TOUCH_ENABLE, {}, 0).error, sim::ERROR_INVALID_PARAMETER);
 }
 
+// Each request one byte short of what it takes is refused before it does anything.
+TEST_F(ControlInterfaceTest, RequestsBelowTheirSizesAreRefusedUntouched) {
+    struct Row {
+        uint32_t code;
+        Bytes input;
+        uint32_t output;
+    };
+    const Row rows[] = {
+        {IOCTL_MOUS_EVENT, Bytes(7, 1), 101}, {IOCTL_VENDOR_REQUEST, {}, 101},
+        {IOCTL_WRITE_TO_COMPORT, {}, 101},    {IOCTL_OPEN_COMPORT, {}, 101},
+        {IOCTL_TOUCH_DETECT, {}, 101},        {IOCTL_PORT_DETECT, {}, 101},
+        {IOCTL_BUTTON_SELECT, {}, 101},       {IOCTL_TOUCH_ENABLE, {}, 0},
+        {IOCTL_TOUCH_DISABLE, {}, 0},
+    };
+    world->mouse().Clear();
+    const size_t sent = SerialOut().size();
+    for (const Row& row : rows) {
+        EXPECT_EQ(Call(row.code, row.input, row.output).error, sim::ERROR_INVALID_PARAMETER)
+            << std::hex << row.code;
+    }
+    RunFor(50);
+    EXPECT_EQ(SerialOut().size(), sent);
+    EXPECT_TRUE(world->mouse().records().empty());
+    EXPECT_EQ(g_Driver.TouchEnabled.Load(), 0);
+    // The touch requests need a buffer, input or output: the answer's byte only with room for it.
+    ControlClient::Result enabled = Call(IOCTL_TOUCH_ENABLE, {}, 1);
+    EXPECT_TRUE(enabled.ok);
+    EXPECT_EQ(enabled.bytes, 1u);
+    enabled = Call(IOCTL_TOUCH_ENABLE, {0}, 0);
+    EXPECT_TRUE(enabled.ok);
+    EXPECT_EQ(enabled.bytes, 0u);
+}
+
 TEST_F(ControlInterfaceTest, PortRequestsCheckTheNumberAndTheController) {
     for (uint8_t port : {uint8_t{0}, uint8_t{100}}) {
         EXPECT_EQ(Call(IOCTL_TOUCH_DETECT, {port}).error, sim::ERROR_INVALID_PARAMETER);
@@ -149,6 +182,39 @@ TEST_F(ControlInterfaceTest, PortRequestsCheckTheNumberAndTheController) {
     EXPECT_EQ(Call(IOCTL_TOUCH_DETECT, {7}).error, sim::ERROR_DEVICE_NOT_CONNECTED);  // no COM7
 }
 
+// Detecting or selecting a COM port that does not exist releases the working one; the reader
+// thread then goes back to opening Port and touch comes back. A port closed on purpose stays
+// closed, and a cancelled read alone does not restart reading.
+class PortLossTest : public DriverWorldTest {};
+
+TEST_F(PortLossTest, TouchComesBackUnlessThePortWasClosedOrTheReadStoppedOnPurpose) {
+    const struct {
+        uint32_t code;
+        Bytes input;
+        bool touchComesBack;
+    } cases[] = {
+        {IOCTL_TOUCH_DETECT, {9}, true},
+        {IOCTL_PORT_DETECT, {9}, true},
+        {IOCTL_CLOSE_COMPORT, {}, false},
+        {IOCTL_STOP_INT, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        world.reset();
+        Boot();
+        RunFor(100);
+        ControlClient client;
+        client.DeviceIoControl(client.Open(), c.code, c.input, 0);
+        RunFor(100);
+        world->mouse().Clear();
+        const sim::Time release = world->controller()->Tap(2000, 2000, world->kernel().Now(), 0);
+        world->kernel().RunUntil(release + Ms(100));
+        EXPECT_EQ(!MouseButtons().empty(), c.touchComesBack);
+        EXPECT_EQ(world->context()->PortDevice != nullptr, c.code != IOCTL_CLOSE_COMPORT);
+        client.ExitProcess();
+    }
+}
+
 TEST_F(ControlInterfaceTest, UnknownAndUnsupportedCodesAreInvalidFunctions) {
     EXPECT_EQ(Call(0x222000).error, sim::ERROR_INVALID_FUNCTION);
     EXPECT_EQ(Call(IOCTL_RESET_PIPE).error, sim::ERROR_INVALID_FUNCTION);
@@ -159,7 +225,9 @@ TEST_F(ControlInterfaceTest, SyntheticDragReportsStraightToTheMouse) {
     const sim::Time start = world->kernel().Now();
     // X 1000, Y 1000, delay 10 ms, 3 steps of 100.
     EXPECT_TRUE(Call(IOCTL_MOUS_EVENT, {0xE8, 0x03, 0xE8, 0x03, 10, 3, 100, 0}).ok);
-    EXPECT_EQ(world->kernel().Now() - start, Ms(50));
+    // Five sleeps of 10 ms, each ended on the 1 ms tick after its time.
+    EXPECT_GT(world->kernel().Now() - start, Ms(50));
+    EXPECT_LE(world->kernel().Now() - start, Ms(55));
     const std::vector<sim::MouseRecord> records = world->mouse().records();
     ASSERT_EQ(records.size(), 6u);
     EXPECT_EQ(records[1].data.ButtonFlags, kernel::MOUSE_LEFT_BUTTON_DOWN);

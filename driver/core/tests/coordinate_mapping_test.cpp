@@ -185,7 +185,7 @@ TEST_F(MapTouchTest, ModeSixReportsDirectlyAndIgnoresTheControllersRelease) {
     kernel.RunFor(50 * kMs);
     const std::vector<Record> expected = {
         {start, kLeftDown, 0, 1600, 3200},
-        {start + 10 * kMs, kLeftUp, 0, 1600, 3200},
+        {start + 11 * kMs, kLeftUp, 0, 1600, 3200},  // 10 ms, ended on the next 1 ms tick
     };
     EXPECT_EQ(Records(), expected);
     EXPECT_EQ(SmoothingQueueLength(), 0u);

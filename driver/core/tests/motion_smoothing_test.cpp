@@ -171,7 +171,7 @@ TEST_F(SmoothingTest, AfterALongGapAWaitingSegmentIsCompleted) {
     EXPECT_EQ(Steps(2), (std::vector<Out>{{M, 185, 87}, {M, 198, 98}, {M, 200, 100}}));
 }
 
-TEST_F(SmoothingTest, SmoothingEventsCarryTheirTickCount) {
+TEST_F(SmoothingTest, EventsCarryTheirQueueingTime) {
     kernel.RunFor(1000 * kTick);
     Push(P, 1, 2);
     OnThread([&] {
@@ -180,7 +180,9 @@ TEST_F(SmoothingTest, SmoothingEventsCarryTheirTickCount) {
         EXPECT_EQ(event.Time, 1000u);  // the tick count
         PushOutput(context(), kTouchMove, 3, 4);
         ASSERT_TRUE(TakeTouchEvent(&context()->OutputQueue, &event));
-        EXPECT_EQ(event.X, 3);
+        // System time in milliseconds, low 32 bits.
+        const auto ms = static_cast<uint64_t>(kernel::QuerySystemTime() / 10'000);
+        EXPECT_EQ(event.Time, ms & 0xFFFF'FFFFu);
         EXPECT_FALSE(TakeTouchEvent(&context()->OutputQueue, &event));
     });
 }

@@ -184,7 +184,7 @@ TEST_F(ReportTest, ModeSixReleasesATapTenMillisecondsLater) {
     Report(kTouchPress, 100, 200);
     kernel.RunFor(50 * kMs);
     const std::vector<Record> expected = {{t, kLeftDown, 0, 100, 200},
-                                          {t + 10 * kMs, kLeftUp, 0, 100, 200}};
+                                          {t + 11 * kMs, kLeftUp, 0, 100, 200}};  // next tick
     EXPECT_EQ(Records(), expected);
 }
 
@@ -227,8 +227,9 @@ TEST_F(LongPressTest, FingerHeldStillGivesARightClickWhereItWentDown) {
     const std::vector<Record> buttons = ButtonRecords();
     ASSERT_EQ(buttons.size(), 4u);
     EXPECT_EQ(buttons[0].buttons, kLeftDown);
-    const Record rightDown{kT0 + 1000 * kMs, kRightDown, 0, 16000, 16000};
-    const Record rightUp{kT0 + 1000 * kMs, kRightUp, 0, 16000, 16000};
+    // The timer ends on the first 1 ms tick after its second.
+    const Record rightDown{kT0 + 1001 * kMs, kRightDown, 0, 16000, 16000};
+    const Record rightUp{kT0 + 1001 * kMs, kRightUp, 0, 16000, 16000};
     EXPECT_EQ(buttons[1], rightDown);
     EXPECT_EQ(buttons[2], rightUp);
     // The finger's own release follows the right press, so it releases the right button.
@@ -277,7 +278,7 @@ TEST_F(ReportTest, LongPressDiscardsWhatWaitsForTheUtility) {
         QueueForUtility(context(), reply.data(), 1);
         TrackLongPress(context(), kTouchPress, 1, 2, 300, 400);
     });
-    kernel.RunFor(1000 * kMs);
+    kernel.RunFor(1001 * kMs);
     EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kRightDown, kRightUp}));
     EXPECT_TRUE(TakeStoredUtilityFrames().empty());
 }

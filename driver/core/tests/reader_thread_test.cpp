@@ -41,9 +41,10 @@ TEST_F(ReaderThreadTest, AMissingPortIsTriedTenTimesFiveSecondsApartThenNoMore) 
     context()->Settings.Port.Store(7);
     const Time start = kernel_.Now();
     rig_->StartReader();
-    // Attempt k comes after k polls of 1 ms and k - 1 pauses of 5 s.
+    // Attempt k comes after k polls of 1 ms and k - 1 pauses of 5 s, each ended on the 1 ms tick
+    // after its time: a poll lasts 2 ms, a pause 5001 ms.
     for (uint16_t k = 1; k <= 10; ++k) {
-        const Time attempt = start + (k + (k - 1) * 5000) * kMillisecond;
+        const Time attempt = start + (2 * k + (k - 1) * 5001) * kMillisecond;
         kernel_.RunUntil(attempt - 1);
         EXPECT_EQ(Failures(), k - 1) << "before attempt " << k;
         kernel_.RunUntil(attempt);

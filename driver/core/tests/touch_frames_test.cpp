@@ -46,6 +46,26 @@ TEST_F(FrameTest, ReportWithoutCarriageReturnIsDroppedWhole) {
     EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftUp}));
 }
 
+// A touch report's body is hexadecimal digits and a carriage return: a touch kind byte inside it
+// ends the report cut short and starts the next, wherever the cut fell. Binary bodies of the other
+// frames may hold those bytes and are collected whole.
+TEST_F(FrameTest, AKindByteInsideATouchReportStartsTheNextOne) {
+    for (size_t cut = 1; cut <= 9; ++cut) {
+        SCOPED_TRACE(cut);
+        rig.mouse().Clear();
+        const Bytes dead = Press(10, 20);
+        Parse(Join({Bytes(dead.begin(), dead.begin() + static_cast<std::ptrdiff_t>(cut)),
+                    Press(0x0B42, 0x0B42), Release(0x0B42, 0x0B42)}));
+        EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown, kLeftUp}));
+    }
+    rig.mouse().Clear();
+    SetLastCommand({0x11, 0x55});
+    const Bytes replyU = Join({{0x55, 0xC0, 0xC1, 0xC2}, Bytes(16, 0x41)});
+    Parse(Join({replyU, Press(10, 20)}));
+    EXPECT_EQ(TakeStoredUtilityFrames(), std::vector<Bytes>{replyU});
+    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown}));
+}
+
 TEST_F(FrameTest, EachCompleteFrameIsFollowedBy100MicrosecondsOfBusyWait) {
     SetLastCommand({0x11, 0xD3});
     const sim::Time start = kernel.Now();

@@ -32,11 +32,12 @@ TEST_F(TouchPathTest, SmoothedStrokeReachesTheMouseOneRecordPer5Ms) {
     FeedAt(kT0, Stroke());
     kernel.RunUntil(kT0 + 100 * kMs);
     // Smoothed as press, Bezier samples at 0.4, 0.8 and 1.0, release; the output thread hands
-    // over one every 5 ms, starting with its first period after the press was smoothed.
+    // over one every 5 ms, starting with its first period after the press was smoothed (its
+    // grid, like every wait's end, lies on the 1 ms tick after a multiple of 5 ms).
     const std::vector<Record> expected = {
-        {kT0 + 5 * kMs, kLeftDown, 0, 1600, 1600}, {kT0 + 10 * kMs, 0, 0, 2880, 1600},
-        {kT0 + 15 * kMs, 0, 0, 4160, 1600},        {kT0 + 20 * kMs, 0, 0, 4800, 1600},
-        {kT0 + 25 * kMs, kLeftUp, 0, 4800, 1600},
+        {kT0 + 6 * kMs, kLeftDown, 0, 1600, 1600}, {kT0 + 11 * kMs, 0, 0, 2880, 1600},
+        {kT0 + 16 * kMs, 0, 0, 4160, 1600},        {kT0 + 21 * kMs, 0, 0, 4800, 1600},
+        {kT0 + 26 * kMs, kLeftUp, 0, 4800, 1600},
     };
     EXPECT_EQ(Records(), expected);
 }
@@ -61,11 +62,42 @@ TEST_F(TouchPathTest, BurstIsSpreadOutAtTheOutputPace) {
     kernel.RunUntil(kT0 + 1000 * kMs);
     const std::vector<Record> records = Records();
     ASSERT_GT(records.size(), 20u);
-    for (size_t i = 1; i < records.size(); ++i) {
-        EXPECT_EQ(records[i].time - records[i - 1].time, 5 * kMs) << i;
+    // One record per 5 ms period; once records have waited longer than a segment, a second one
+    // in the same period, never a third. The first move may miss the output's next period (both
+    // threads wake on the same tick).
+    EXPECT_GE(records[1].time - records[0].time, 5 * kMs);
+    for (size_t i = 2; i < records.size(); ++i) {
+        const sim::Time gap = records[i].time - records[i - 1].time;
+        EXPECT_TRUE(gap == 5 * kMs || (gap == 0 && records[i - 1].time != records[i - 2].time))
+            << i << ": " << gap;
     }
+    EXPECT_GE(records.back().time - records.front().time,
+              static_cast<sim::Time>(records.size() / 2) * 5 * kMs);
     EXPECT_EQ(records.front().buttons, kLeftDown);
     EXPECT_EQ(records.back().buttons, kLeftUp);
+}
+
+// A drag of 2000 reports back to back at 9600 and 10400 baud (the smoothing makes 192 and 208
+// records a second of them, against the output's 200): the output keeps up, waits ending on the
+// tick after their time or not, and the pointer is where the finger was soon after it stopped.
+TEST_F(TouchPathTest, ALongDragKeepsABoundedDelayAtEitherBaudRate) {
+    rig.Start();
+    for (const sim::Time perReport : {104'167, 96'154}) {  // 100 bits at 9600 and 10400 baud
+        rig.mouse().Clear();
+        const sim::Time start = kernel.Now() + 10 * kMs;
+        FeedAt(start, Press(100, 100));
+        const int reports = 2000;
+        for (int k = 1; k <= reports; ++k) {
+            FeedAt(start + k * perReport, Move(static_cast<int16_t>(100 + k % 1000), 100));
+        }
+        const sim::Time last = start + reports * perReport;
+        FeedAt(last + perReport, Release(100, 100));
+        // The release has reached the mouse within 50 ms of its arrival: no backlog built up.
+        kernel.RunUntil(last + perReport + 50 * kMs);
+        ASSERT_FALSE(Records().empty());
+        EXPECT_EQ(Records().back().buttons, kLeftUp) << perReport;
+        kernel.RunFor(100 * kMs);
+    }
 }
 
 TEST_F(TouchPathTest, OneShotRightClickNotifiesTheUtilityAtItsRelease) {
@@ -78,7 +110,7 @@ TEST_F(TouchPathTest, OneShotRightClickNotifiesTheUtilityAtItsRelease) {
     const std::vector<TouchRig::UtilityFrame> frames = rig.utilityFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].bytes, (Bytes{0xF2, 0, 0, 0, 0, 0, 0, 0, 0, 0x0D}));
-    EXPECT_EQ(frames[0].time, kT0 + 10 * kMs);
+    EXPECT_EQ(frames[0].time, kT0 + 11 * kMs);
 }
 
 TEST_F(TouchPathTest, RepliesReachTheUtilityThread) {
@@ -154,8 +186,9 @@ TEST(TouchModes, EachModeReportsItsKinds) {
         // one the release ends, the release.
         {3, {kLeftDown, 0, 0, 0, 0, 0, 0, 0, 0, 0, kLeftUp}},
         {0, {kLeftDown, 0, 0, 0, 0, 0, 0, 0, 0, 0, kLeftUp}},
-        // Press at once and released 10 ms later; moves direct; the release report ignored.
-        {6, {kLeftDown, kLeftUp, 0, 0, 0, 0}},
+        // Press at once and released on the tick after 10 ms, just after the first move
+        // (10.417 ms) went straight through; the release report ignored.
+        {6, {kLeftDown, 0, kLeftUp, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -163,14 +196,17 @@ TEST(TouchModes, EachModeReportsItsKinds) {
     }
 }
 
-TEST(TouchModes, ModeSixTapIsReleasedWhereItWentDown) {
+// The release timer's 10 ms end on the tick after them, just after the next report at 9600 baud
+// (10.417 ms): the tap is released where that move put the pointer.
+TEST(TouchModes, ModeSixTapIsReleasedWhereThePointerIs) {
     const std::vector<Record> records = RunStroke(6).records;
-    ASSERT_GE(records.size(), 2u);
+    ASSERT_GE(records.size(), 3u);
     const Record down{kT0, kLeftDown, 0, 1600, 1600};
-    const Record up{kT0 + 10 * kMs, kLeftUp, 0, 1600, 1600};
+    const Record move{kT0 + 10'417 * kUs, 0, 0, 1920, 1600};  // straight through
+    const Record up{kT0 + 11 * kMs, kLeftUp, 0, 1920, 1600};
     EXPECT_EQ(records[0], down);
-    EXPECT_EQ(records[1], up);
-    EXPECT_EQ(records[2].time, kT0 + 10'417 * kUs);  // the first move, straight through
+    EXPECT_EQ(records[1], move);
+    EXPECT_EQ(records[2], up);
 }
 
 TEST(TouchModes, ARunRepeatsExactly) {

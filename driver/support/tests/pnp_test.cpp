@@ -109,7 +109,8 @@ TEST_F(SupportPnp, RemovalEndsTheParkedRequestAndWaitsForHoldersOfTheLock) {
     Sent* remove = world.Pnp(IRP_MN_REMOVE_DEVICE);
     EXPECT_EQ(parked->final, STATUS_DELETE_PENDING);
     EXPECT_EQ(remove->final, STATUS_SUCCESS);
-    EXPECT_EQ(world.log().Take(), (Log{"1 stop 1", "40 bus pnp 2", "40 remove"}));
+    // The hold ends on the first 15.625 ms tick after 40 ms.
+    EXPECT_EQ(world.log().Take(), (Log{"1 stop 1", "46 bus pnp 2", "46 remove"}));
 }
 
 TEST_F(SupportPnp, OtherRequestsGoDownAsTheyAre) {

@@ -28,7 +28,8 @@ TEST(RemoveLock, RemovalWaitsForEveryHolderAndRefusesNewOnes) {
         removedAt = sim::Kernel::Current().Now();
         late = GenericAcquireRemoveLock(&lock, nullptr);
     });
-    EXPECT_EQ(removedAt, 80 * sim::kMillisecond);
+    // The longer hold ends on the first tick of the default 15.625 ms resolution after 80 ms.
+    EXPECT_EQ(removedAt, 937'500);
     EXPECT_EQ(late, STATUS_DELETE_PENDING);
     EXPECT_TRUE(RemoveLockRemoving(&lock));
     EXPECT_EQ(lock.Usage, 0);  // the refused acquisition gave its count back

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace drvsetup {
+namespace orv::drvsetup {
 namespace {
 
 TEST(CommandLine, NoArgumentOrHelpAsksForNothing) {
@@ -53,4 +53,4 @@ TEST(CommandLine, InfPathAsOpened) {
 }
 
 }  // namespace
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

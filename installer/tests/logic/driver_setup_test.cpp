@@ -5,7 +5,7 @@
 #include "fake_setup_api.h"
 #include "hardware_ids.h"
 
-namespace drvsetup {
+namespace orv::drvsetup {
 namespace {
 
 using namespace std::string_literals;
@@ -224,4 +224,4 @@ TEST_F(DriverSetupTest, ANodeThatCouldNotBeRegisteredIsNeitherUpdatedNorRemoved)
 }
 
 }  // namespace
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

@@ -1,6 +1,6 @@
 #include "fake_setup_api.h"
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 bool FakeSetupApi::OpenInf(const std::wstring& path) {
     actions.push_back(L"OpenInf " + path);
@@ -153,4 +153,4 @@ bool FakeSetupApi::StageInf(const std::wstring& infPath) {
     return !Fails("StageInf");
 }
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

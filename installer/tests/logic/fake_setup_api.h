@@ -10,7 +10,7 @@
 
 #include "setup_api.h"
 
-namespace drvsetup {
+namespace orv::drvsetup {
 
 inline constexpr ClassGuid kMouseClassGuid = {
     0x4D36E96F, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
@@ -82,4 +82,4 @@ private:
     std::optional<PresentDevice> registeredNode_;
 };
 
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace drvsetup {
+namespace orv::drvsetup {
 namespace {
 
 using namespace std::string_literals;
@@ -38,4 +38,4 @@ TEST(HardwareIds, OnlyTheIdUsbItselfIsTheUsbOne) {
 }
 
 }  // namespace
-}  // namespace drvsetup
+}  // namespace orv::drvsetup

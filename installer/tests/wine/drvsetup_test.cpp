@@ -4,7 +4,7 @@
 
 #include "system_probe.h"
 
-namespace drvsetup::test {
+namespace orv::drvsetup::testing {
 namespace {
 
 // A driver package that installs nothing but a device without a service: enough for the system
@@ -121,4 +121,4 @@ TEST_F(DrvsetupTest, TheUsbIdStagesTheInfWithoutANode) {
 }
 
 }  // namespace
-}  // namespace drvsetup::test
+}  // namespace orv::drvsetup::testing

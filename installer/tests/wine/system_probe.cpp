@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 #include <setupapi.h>
 
-namespace drvsetup::test {
+namespace orv::drvsetup::testing {
 
 namespace {
-
-constexpr DWORD kProgramTimeoutMs = 60000;
 
 std::string ReadTextFile(const std::wstring& path) {
     std::string text;
@@ -104,30 +102,6 @@ std::wstring FileBesideTest(const std::wstring& name) {
     return path.substr(0, path.find_last_of(L'\\') + 1) + name;
 }
 
-DWORD RunProgram(const std::wstring& program, const std::vector<std::wstring>& args,
-                 const std::wstring& folder) {
-    std::wstring commandLine = L"\"" + program + L"\"";
-    for (const std::wstring& arg : args) {
-        commandLine += L" \"" + arg + L"\"";
-    }
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.c_str(), &startup, &process)) {
-        return ~0u;
-    }
-    DWORD exitCode = ~0u;
-    if (WaitForSingleObject(process.hProcess, kProgramTimeoutMs) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &exitCode);
-    } else {
-        TerminateProcess(process.hProcess, ~0u);
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return exitCode;
-}
-
 std::vector<PresentDevice> PresentDevices() {
     std::vector<PresentDevice> all;
     ForEachPresentDevice(
@@ -174,4 +148,4 @@ std::vector<std::wstring> InfStoreFilesHolding(const std::string& text) {
     return holding;
 }
 
-}  // namespace drvsetup::test
+}  // namespace orv::drvsetup::testing

@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
-namespace drvsetup::test {
+#include "tools/wintest/run_program.h"
+
+namespace orv::drvsetup::testing {
+
+using orv::wintest::RunProgram;
 
 // A new empty folder under the temporary folder.
 std::wstring NewTempFolder();
 void WriteTextFile(const std::wstring& path, const std::string& text);
 // The file of that name in the folder of the running test program.
 std::wstring FileBesideTest(const std::wstring& name);
-
-// Runs the program with the arguments (each quoted) in the folder, and returns its exit code.
-// A program that has not ended within the time-out is ended, and the result is ~0.
-DWORD RunProgram(const std::wstring& program, const std::vector<std::wstring>& args,
-                 const std::wstring& folder);
 
 struct PresentDevice {
     std::vector<std::wstring> hardwareIds;
@@ -35,4 +34,4 @@ int RemoveDevicesWith(const std::wstring& id);
 // The files in the system's INF folder whose content equals the text.
 std::vector<std::wstring> InfStoreFilesHolding(const std::string& text);
 
-}  // namespace drvsetup::test
+}  // namespace orv::drvsetup::testing

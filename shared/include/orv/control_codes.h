@@ -3,6 +3,7 @@
 // control codes, so the numbers exist once.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace orv {
@@ -65,6 +66,23 @@ inline constexpr uint32_t IOCTL_INIT_COMPORT = ControlCode(ControlFunction::Init
 inline constexpr uint32_t IOCTL_TOUCH_DETECT = ControlCode(ControlFunction::TouchDetect);
 inline constexpr uint32_t IOCTL_PORT_DETECT = ControlCode(ControlFunction::PortDetect);
 inline constexpr uint32_t IOCTL_BUTTON_SELECT = ControlCode(ControlFunction::ButtonSelect);
+
+// The input of IOCTL_MOUS_EVENT: a synthetic drag from (X, Y), Steps moves of Step on both axes,
+// DelayMs apart. Packed, little-endian, 8 bytes, as the caller lays it out.
+#pragma pack(push, 1)
+struct MousEventInput {
+    uint16_t X;
+    uint16_t Y;
+    uint8_t DelayMs;
+    uint8_t Steps;
+    int16_t Step;
+};
+#pragma pack(pop)
+static_assert(sizeof(MousEventInput) == 8, "IOCTL_MOUS_EVENT's input is 8 bytes");
+static_assert(offsetof(MousEventInput, Y) == 2 && offsetof(MousEventInput, DelayMs) == 4 &&
+                  offsetof(MousEventInput, Steps) == 5 && offsetof(MousEventInput, Step) == 6,
+              "IOCTL_MOUS_EVENT's layout: X, Y, delay, steps, step");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the input's words are little-endian");
 
 struct ControlCodeName {
     const char* name;

@@ -108,6 +108,18 @@ TEST_F(OrvsimCli, BadFilesExitWithOneAndNameTheFileAndLine) {
     const std::string wordCap = Write("word.capture", "0 c0\n7 wiggle\n");
     const std::string argCap = Write("arg.capture", "0 c0\n7 pnp restart\n");
     const std::string silentCap = Write("silent.capture", "0 read\n7 controller silent\n");
+    const std::string longByteCap = Write("long-byte.capture", "0 c0\n5 c00 30\n");
+    const std::string tap = Write("tap.capture", "10 c0 30 38 30 30 30 38 30 30 0d\n");
+    const auto port = [this](const std::string& name, const std::string& value) {
+        return Write(name,
+                     "Windows Registry Editor Version 5.00\n"
+                     "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\OrvTmIrSr"
+                     "\\Ser001\\Default]\n\"Port\"=" +
+                         value + "\n");
+    };
+    // The settings are to blame, not the capture line that needs the port.
+    const std::string textPort = port("text-port.reg", "\"COM1\"");
+    const std::string negativePort = port("negative-port.reg", "dword:ffffffff");
     struct Case {
         std::string settings;
         std::string input;
@@ -121,6 +133,13 @@ TEST_F(OrvsimCli, BadFilesExitWithOneAndNameTheFileAndLine) {
         {badReg, cap, badReg + ":3: unexpected text after the value: 'x'\n"},
         {reg, badCap, badCap + ":2: 'zz' is not a hex byte (one or two hex digits)\n"},
         {reg, wordCap, wordCap + ":2: unknown command 'wiggle'\n"},
+        {reg, longByteCap, longByteCap + ":2: 'c00' is not a hex byte (one or two hex digits)\n"},
+        {textPort, tap,
+         textPort + ": Default\\Port holds 10 bytes of data: the driver reads a number of 1 to 4 "
+                    "bytes (a dword) and leaves the port unset\n"},
+        {negativePort, tap,
+         negativePort + ": Default\\Port 4294967295 is -1 as the driver reads it: no COM port has "
+                        "that number (0 for none, else 1..2147483647)\n"},
         {reg, argCap,
          argCap + ":2: pnp needs one of start, stop, stop-off, remove, not 'restart'\n"},
         {reg, dir_.string(), dir_.string() + ": cannot read: Is a directory\n"},
@@ -152,7 +171,18 @@ TEST_F(OrvsimCli, AGoodReplayExitsWithZero) {
     EXPECT_EQ(Run({"replay", "--no-controller", "--settings", Path("good.reg"), "--input",
                    Path("good.capture")}),
               0);
-    EXPECT_EQ(out_.str(), "1.000 serial-out 11 11\n");
+    // Its first 1 ms poll ends on the tick after it.
+    EXPECT_EQ(out_.str(), "2.000 serial-out 11 11\n");
+
+    // Requests still queued behind a long one when the run ends are named, not dropped silently.
+    const std::string queued = Write("queued.capture",
+                                     "0 ioctl IOCTL_MOUS_EVENT e8 03 e8 03 ff 02 64 00\n"
+                                     "0 ioctl IOCTL_TOUCH_ENABLE 00\n");
+    EXPECT_EQ(Run({"replay", "--settings", Path("good.reg"), "--input", queued, "--until", "100"}),
+              0);
+    EXPECT_EQ(err_.str(), queued +
+                              ": 1 still queued when the run ended, not carried out: "
+                              "IOCTL_TOUCH_ENABLE (give --until a later time)\n");
 }
 
 }  // namespace

@@ -279,17 +279,48 @@ TEST(Replay, AControlRequestShowsItsStatusOutputAndWhatWentToTheController) {
     EXPECT_NE(Find(lines, "ioctl", "0x222000 status=0xc0000010 bytes=0"), nullptr) << trace;
 }
 
+// A report cut short on the line (four bytes of a press, then the cable's noise ends it) must not
+// put the parser out of step: the next press's digits hold a 'B', which must not be answered as
+// the controller's beacon, and the release must not reach the mouse without its press.
+TEST(Replay, AReportCutShortDoesNotPutTheParserOutOfStep) {
+    const std::string trace = ReplayText(Calibrated(),
+                                         "100 c0 30 38 30\n"
+                                         "110 c0 30 38 30 30 30 42 34 32 0d\n"
+                                         "130 c2 30 38 30 30 30 42 34 32 0d\n");
+    EXPECT_EQ(Find(Lines(trace), "serial-out", "11 42 06"), nullptr) << trace;
+    const std::vector<TraceLine> mouse = Only(trace, "mouse");
+    ASSERT_FALSE(mouse.empty()) << trace;
+    EXPECT_NE(mouse.front().text.find("buttons=0x0001"), std::string::npos) << trace;
+    EXPECT_NE(mouse.back().text.find("buttons=0x0002"), std::string::npos) << trace;
+}
+
+// More bytes at once than the driver's 127-byte receive queue holds: the COM port loses the rest
+// and counts them, as a serial driver does.
+TEST(Replay, BytesLostToAFullReceiveQueueAreTraced) {
+    std::string bytes;
+    for (int i = 0; i < 200; ++i) {
+        bytes += " 00";
+    }
+    const std::string trace = ReplayText(Calibrated(), "100" + bytes + "\n");
+    const std::vector<TraceLine> overruns = Only(trace, "serial-overrun");
+    ASSERT_EQ(overruns.size(), 1u) << trace;
+    EXPECT_EQ(overruns[0].time, 100.0);
+    // 127 queued; the reader had taken one byte as the line began.
+    EXPECT_EQ(overruns[0].text, "72");
+}
+
 TEST(Replay, RequestsRunOneAtATimeInTheirOrder) {
-    // The synthetic drag takes (3 + 2) x 10 ms; the request after it waits for it.
+    // The synthetic drag takes (3 + 2) x 10 ms, each sleep ended on the 1 ms tick after it; the
+    // request after it waits for it.
     const std::string trace = ReplayText(Calibrated(),
                                          "100 ioctl IOCTL_MOUS_EVENT e8 03 e8 03 0a 03 64 00\n"
                                          "100 ioctl IOCTL_TOUCH_DISABLE 00\n");
     const std::vector<TraceLine> requests = Only(trace, "ioctl");
     ASSERT_EQ(requests.size(), 2u) << trace;
     EXPECT_EQ(requests[0].text, "IOCTL_MOUS_EVENT status=0x00000000 bytes=0");
-    EXPECT_EQ(requests[0].time, 150.0);
+    EXPECT_EQ(requests[0].time, 155.0);
     EXPECT_EQ(requests[1].text, "IOCTL_TOUCH_DISABLE status=0x00000000 bytes=1 00");
-    EXPECT_EQ(requests[1].time, 150.0);
+    EXPECT_EQ(requests[1].time, 155.0);
     EXPECT_EQ(Only(trace, "mouse").size(), 6u);
 }
 

@@ -7,11 +7,9 @@
 
 #include "orv/device_names.h"
 
-namespace orv::wdm::test {
+namespace orv::wdm::testing {
 
 namespace {
-
-constexpr DWORD kProgramTimeoutMs = 60000;
 
 std::wstring Property(HDEVINFO devices, SP_DEVINFO_DATA& device, DWORD property) {
     std::vector<wchar_t> buffer(1024, L'\0');
@@ -89,30 +87,6 @@ std::wstring EnvironmentPath(const wchar_t* name) {
     wchar_t value[MAX_PATH * 2];
     const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH * 2);
     return length > 0 && length < MAX_PATH * 2 ? std::wstring(value, length) : std::wstring();
-}
-
-DWORD RunProgram(const std::wstring& program, const std::vector<std::wstring>& args,
-                 const std::wstring& folder) {
-    std::wstring commandLine = L"\"" + program + L"\"";
-    for (const std::wstring& arg : args) {
-        commandLine += L" \"" + arg + L"\"";
-    }
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.c_str(), &startup, &process)) {
-        return ~0u;
-    }
-    DWORD exitCode = ~0u;
-    if (WaitForSingleObject(process.hProcess, kProgramTimeoutMs) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &exitCode);
-    } else {
-        TerminateProcess(process.hProcess, ~0u);
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return exitCode;
 }
 
 DWORD ServiceState(const std::wstring& service) {
@@ -223,4 +197,4 @@ ControlResult Control(HANDLE device, uint32_t code, const std::vector<uint8_t>& 
     return result;
 }
 
-}  // namespace orv::wdm::test
+}  // namespace orv::wdm::testing

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-namespace orv::wdm::test {
+#include "tools/wintest/run_program.h"
+
+namespace orv::wdm::testing {
+
+using wintest::RunProgram;
 
 // A path given to the test in the environment (set by the build); empty when it is not set.
 std::wstring EnvironmentPath(const wchar_t* name);
-
-// Runs the program with the arguments (each quoted) in the folder; returns its exit code, or ~0
-// when it could not be started or had to be ended after a minute.
-DWORD RunProgram(const std::wstring& program, const std::vector<std::wstring>& args,
-                 const std::wstring& folder);
 
 // The service's current state (SERVICE_RUNNING ...), or 0 when there is no such service.
 DWORD ServiceState(const std::wstring& service);
@@ -62,4 +61,4 @@ struct ControlResult {
 ControlResult Control(HANDLE device, uint32_t code, const std::vector<uint8_t>& input,
                       DWORD outputLength);
 
-}  // namespace orv::wdm::test
+}  // namespace orv::wdm::testing

@@ -8,7 +8,7 @@
 #include "orv/control_codes.h"
 #include "orv/device_names.h"
 
-namespace orv::wdm::test {
+namespace orv::wdm::testing {
 namespace {
 
 const std::wstring kHardwareId = L"Root\\OrvIrSr";
@@ -147,4 +147,4 @@ TEST(UtilityRead, ParksUntilTheUtilityClosesAndASecondReadIsRefused) {
 }
 
 }  // namespace
-}  // namespace orv::wdm::test
+}  // namespace orv::wdm::testing
