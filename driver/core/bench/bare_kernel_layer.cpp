@@ -169,6 +169,10 @@ uint32_t QueryTimeIncrement() {
     return kTimeIncrement;
 }
 
+int64_t QuerySystemTime() {
+    return g_now;  // a load from the shared user data page on Windows
+}
+
 void SetCurrentThreadPriority(int32_t) {}
 
 // ---- never reached on the touch path
