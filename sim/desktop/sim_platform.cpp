@@ -508,32 +508,33 @@ int SimPlatform::MonitorCount() {
     return count;
 }
 
-int SimPlatform::VirtualScreenWidth() {
-    int32_t left = 0, right = 0;
+namespace {
+
+// The extent of the attached, unmirrored monitors along one axis: from the least `start` to the
+// greatest `start` + `size`.
+int32_t VirtualScreenExtent(const std::vector<MonitorSpec>& monitors, int32_t MonitorSpec::*start,
+                            int32_t MonitorSpec::*size) {
+    int32_t low = 0, high = 0;
     bool first = true;
-    for (const MonitorSpec& m : desktop_.monitors()) {
+    for (const MonitorSpec& m : monitors) {
         if (m.detached || m.mirroring) {
             continue;
         }
-        left = first ? m.left : std::min(left, m.left);
-        right = first ? m.left + m.width : std::max(right, m.left + m.width);
+        low = first ? m.*start : std::min(low, m.*start);
+        high = first ? m.*start + m.*size : std::max(high, m.*start + m.*size);
         first = false;
     }
-    return right - left;
+    return high - low;
+}
+
+}  // namespace
+
+int SimPlatform::VirtualScreenWidth() {
+    return VirtualScreenExtent(desktop_.monitors(), &MonitorSpec::left, &MonitorSpec::width);
 }
 
 int SimPlatform::VirtualScreenHeight() {
-    int32_t top = 0, bottom = 0;
-    bool first = true;
-    for (const MonitorSpec& m : desktop_.monitors()) {
-        if (m.detached || m.mirroring) {
-            continue;
-        }
-        top = first ? m.top : std::min(top, m.top);
-        bottom = first ? m.top + m.height : std::max(bottom, m.top + m.height);
-        first = false;
-    }
-    return bottom - top;
+    return VirtualScreenExtent(desktop_.monitors(), &MonitorSpec::top, &MonitorSpec::height);
 }
 
 // ---- Processes, COM ports, message boxes, traces -------------------------------------------
