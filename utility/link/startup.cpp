@@ -86,6 +86,9 @@ void Utility::Main(const std::string& line) {
         });
     // The receive timer runs from the window's creation.
     sys_.SetTimer(mainWindow_, kTmRecvProc, 1);
+    if (hooks.createWindows) {
+        hooks.createWindows();
+    }
     LoadMainWindow();
 
     // The first activation takes the command line.
