@@ -15,13 +15,24 @@ Desktop::Desktop(Kernel& kernel, registry::Registry& registry, DesktopSettings s
       settings_(std::move(settings)),
       observer_(observer),
       monitors_(settings_.monitors),
-      processes_(settings_.processes) {}
+      processes_(settings_.processes),
+      doubleClick_(settings_.doubleClick) {}
 
 Desktop::~Desktop() = default;
 
 void Desktop::SetMonitors(std::vector<MonitorSpec> monitors) {
     std::lock_guard<std::mutex> held(lock_);
     monitors_ = std::move(monitors);
+}
+
+void Desktop::SetDoubleClick(DoubleClickSettings settings) {
+    std::lock_guard<std::mutex> held(lock_);
+    doubleClick_ = settings;
+}
+
+DoubleClickSettings Desktop::doubleClick() const {
+    std::lock_guard<std::mutex> held(lock_);
+    return doubleClick_;
 }
 
 std::vector<MonitorSpec> Desktop::monitors() const {

@@ -36,6 +36,15 @@ struct MonitorSpec {
     bool detached = false;   // an adapter not attached to the desktop
 };
 
+// The user's double-click settings: the time between the clicks and the rectangle the second
+// click must fall in (SPI_SETDOUBLECLICKTIME, SM_CXDOUBLECLK, SM_CYDOUBLECLK).
+struct DoubleClickSettings {
+    uint32_t time = 500;
+    int32_t width = 4;
+    int32_t height = 4;
+    bool operator==(const DoubleClickSettings&) const = default;
+};
+
 struct DesktopSettings {
     std::vector<MonitorSpec> monitors = {MonitorSpec{}};
     // What the system reports to a program whose manifest declares no compatibility.
@@ -48,6 +57,7 @@ struct DesktopSettings {
     std::filesystem::path appDir;
     // Running programs besides the utility.
     std::vector<std::string> processes = {"explorer.exe"};
+    DoubleClickSettings doubleClick;
 };
 
 // Everything of the utility a replay traces.
@@ -90,6 +100,8 @@ public:
     void StartProcess(const std::string& name);
     void EndProcess(const std::string& name);
     std::vector<std::string> processes() const;
+    void SetDoubleClick(DoubleClickSettings settings);
+    DoubleClickSettings doubleClick() const;
     void SetPortBusy(int port, bool busy);
     bool PortBusy(int port) const;
     // Whether a COM port is held by the driver (set by the world).
@@ -119,6 +131,7 @@ private:
     std::vector<MonitorSpec> monitors_;
     std::vector<std::string> processes_;
     std::set<int> busyPorts_;
+    DoubleClickSettings doubleClick_;
     std::deque<int> answers_;
     std::map<utility::platform::Handle, std::pair<std::string, SimPlatform*>> windows_;
     utility::platform::Handle nextWindow_ = 0x10010;
