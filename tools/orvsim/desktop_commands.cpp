@@ -107,16 +107,6 @@ void DesktopCommands::Run(const DesktopCommand& command) {
                 }
             }
             break;
-        case Kind::AppClick:
-        case Kind::AppSet:
-        case Kind::AppFocus:
-        case Kind::AppKey:
-        case Kind::AppDblClick:
-        case Kind::AppMouse:
-        case Kind::AppDump:
-        case Kind::AppPicture:
-            Act(command);
-            break;
         case Kind::DoubleClick:
             desktop_.SetDoubleClick(
                 {static_cast<uint32_t>(command.number), command.width, command.height});
@@ -163,6 +153,11 @@ void DesktopCommands::Run(const DesktopCommand& command) {
             }
             break;
         case Kind::End:
+            break;
+        default:
+            if (IsWindowAct(command.kind)) {
+                Act(command);
+            }
             break;
     }
 }
