@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "sim/comport/com_port.h"
 #include "sim/kernel/sim_kernel.h"
 #include "sim/registry/registry.h"
+#include "sim/serial/serial_line.h"
 #include "utility/platform/platform.h"
 
 namespace orv::sim {
@@ -83,6 +85,8 @@ public:
 
 class Desktop {
 public:
+    // Installs a COM port (with nothing on its line) for every "COM<n>" that
+    // HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM lists and no port of the world has yet.
     Desktop(Kernel& kernel, registry::Registry& registry, DesktopSettings settings = {},
             DesktopObserver* observer = nullptr);
     ~Desktop();
@@ -102,6 +106,8 @@ public:
     std::vector<std::string> processes() const;
     void SetDoubleClick(DoubleClickSettings settings);
     DoubleClickSettings doubleClick() const;
+    // The COM ports the desktop installed for SERIALCOMM, by number.
+    std::vector<uint32_t> serialCommPorts() const;
     void SetPortBusy(int port, bool busy);
     bool PortBusy(int port) const;
     // Whether a COM port is held by the driver (set by the world).
@@ -122,6 +128,12 @@ public:
     void CreateIni();
 
 private:
+    struct LonePort {
+        std::unique_ptr<SerialLine> line;
+        std::unique_ptr<ComPort> port;
+    };
+    void InstallSerialCommPorts();
+
     Kernel& kernel_;
     registry::Registry& registry_;
     DesktopSettings settings_;
@@ -136,6 +148,7 @@ private:
     std::map<utility::platform::Handle, std::pair<std::string, SimPlatform*>> windows_;
     utility::platform::Handle nextWindow_ = 0x10010;
     bool iniCreated_ = false;
+    std::vector<LonePort> ports_;
 };
 
 }  // namespace orv::sim
