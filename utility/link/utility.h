@@ -73,6 +73,14 @@ struct WindowHooks {
     std::function<void()> buttonBackToLeft;
     std::function<void()> closeTaskWindows;  // calibration screen and sensor window
     std::function<void()> securityTick;
+
+    // The main window. When it exists, it is created and loaded here (the link's own stand-in
+    // load and activation are skipped), and the window procedure hands it the keys, the close
+    // requests and the display changes.
+    std::function<void(const std::string& commandLine)> createMainWindow;
+    std::function<void(int key)> keyDown;
+    std::function<void()> closeRequest;
+    std::function<void()> displayChanged;
 };
 
 class Utility {
