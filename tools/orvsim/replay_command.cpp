@@ -1,12 +1,17 @@
 #include "tools/orvsim/replay_command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <filesystem>
+#include <stdexcept>
 
 #include "driver/core/testing/driver_world.h"
+#include "sim/forms/png_file.h"
 #include "sim/registry/reg_file.h"
 #include "tools/orvsim/input_error.h"
 #include "tools/orvsim/line_pacer.h"
+#include "tools/orvsim/pointer_picture.h"
 #include "tools/orvsim/time_text.h"
 #include "tools/orvsim/trace_writer.h"
 #include "tools/orvsim/world_commands.h"
@@ -47,6 +52,29 @@ void CheckCapture(const Capture& capture, DriverWorld& world) {
     }
 }
 
+// A picture that cannot be written is refused before the replay runs where that is plain: a
+// folder that is not there, or a folder in the file's place.
+void CheckPicturePath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file(path);
+    if (fs::is_directory(file, error)) {
+        throw std::runtime_error("cannot write the picture " + path + ": it is a folder");
+    }
+    const fs::path folder = file.parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, error)) {
+        throw std::runtime_error("cannot write the picture " + path + ": no folder " +
+                                 folder.string());
+    }
+}
+
+void SavePicture(const PointerScene& scene, const std::string& path) {
+    std::string error;
+    if (!sim::forms::writePng(DrawPointerPicture(scene).bitmap, path, &error)) {
+        throw std::runtime_error("cannot write the picture " + error);
+    }
+}
+
 }  // namespace
 
 void CheckSettings(const sim::registry::Registry& registry, const std::string& settingsFile) {
@@ -73,8 +101,11 @@ void CheckSettings(const sim::registry::Registry& registry, const std::string& s
 
 std::vector<std::string> Replay(const sim::registry::Registry& registry, const Capture& capture,
                                 const ReplayParameters& parameters, std::ostream& trace,
-                                const DesktopOptions& desktop) {
+                                const DesktopOptions& desktop, PointerScene* pointer) {
     TraceWriter writer(trace);
+    // Declared before the world, which may still run its threads while it is torn down.
+    PointerRecorder recorder;
+    std::atomic<bool> recording{pointer != nullptr};
     driver::testing::DriverWorldOptions options;
     options.controllerPresent = parameters.controller;
     // The replay's controller: an infrared model with 40 x 30 sensors.
@@ -84,8 +115,12 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
     CheckCapture(capture, world);
     sim::Kernel& kernel = world.kernel();
 
-    world.mouse().SetObserver(
-        [&writer](const sim::MouseRecord& record) { writer.Mouse(record.time, record.data); });
+    world.mouse().SetObserver([&writer, &recorder, &recording](const sim::MouseRecord& record) {
+        writer.Mouse(record.time, record.data);
+        if (recording) {
+            recorder.Mouse(record.data);
+        }
+    });
     world.SetComPortWriteObserver([&writer](sim::Time at, const std::vector<uint8_t>& bytes) {
         writer.SerialOut(at, bytes);
     });
@@ -120,18 +155,27 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
             const auto first = entry.bytes.begin() + static_cast<ptrdiff_t>(delivery.offset);
             std::vector<uint8_t> bytes(first, first + static_cast<ptrdiff_t>(delivery.count));
             // The controller's bytes cross the cable: with it pulled they never arrive.
-            kernel.At(delivery.time, [&world, &writer, bytes = std::move(bytes)] {
-                // Nor while the COM port itself is away.
-                if (!world.line().connected() || world.comPort() == nullptr) {
-                    return;
-                }
-                const uint64_t before = world.comPort()->counters().bytesOverrun;
-                world.comPort()->Inject(bytes);
-                const uint64_t lost = world.comPort()->counters().bytesOverrun - before;
-                if (lost != 0) {
-                    writer.SerialOverrun(world.kernel().Now(), lost);
-                }
-            });
+            kernel.At(delivery.time,
+                      [&world, &writer, &recorder, &recording, bytes = std::move(bytes)] {
+                          // Nor while the COM port itself is away.
+                          if (!world.line().connected() || world.comPort() == nullptr) {
+                              return;
+                          }
+                          if (recording) {
+                              // Placed with the driver's settings in force now.
+                              std::optional<driver::MappingSettings> mapping;
+                              if (const driver::DeviceContext* context = world.context()) {
+                                  mapping = driver::ReadMappingSettings(context->Settings);
+                              }
+                              recorder.ControllerBytes(bytes, mapping);
+                          }
+                          const uint64_t before = world.comPort()->counters().bytesOverrun;
+                          world.comPort()->Inject(bytes);
+                          const uint64_t lost = world.comPort()->counters().bytesOverrun - before;
+                          if (lost != 0) {
+                              writer.SerialOverrun(world.kernel().Now(), lost);
+                          }
+                      });
         }
     }
 
@@ -151,8 +195,13 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
         }
     }
 
-    // The trace ends where the run ends.
+    // The trace ends where the run ends, and so does the picture's track.
     writer.Close();
+    if (pointer != nullptr) {
+        recording = false;
+        pointer->desktop = DesktopForPicture(commands.desktop().monitors(), world.registry());
+        pointer->track = recorder.Take();
+    }
     world.mouse().SetObserver(nullptr);
     world.SetComPortWriteObserver(nullptr);
     std::vector<std::string> dropped = commands.Finish();
@@ -164,6 +213,9 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
 
 int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
     try {
+        if (!options.picturePath.empty()) {
+            CheckPicturePath(options.picturePath);
+        }
         const sim::registry::Registry registry = sim::registry::LoadRegFile(options.settingsPath);
         CheckSettings(registry, options.settingsPath);
         const Capture capture = LoadCapture(options.inputPath);
@@ -175,8 +227,10 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         desktop.appDir = options.appDir;
         desktop.debugLog = options.debugLog;
         desktop.windows = utility::app::MakeWindows;
+        PointerScene scene;
         const std::vector<std::string> dropped =
-            Replay(registry, capture, parameters, out, desktop);
+            Replay(registry, capture, parameters, out, desktop,
+                   options.picturePath.empty() ? nullptr : &scene);
         out.flush();
         if (!dropped.empty()) {
             err << options.inputPath << ": " << dropped.size()
@@ -185,6 +239,9 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
                 err << ' ' << name;
             }
             err << " (give --until a later time)\n";
+        }
+        if (!options.picturePath.empty()) {
+            SavePicture(scene, options.picturePath);
         }
         return 0;
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "sim/registry/registry.h"
 #include "tools/orvsim/capture_file.h"
 #include "tools/orvsim/desktop_commands.h"
+#include "tools/orvsim/pointer_track.h"
 #include "tools/orvsim/replay_options.h"
 
 namespace orv::tools {
@@ -36,10 +37,12 @@ struct ReplayParameters {
 // for an act on the utility's windows they refused (the trace stops at that act). Returns the names
 // of the requests and actions still queued behind others when the run ended, which were dropped
 // unrun. `desktop`: the configuration utility's folder, whether its debug log is traced, and what
-// makes its windows.
+// makes its windows. `pointer`, when given, receives what a picture of the pointer's path is
+// drawn from: the mouse records and touch reports of the run, the desktop as the run ends.
 std::vector<std::string> Replay(const sim::registry::Registry& registry, const Capture& capture,
                                 const ReplayParameters& parameters, std::ostream& trace,
-                                const DesktopOptions& desktop = {});
+                                const DesktopOptions& desktop = {},
+                                PointerScene* pointer = nullptr);
 
 // Refuses settings the simulated world cannot set up as the driver will read them: a Port that
 // is not a dword, or one the driver reads as negative. InputError ("FILE: what is wrong").
@@ -47,8 +50,9 @@ void CheckSettings(const sim::registry::Registry& registry, const std::string& s
 
 // Loads the files named by `options` and replays them: the trace goes to `out`, messages to
 // `err` (among them the requests and actions still queued when the run ended, which were not
-// carried out). Returns the exit code: 0, or 1 for a file that cannot be read or holds a
-// malformed line.
+// carried out). With a picture path, draws the pointer's path there (a folder that is not there
+// is refused before the replay runs). Returns the exit code: 0, or 1 for a file that cannot be
+// read or holds a malformed line, or a picture that cannot be written.
 int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace orv::tools

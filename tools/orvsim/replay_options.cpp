@@ -7,7 +7,7 @@ namespace orv::tools {
 
 const char kReplayUsage[] =
     "usage: orvsim replay --settings FILE.reg --input CAPTURE [--baud B] [--until MS]\n"
-    "                     [--no-controller] [--app-dir DIR] [--debug-log]\n"
+    "                     [--no-controller] [--app-dir DIR] [--debug-log] [--picture FILE.png]\n"
     "  --settings FILE.reg  the machine's registry, a registry export file: the driver's\n"
     "                       settings, and in Default\\Port the COM port of the controller\n"
     "  --input CAPTURE      the capture to replay: lines of <time_ms> <hex bytes> (what the\n"
@@ -18,7 +18,9 @@ const char kReplayUsage[] =
     "                       last event (plus LongP_Time when LongP_RClick is 1)\n"
     "  --no-controller      no touch controller on the COM port's line: nothing answers\n"
     "  --app-dir DIR        the configuration utility's folder, where Orvanta.ini may lie\n"
-    "  --debug-log          trace every line of the utility's debug log (app log)\n";
+    "  --debug-log          trace every line of the utility's debug log (app log)\n"
+    "  --picture FILE.png   draw the pointer's path on the desktop's monitors: the touch\n"
+    "                       reports, the mouse records as a line, presses and releases\n";
 
 namespace {
 
@@ -70,7 +72,7 @@ ParsedReplayOptions ParseReplayOptions(const std::vector<std::string>& args) {
             continue;
         }
         const bool known = name == "--settings" || name == "--input" || name == "--baud" ||
-                           name == "--until" || name == "--app-dir";
+                           name == "--until" || name == "--app-dir" || name == "--picture";
         if (!known) {
             result.error = "unknown option '" + name + "'";
             return result;
@@ -90,6 +92,12 @@ ParsedReplayOptions ParseReplayOptions(const std::vector<std::string>& args) {
             haveInput = true;
         } else if (name == "--app-dir") {
             options.appDir = *value;
+        } else if (name == "--picture") {
+            if (value->empty()) {
+                result.error = "--picture needs a file name";
+                return result;
+            }
+            options.picturePath = *value;
         } else if (name == "--baud") {
             options.baud = ParseBaud(*value);
             if (!options.baud) {

@@ -18,6 +18,7 @@ struct ReplayOptions {
     bool controller = true;          // false with --no-controller: nothing on the COM port's line
     std::string appDir;              // --app-dir DIR: the utility's folder (Orvanta.ini)
     bool debugLog = false;           // --debug-log: every trace of the utility
+    std::string picturePath;         // --picture FILE.png: the pointer's path drawn there
 };
 
 struct ParsedReplayOptions {

@@ -42,6 +42,7 @@ public:
     std::vector<std::string> Finish();
     // The first act on the utility's windows that was refused (the trace stopped there).
     std::optional<RefusedAct> refused() const { return desktop_.refused(); }
+    sim::Desktop& desktop() { return desktop_.desktop(); }
 
 private:
     // A job of the system (the Plug and Play manager's, one at a time), named for the drop list.

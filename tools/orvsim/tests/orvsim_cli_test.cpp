@@ -87,6 +87,8 @@ TEST_F(OrvsimCli, UsageErrorsExitWithTwoAndShowTheUsage) {
          "orvsim replay: --until 'soon' is not a time in milliseconds\n"},
         {{"replay", "--settings", reg, "--input", cap, "--no-controller=yes"},
          "orvsim replay: option --no-controller takes no value\n"},
+        {{"replay", "--settings", reg, "--input", cap, "--picture="},
+         "orvsim replay: --picture needs a file name\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -183,6 +185,48 @@ TEST_F(OrvsimCli, AGoodReplayExitsWithZero) {
     EXPECT_EQ(err_.str(), queued +
                               ": 1 still queued when the run ended, not carried out: "
                               "IOCTL_TOUCH_ENABLE (give --until a later time)\n");
+}
+
+TEST_F(OrvsimCli, APictureIsWrittenOrItsBadPathRefusedBeforeTheReplay) {
+    Write("tap.capture",
+          "10 c0 30 38 30 30 30 38 30 30 0d\n"
+          "22 c2 30 38 30 30 30 38 30 30 0d\n");
+    const std::vector<std::string> replay = {"replay", "--settings", Path("good.reg"), "--input",
+                                             Path("tap.capture")};
+    const auto with = [&replay](const std::string& picture) {
+        std::vector<std::string> args = replay;
+        args.push_back("--picture");
+        args.push_back(picture);
+        return args;
+    };
+
+    EXPECT_EQ(Run(with(Path("tap.png"))), 0);
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_NE(out_.str().find(" mouse flags=0x0001 buttons=0x0001 "), std::string::npos);
+    EXPECT_GT(std::filesystem::file_size(Path("tap.png")), 0u);
+
+    const struct {
+        std::string path;
+        std::string message;
+    } bad[] = {
+        {Path("missing/tap.png"), "cannot write the picture " + Path("missing/tap.png") +
+                                      ": no folder " + Path("missing") + "\n"},
+        {dir_.string(), "cannot write the picture " + dir_.string() + ": it is a folder\n"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(Run(with(c.path)), 1);
+        EXPECT_EQ(err_.str(), c.message);
+        EXPECT_EQ(out_.str(), "") << "nothing is replayed";
+    }
+
+    // A file that refuses its bytes is only found out when it is written: the trace stands,
+    // the message says why.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(Run(with("/dev/full")), 1);
+        EXPECT_EQ(err_.str().rfind("cannot write the picture /dev/full: ", 0), 0u) << err_.str();
+        EXPECT_NE(out_.str().find(" mouse "), std::string::npos);
+    }
 }
 
 }  // namespace
