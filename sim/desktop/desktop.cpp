@@ -29,6 +29,16 @@ std::vector<MonitorSpec> Desktop::monitors() const {
     return monitors_;
 }
 
+void Desktop::SetDoubleClick(DoubleClickSettings settings) {
+    std::lock_guard<std::mutex> held(lock_);
+    doubleClick_ = settings;
+}
+
+DoubleClickSettings Desktop::doubleClick() const {
+    std::lock_guard<std::mutex> held(lock_);
+    return doubleClick_;
+}
+
 void Desktop::StartProcess(const std::string& name) {
     std::lock_guard<std::mutex> held(lock_);
     processes_.push_back(name);

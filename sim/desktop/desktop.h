@@ -36,6 +36,14 @@ struct MonitorSpec {
     bool detached = false;   // an adapter not attached to the desktop
 };
 
+// The user's double-click settings: the time in milliseconds and the rectangle in pixels
+// (the system's defaults).
+struct DoubleClickSettings {
+    uint32_t time = 500;
+    int width = 4;
+    int height = 4;
+};
+
 struct DesktopSettings {
     std::vector<MonitorSpec> monitors = {MonitorSpec{}};
     // What the system reports to a program whose manifest declares no compatibility.
@@ -86,6 +94,8 @@ public:
     // ---- The world's state (host context or any simulated thread).
     void SetMonitors(std::vector<MonitorSpec> monitors);
     std::vector<MonitorSpec> monitors() const;
+    void SetDoubleClick(DoubleClickSettings settings);
+    DoubleClickSettings doubleClick() const;
     const DesktopSettings& settings() const { return settings_; }
     void StartProcess(const std::string& name);
     void EndProcess(const std::string& name);
@@ -117,6 +127,7 @@ private:
 
     mutable std::mutex lock_;
     std::vector<MonitorSpec> monitors_;
+    DoubleClickSettings doubleClick_;
     std::vector<std::string> processes_;
     std::set<int> busyPorts_;
     std::deque<int> answers_;

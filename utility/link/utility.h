@@ -70,6 +70,8 @@ struct WindowHooks {
     std::function<void()> buttonBackToLeft;
     std::function<void()> closeTaskWindows;  // calibration screen and sensor window
     std::function<void()> securityTick;
+    // After a display change, once the monitor list was read again: the display page redraws.
+    std::function<void()> displayChanged;
 };
 
 class Utility {
@@ -152,6 +154,10 @@ public:
     void RecvChkTick();
     void CloseDevice();
     void SetMode(int16_t mode);
+    // The calibration mode's requests, queued when the driver link is open: the driver enters
+    // it, or leaves it and reads its settings again (calib_requests.cpp).
+    void StartCalib();
+    void StopCalib();
 
     // ---- Controller frames (controller_frames.cpp)
     int RequestInformation(int32_t delay);

@@ -214,6 +214,16 @@ public:
     virtual int VirtualScreenWidth() = 0;
     virtual int VirtualScreenHeight() = 0;
 
+    // ---- Double-click settings (GetDoubleClickTime, GetSystemMetrics SM_CXDOUBLECLK and
+    //      SM_CYDOUBLECLK; SystemParametersInfo SPI_SETDOUBLECLICKTIME, SPI_SETDOUBLECLKWIDTH and
+    //      SPI_SETDOUBLECLKHEIGHT, each updating the user profile and broadcasting the change)
+    virtual uint32_t GetDoubleClickTime() = 0;
+    virtual int DoubleClickWidth() = 0;
+    virtual int DoubleClickHeight() = 0;
+    virtual bool SetDoubleClickTime(uint32_t milliseconds) = 0;
+    virtual bool SetDoubleClickWidth(int pixels) = 0;
+    virtual bool SetDoubleClickHeight(int pixels) = 0;
+
     // ---- Processes, COM ports, message boxes, the trace sink, the end
     // Running programs' file names (CreateToolhelp32Snapshot, Process32First/Next).
     virtual std::vector<std::string> ProcessSnapshot() = 0;

@@ -493,6 +493,42 @@ int Win32Platform::VirtualScreenHeight() {
     return GetSystemMetrics(SM_CYVIRTUALSCREEN);
 }
 
+// ---- Double-click settings -------------------------------------------------------------------
+
+uint32_t Win32Platform::GetDoubleClickTime() {
+    return ::GetDoubleClickTime();
+}
+
+int Win32Platform::DoubleClickWidth() {
+    return GetSystemMetrics(SM_CXDOUBLECLK);
+}
+
+int Win32Platform::DoubleClickHeight() {
+    return GetSystemMetrics(SM_CYDOUBLECLK);
+}
+
+namespace {
+
+// The user profile keeps the new value and every window hears of the change.
+bool SetMouseParameter(UINT action, UINT value) {
+    return SystemParametersInfoA(action, value, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) !=
+           FALSE;
+}
+
+}  // namespace
+
+bool Win32Platform::SetDoubleClickTime(uint32_t milliseconds) {
+    return SetMouseParameter(SPI_SETDOUBLECLICKTIME, milliseconds);
+}
+
+bool Win32Platform::SetDoubleClickWidth(int pixels) {
+    return SetMouseParameter(SPI_SETDOUBLECLKWIDTH, static_cast<UINT>(pixels));
+}
+
+bool Win32Platform::SetDoubleClickHeight(int pixels) {
+    return SetMouseParameter(SPI_SETDOUBLECLKHEIGHT, static_cast<UINT>(pixels));
+}
+
 // ---- Processes, COM ports, message boxes, the end ------------------------------------------
 
 std::vector<std::string> Win32Platform::ProcessSnapshot() {

@@ -82,6 +82,13 @@ public:
     int VirtualScreenWidth() override;
     int VirtualScreenHeight() override;
 
+    uint32_t GetDoubleClickTime() override;
+    int DoubleClickWidth() override;
+    int DoubleClickHeight() override;
+    bool SetDoubleClickTime(uint32_t milliseconds) override;
+    bool SetDoubleClickWidth(int pixels) override;
+    bool SetDoubleClickHeight(int pixels) override;
+
     std::vector<std::string> ProcessSnapshot() override;
     Handle OpenComPortExclusive(int port, uint32_t* error) override;
     int MessageBox(const std::string& text, const std::string& title, uint32_t flags) override;
