@@ -123,10 +123,10 @@ void DisplayPage::build(Control& container, int page) {
     form_.add(ControlKind::Label, "la_ScreenResCaption")
         .placeIn(frame)
         .setCaption("Screen Resolution:")
-        .setBounds(Bounds{31, 202, 100, 16});
+        .setBounds(Bounds{31, 202, 120, 16});
     form_.add(ControlKind::Label, "la_ScreenRes")
         .placeIn(frame)
-        .setBounds(Bounds{136, 202, 150, 16});
+        .setBounds(Bounds{156, 202, 150, 16});
     auto& win10 = form_.add(ControlKind::CheckBox, "chk_Win10Old").placeIn(frame);
     win10.setCaption("Windows10 old version compatible. ").setBounds(Bounds{31, 232, 250, 20});
     win10.on.click = [this] { win10Click(); };

@@ -60,6 +60,30 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The procedure put in front of an adopted window's own.
+LRESULT CALLBACK AdoptedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_platform == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    switch (message) {
+        case WM_TIMER:
+        case WM_KEYDOWN:
+        case WM_DISPLAYCHANGE: {
+            const intptr_t result = g_platform->Dispatch(message, wParam, lParam);
+            if (message == WM_TIMER) {
+                return result;
+            }
+            break;
+        }
+        default:
+            if (g_platform->OwnsMessage(message)) {
+                return g_platform->Dispatch(message, wParam, lParam);
+            }
+            break;
+    }
+    return g_platform->PreviousProc(window, message, wParam, lParam);
+}
+
 DWORD WINAPI ThreadStart(LPVOID parameter) {
     std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(parameter));
     (*body)();
@@ -75,6 +99,21 @@ struct Win32Platform::Overlapped {
 
 Win32Platform::Win32Platform() {
     g_platform = this;
+}
+
+Win32Platform::Win32Platform(MainWindowHost host) : host_(std::move(host)) {
+    g_platform = this;
+}
+
+bool Win32Platform::OwnsMessage(uint32_t message) {
+    std::lock_guard<std::mutex> held(lock_);
+    return registered_.count(message) != 0;
+}
+
+intptr_t Win32Platform::PreviousProc(void* window, uint32_t message, uintptr_t wParam,
+                                     intptr_t lParam) {
+    return CallWindowProcW(reinterpret_cast<WNDPROC>(previousProc_), static_cast<HWND>(window),
+                           message, wParam, lParam);
 }
 
 Win32Platform::~Win32Platform() {
@@ -336,6 +375,13 @@ Handle Win32Platform::CreateMainWindow(const std::string& caption, WindowProc pr
         std::lock_guard<std::mutex> held(lock_);
         proc_ = std::move(proc);
     }
+    if (host_.create) {
+        HWND adopted = As<HWND__>(host_.create(caption));
+        previousProc_ = SetWindowLongPtrW(adopted, GWLP_WNDPROC,
+                                          reinterpret_cast<LONG_PTR>(&AdoptedWindowProc));
+        window_ = Of(adopted);
+        return window_;
+    }
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = MainWindowProc;
@@ -373,7 +419,10 @@ intptr_t Win32Platform::Dispatch(uint32_t message, uintptr_t wParam, intptr_t lP
 }
 
 uint32_t Win32Platform::RegisterWindowMessage(const std::string& name) {
-    return RegisterWindowMessageA(name.c_str());
+    const uint32_t message = RegisterWindowMessageA(name.c_str());
+    std::lock_guard<std::mutex> held(lock_);
+    registered_.insert(message);
+    return message;
 }
 
 intptr_t Win32Platform::SendMessage(Handle window, uint32_t message, uintptr_t wParam,
@@ -395,6 +444,10 @@ bool Win32Platform::KillTimer(Handle window, uintptr_t id) {
 }
 
 void Win32Platform::DoEvents() {
+    if (host_.doEvents) {
+        host_.doEvents();
+        return;
+    }
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -407,6 +460,10 @@ void Win32Platform::DoEvents() {
 }
 
 void Win32Platform::RunMessageLoop() {
+    if (host_.run) {
+        host_.run();
+        return;
+    }
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -419,6 +476,10 @@ void Win32Platform::PostQuitMessage(int code) {
 }
 
 void Win32Platform::ShowWindow(Handle window, bool visible, bool minimised) {
+    if (host_.show && window == window_) {
+        host_.show(visible, minimised);
+        return;
+    }
     ::ShowWindow(As<HWND__>(window),
                  !visible ? SW_HIDE : (minimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL));
 }

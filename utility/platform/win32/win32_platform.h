@@ -6,14 +6,28 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "utility/platform/platform.h"
 
 namespace orv::utility::platform {
 
+// A program whose main window is made by its windows' backend (a form) hands it over here. The
+// platform then adopts that window instead of making a plain one: the link's messages (its
+// timers, its registered message, the display change, keys sent by a second copy) go to the
+// utility's window procedure, everything else to the window's own, and the window's showing and
+// the message loop are the host's.
+struct MainWindowHost {
+    std::function<Handle(const std::string& caption)> create;  // made and loaded, not shown
+    std::function<void(bool visible, bool minimised)> show;
+    std::function<void()> doEvents;
+    std::function<void()> run;  // until the program ends
+};
+
 class Win32Platform final : public Platform {
 public:
     Win32Platform();
+    explicit Win32Platform(MainWindowHost host);
     ~Win32Platform() override;
     Win32Platform(const Win32Platform&) = delete;
     Win32Platform& operator=(const Win32Platform&) = delete;
@@ -97,11 +111,18 @@ public:
 
     // The window procedure of the main window's class.
     intptr_t Dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // For an adopted window: whether the utility's procedure takes the message (and the window's
+    // own must not see it), and the window's own procedure.
+    bool OwnsMessage(uint32_t message);
+    intptr_t PreviousProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
     struct Overlapped;
 
 private:
     std::mutex lock_;
+    MainWindowHost host_;
+    intptr_t previousProc_ = 0;
+    std::set<uint32_t> registered_;
     WindowProc proc_;
     Handle window_ = 0;
     // The overlapped record of each handle opened for overlapped I/O, with its read buffer.
