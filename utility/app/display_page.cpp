@@ -6,6 +6,8 @@
 #include <exception>
 #include <numeric>
 
+#include "utility/app/f_main.h"
+#include "utility/app/window_hooks.h"
 #include "utility/link/value_routines.h"
 
 namespace orv::utility::app {
@@ -66,120 +68,114 @@ double numberFontFor(int sh) {
 
 }  // namespace
 
-DisplayPage::DisplayPage(Form& form, Control& container, int page, Utility& utility,
-                         std::function<void()> markChanged)
-    : form_(form), utility_(utility), markChanged_(std::move(markChanged)) {
-    build(container, page);
-    utility_.hooks.displayChanged = [this] { Init_DisplayDevice(); };
-}
-
-DisplayPage::~DisplayPage() {
-    utility_.hooks.displayChanged = nullptr;
-}
+DisplayPage::DisplayPage(Form& form, Utility& utility, std::function<void()> markChanged)
+    : form_(&form), utility_(&utility), markChanged_(std::move(markChanged)) {}
 
 int16_t& DisplayPage::activeDevice() {
-    if (utility_.mActiveDevice < 0) {
-        utility_.mActiveDevice = 0;
+    if (utility_->mActiveDevice < 0) {
+        utility_->mActiveDevice = 0;
     }
-    return utility_.mActiveDevice;
+    return utility_->mActiveDevice;
 }
 
-void DisplayPage::build(Control& container, int page) {
-    auto& frame = form_.add(ControlKind::Frame, "fra_Display").placeIn(container, page);
-    frame.setCaption("Select Device that Touch located").setBounds(Bounds{10, 32, 482, 300});
-    frame_ = &frame;
-
-    auto& back = form_.add(ControlKind::Picture, "pic_DispBack").placeIn(frame);
+void DisplayPage::Build(Control& frame) {
+    auto& back = form_->add(ControlKind::Picture, "pic_DispBack").placeIn(frame);
     back.setBounds(Bounds{31, 22, kDispBackSize.width, kDispBackSize.height})
         .setColors(std::nullopt, system_colors::AppWorkspace);
-    auto& area = form_.add(ControlKind::Picture, "pic_virtual").placeIn(back);
+    auto& area = form_->add(ControlKind::Picture, "pic_virtual").placeIn(back);
     area.setBounds(Bounds{(kDispBackSize.width - kVirtualAreaSize.width) / 2,
                           (kDispBackSize.height - kVirtualAreaSize.height) / 2,
                           kVirtualAreaSize.width, kVirtualAreaSize.height})
         .setColors(kOutline, system_colors::AppWorkspace)
         .setVisible(false);
     for (int i = 0; i < kPictures; ++i) {
-        auto& picture = form_.add(ControlKind::Picture, "pic_DispDev", i).placeIn(area);
+        auto& picture = form_->add(ControlKind::Picture, "pic_DispDev", i).placeIn(area);
         picture.setBounds(Bounds{0, 0, kSingleMonitorSize.width, kSingleMonitorSize.height})
             .setColors(std::nullopt, system_colors::Highlight)
             .setVisible(false);
-        auto& number = form_.add(ControlKind::Label, "la_DispName", i).placeIn(picture);
+        auto& number = form_->add(ControlKind::Label, "la_DispName", i).placeIn(picture);
         number.setCaption(std::to_string(i + 1))
             .setFont(Font{"Arial", 24, true})
             .setColors(system_colors::ButtonFace, system_colors::Highlight)
             .setAlignment(Alignment::Center);
-        picture.on.paint = [this, i](Canvas& canvas) { paintMonitor(i, canvas); };
-        picture.on.mouseDown = [this, i](const MouseEvent&) { pictureMouseDown(i); };
-        number.on.mouseDown = [this, i](const MouseEvent&) { pictureMouseDown(i); };
+        picture.on.paint = [page = *this, i](Canvas& canvas) mutable {
+            page.paintMonitor(i, canvas);
+        };
+        picture.on.mouseDown = [page = *this, i](const MouseEvent&) mutable {
+            page.pictureMouseDown(i);
+        };
+        number.on.mouseDown = [page = *this, i](const MouseEvent&) mutable {
+            page.pictureMouseDown(i);
+        };
     }
 
-    form_.add(ControlKind::Label, "la_Display")
+    form_->add(ControlKind::Label, "la_Display")
         .placeIn(frame)
         .setCaption("Display:")
         .setBounds(Bounds{31, 172, 60, 16});
-    auto& list = form_.add(ControlKind::DropDownList, "cbo_DispDev").placeIn(frame);
+    auto& list = form_->add(ControlKind::DropDownList, "cbo_DispDev").placeIn(frame);
     list.setBounds(Bounds{96, 168, 354, 21});
-    list.on.click = [this] { listClick(); };
-    form_.add(ControlKind::Label, "la_ScreenResCaption")
+    list.on.click = [page = *this]() mutable { page.listClick(); };
+    form_->add(ControlKind::Label, "la_ScreenResCaption")
         .placeIn(frame)
         .setCaption("Screen Resolution:")
         .setBounds(Bounds{31, 202, 120, 16});
-    form_.add(ControlKind::Label, "la_ScreenRes")
+    form_->add(ControlKind::Label, "la_ScreenRes")
         .placeIn(frame)
         .setBounds(Bounds{156, 202, 150, 16});
-    auto& win10 = form_.add(ControlKind::CheckBox, "chk_Win10Old").placeIn(frame);
+    auto& win10 = form_->add(ControlKind::CheckBox, "chk_Win10Old").placeIn(frame);
     win10.setCaption("Windows10 old version compatible. ").setBounds(Bounds{31, 232, 250, 20});
-    win10.on.click = [this] { win10Click(); };
-    auto& identify = form_.add(ControlKind::Button, "cb_monExam").placeIn(frame);
+    win10.on.click = [page = *this]() mutable { page.win10Click(); };
+    auto& identify = form_->add(ControlKind::Button, "cb_monExam").placeIn(frame);
     identify.setCaption("&Identify").setBounds(Bounds{280, 262, 90, 26});
-    identify.on.click = [this] { identifyClick(); };
-    auto& apply = form_.add(ControlKind::Button, "cb_DispDevApply").placeIn(frame);
+    identify.on.click = [page = *this]() mutable { page.identifyClick(); };
+    auto& apply = form_->add(ControlKind::Button, "cb_DispDevApply").placeIn(frame);
     apply.setCaption("Appl&y").setBounds(Bounds{376, 262, 90, 26}).setEnabled(false);
-    apply.on.click = [this] { applyClick(); };
+    apply.on.click = [page = *this]() mutable { page.applyClick(); };
 }
 
 // ---- The map ---------------------------------------------------------------------------------
 
 void DisplayPage::Init_DisplayDeviceEx() {
-    auto& area = form_.control("pic_virtual");
+    auto& area = form_->control("pic_virtual");
     const Bounds b = area.bounds();
     area.setBounds(Bounds{b.left, b.top, b.width, kVirtualAreaSize.height});
     area.canvas().clear(system_colors::AppWorkspace);
-    if (utility_.monitors.count == 1) {
+    if (utility_->monitors.count == 1) {
         layoutSingle();
     } else {
         layoutSeveral(false);
     }
     finishMap();
-    if (utility_.devices[0].DisplayDevice >= 0 && utility_.mActiveDevice >= 0) {
-        form_.control("cbo_DispDev").setValue(utility_.devices[0].DisplayDevice);
+    if (utility_->devices[0].DisplayDevice >= 0 && utility_->mActiveDevice >= 0) {
+        form_->control("cbo_DispDev").setValue(utility_->devices[0].DisplayDevice);
     }
     area.setVisible(true);
 }
 
 void DisplayPage::Init_DisplayDevice() {
-    auto& area = form_.control("pic_virtual");
+    auto& area = form_->control("pic_virtual");
     const Bounds b = area.bounds();
     area.setBounds(Bounds{b.left, b.top, b.width, kVirtualAreaSize.height});
     area.canvas().clear(system_colors::AppWorkspace);
-    if (utility_.monitors.count == 1) {
+    if (utility_->monitors.count == 1) {
         layoutSingle();
     } else {
         layoutSeveral(true);
     }
     finishMap();
-    if (utility_.mActiveDevice >= 0) {
-        form_.control("cbo_DispDev").setValue(utility_.devices[0].DisplayDevice);
+    if (utility_->mActiveDevice >= 0) {
+        form_->control("cbo_DispDev").setValue(utility_->devices[0].DisplayDevice);
     }
 }
 
 void DisplayPage::layoutSingle() {
-    const Size area = {form_.control("pic_virtual").bounds().width,
-                       form_.control("pic_virtual").bounds().height};
+    const Size area = {form_->control("pic_virtual").bounds().width,
+                       form_->control("pic_virtual").bounds().height};
     for (int i = 0; i < kPictures; ++i) {
-        form_.control("pic_DispDev", i).setVisible(i == 0);
+        form_->control("pic_DispDev", i).setVisible(i == 0);
     }
-    form_.control("pic_DispDev", 0)
+    form_->control("pic_DispDev", 0)
         .setBounds(Bounds{(area.width - kSingleMonitorSize.width) / 2,
                           (area.height - kSingleMonitorSize.height) / 2, kSingleMonitorSize.width,
                           kSingleMonitorSize.height});
@@ -187,10 +183,10 @@ void DisplayPage::layoutSingle() {
 }
 
 void DisplayPage::layoutSeveral(bool afterDisplayChange) {
-    const MonitorList& list = utility_.monitors;
+    const MonitorList& list = utility_->monitors;
     const int count = std::clamp<int>(list.count, 0, kPictures);
     for (int i = 0; i < kPictures; ++i) {
-        auto& picture = form_.control("pic_DispDev", i);
+        auto& picture = form_->control("pic_DispDev", i);
         picture.setVisible(i < count);
         if (i < count) {
             const Bounds b = picture.bounds();
@@ -198,7 +194,7 @@ void DisplayPage::layoutSeveral(bool afterDisplayChange) {
             placeNumber(i, kNumberFont);
         }
     }
-    form_.app().thread().doEvents();
+    form_->app().thread().doEvents();
     if (count == 0) {
         return;
     }
@@ -209,9 +205,9 @@ void DisplayPage::layoutSeveral(bool afterDisplayChange) {
     };
     const int32_t minLeft = entry(orderX.front()).monitor.left;
     const int32_t minTop = entry(orderY.front()).monitor.top;
-    const int vw = utility_.system().VirtualScreenWidth();
-    const int vh = utility_.system().VirtualScreenHeight();
-    auto& area = form_.control("pic_virtual");
+    const int vw = utility_->system().VirtualScreenWidth();
+    const int vh = utility_->system().VirtualScreenHeight();
+    auto& area = form_->control("pic_virtual");
     const Bounds ab = area.bounds();
     std::array<Bounds, kPictures> placed{};
 
@@ -281,14 +277,14 @@ void DisplayPage::layoutSeveral(bool afterDisplayChange) {
 
     for (int i = 0; i < count; ++i) {
         const Bounds& p = placed[static_cast<std::size_t>(i)];
-        form_.control("pic_DispDev", i).setBounds(p);
+        form_->control("pic_DispDev", i).setBounds(p);
         placeNumber(i, numberFontFor(p.height));
     }
 }
 
 void DisplayPage::placeNumber(int index, double fontSize) {
-    auto& picture = form_.control("pic_DispDev", index);
-    auto& number = form_.control("la_DispName", index);
+    auto& picture = form_->control("pic_DispDev", index);
+    auto& number = form_->control("la_DispName", index);
     const int width = LabelWidth(number.caption(), fontSize);
     const int height = LabelHeight(fontSize);
     number.setFont(Font{"Arial", fontSize, true})
@@ -297,7 +293,7 @@ void DisplayPage::placeNumber(int index, double fontSize) {
 }
 
 void DisplayPage::finishMap() {
-    auto& area = form_.control("pic_virtual");
+    auto& area = form_->control("pic_virtual");
     const Bounds b = area.bounds();
     area.setBounds(Bounds{(kDispBackSize.width - b.width) / 2,
                           (kDispBackSize.height - b.height) / 2, b.width, b.height});
@@ -305,9 +301,9 @@ void DisplayPage::finishMap() {
 }
 
 void DisplayPage::fillList() {
-    auto& list = form_.control("cbo_DispDev");
+    auto& list = form_->control("cbo_DispDev");
     list.clearItems();
-    MonitorList& monitors = utility_.monitors;
+    MonitorList& monitors = utility_->monitors;
     const int count = std::clamp<int>(monitors.count, 0, kPictures);
     for (int i = 0; i < count; ++i) {
         MonitorEntry& e = monitors.entries[static_cast<std::size_t>(i)];
@@ -325,7 +321,7 @@ void DisplayPage::paintMonitor(int index, Canvas& canvas) {
         return;
     }
     const Color ink = system_colors::Desktop == colors::White ? colors::Black : colors::White;
-    auto& number = form_.control("la_DispName", index);
+    auto& number = form_->control("la_DispName", index);
     if (number.foreColor() != ink) {
         number.setColors(ink, number.backColor());
     }
@@ -336,8 +332,8 @@ void DisplayPage::paintMonitor(int index, Canvas& canvas) {
 }
 
 void DisplayPage::pictureMouseDown(int index) {
-    auto& list = form_.control("cbo_DispDev");
-    if (utility_.mActiveDevice >= 0 && index < static_cast<int>(list.items().size())) {
+    auto& list = form_->control("cbo_DispDev");
+    if (utility_->mActiveDevice >= 0 && index < static_cast<int>(list.items().size())) {
         list.setValue(index);
     }
 }
@@ -346,39 +342,39 @@ void DisplayPage::pictureMouseDown(int index) {
 
 void DisplayPage::listClick() {
     try {
-        auto& list = form_.control("cbo_DispDev");
-        if (utility_.mActiveDevice < 0 || list.items().empty() || list.value() < 0) {
+        auto& list = form_->control("cbo_DispDev");
+        if (utility_->mActiveDevice < 0 || list.items().empty() || list.value() < 0) {
             return;
         }
         const int selected = list.value();
-        auto& area = form_.control("pic_virtual");
-        const Bounds p = form_.control("pic_DispDev", selected).bounds();
+        auto& area = form_->control("pic_virtual");
+        const Bounds p = form_->control("pic_DispDev", selected).bounds();
         Canvas& canvas = area.canvas();
         canvas.clear(system_colors::AppWorkspace);
         canvas.setPen(area.foreColor().value_or(kOutline), 3);
         canvas.setBrush(std::nullopt);
         canvas.rectangle(Rect{p.left - 3, p.top - 3, p.left + p.width + 2, p.top + p.height + 2});
         area.refresh();
-        const MonitorEntry& e = utility_.monitors.entries[static_cast<std::size_t>(selected)];
-        form_.control("la_ScreenRes")
+        const MonitorEntry& e = utility_->monitors.entries[static_cast<std::size_t>(selected)];
+        form_->control("la_ScreenRes")
             .setCaption(std::to_string(e.width) + " x " + std::to_string(e.height));
         // The selection made while the window loads is not the user's.
         if (list.tag() == "1") {
-            form_.control("cb_DispDevApply").setEnabled(true);
+            form_->control("cb_DispDevApply").setEnabled(true);
         }
         list.setTag("1");
     } catch (const std::exception& error) {
-        utility_.DebugLog(std::string(error.what()) + "cboDispDevClick Error ", -1);
+        utility_->DebugLog(std::string(error.what()) + "cboDispDevClick Error ", -1);
     }
 }
 
 void DisplayPage::applyClick() {
     try {
         const int16_t active = activeDevice();
-        auto& list = form_.control("cbo_DispDev");
+        auto& list = form_->control("cbo_DispDev");
         if (!list.items().empty() && list.value() >= 0) {
-            form_.control("cb_DispDevApply").setEnabled(false);
-            utility_.devices[active].DisplayDevice = list.value();
+            form_->control("cb_DispDevApply").setEnabled(false);
+            utility_->devices[active].DisplayDevice = list.value();
             if (markChanged_) {
                 markChanged_();
             }
@@ -389,40 +385,71 @@ void DisplayPage::applyClick() {
 }
 
 void DisplayPage::win10Click() {
-    auto& box = form_.control("chk_Win10Old");
-    LoadMonitorList(utility_.system(), utility_.monitors,
+    auto& box = form_->control("chk_Win10Old");
+    LoadMonitorList(utility_->system(), utility_->monitors,
                     box.value() == 1 ? Normalisation::VirtualDesktop : Normalisation::Primary);
     const int16_t active = activeDevice();
-    utility_.devices[active].Win10OldVer = box.value() & 1;
-    form_.control("cb_DispDevApply").setEnabled(true);
+    utility_->devices[active].Win10OldVer = box.value() & 1;
+    form_->control("cb_DispDevApply").setEnabled(true);
 }
 
 void DisplayPage::identifyClick() {
-    std::erase_if(monitorWindows_, [](const auto& window) { return !window->open(); });
-    for (int n = 0; n < utility_.monitors.count; ++n) {
-        monitorWindows_.push_back(std::make_unique<MonitorWindow>(form_.app(), utility_.monitors));
-        monitorWindows_.back()->ShowForm(n);
+    for (int n = 0; n < utility_->monitors.count; ++n) {
+        MonitorWindow::Open(form_->app(), utility_->monitors, n);
     }
 }
 
-std::vector<Form*> DisplayPage::monitorWindows() const {
+std::vector<Form*> DisplayPage::MonitorWindows(const Application& app) {
     std::vector<Form*> open;
-    for (const auto& window : monitorWindows_) {
-        if (window->open()) {
-            open.push_back(&window->form());
+    for (Form* form : app.zOrder()) {
+        if (form->name() == kMonitorFormName) {
+            open.push_back(form);
         }
     }
+    // The first opened first.
+    std::reverse(open.begin(), open.end());
     return open;
 }
 
 void DisplayPage::ShowDeviceSettings() {
-    DeviceRecord& record = utility_.devices[0];
-    auto& list = form_.control("cbo_DispDev");
+    DeviceRecord& record = utility_->devices[0];
+    auto& list = form_->control("cbo_DispDev");
     if (record.DisplayDevice >= static_cast<int>(list.items().size()) || record.DisplayDevice < 0) {
         record.DisplayDevice = 0;
     }
     list.setValue(record.DisplayDevice);
-    form_.control("chk_Win10Old").setValue(record.Win10OldVer > 0 ? 1 : 0);
+    form_->control("chk_Win10Old").setValue(record.Win10OldVer > 0 ? 1 : 0);
+}
+
+}  // namespace orv::utility::app
+
+// ---- The main window's hooks ---------------------------------------------------------------
+
+namespace orv::utility::app {
+
+namespace {
+
+DisplayPage pageOf(FMain& main) {
+    return DisplayPage(main.form(), main.link(), [&main] { main.MarkChanged(); });
+}
+
+}  // namespace
+
+void BuildDisplayPage(FMain& main, Control& frame) {
+    pageOf(main).Build(frame);
+    main.link().hooks.displayChanged = [&main] { Init_DisplayDevice(main); };
+}
+
+void Init_DisplayDeviceEx(FMain& main) {
+    pageOf(main).Init_DisplayDeviceEx();
+}
+
+void Init_DisplayDevice(FMain& main) {
+    pageOf(main).Init_DisplayDevice();
+}
+
+void ShowDisplaySettings(FMain& main) {
+    pageOf(main).ShowDeviceSettings();
 }
 
 }  // namespace orv::utility::app

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,15 +19,15 @@ inline constexpr forms::Size kVirtualAreaSize{153, 88};
 // One monitor alone: its picture, centred in the desktop area.
 inline constexpr forms::Size kSingleMonitorSize{82, 62};
 
+// The page's behaviour on a form that holds its controls. It keeps no state of its own (the
+// controls and the link hold it all), so it is made wherever it is needed.
 class DisplayPage {
 public:
-    // Describes the frame on page `page` of `container` (a tab control, or any container with
-    // page -1) and wires its behaviour. `markChanged` enables the main window's "&Apply".
-    DisplayPage(forms::Form& form, forms::Control& container, int page, Utility& utility,
-                std::function<void()> markChanged);
-    DisplayPage(const DisplayPage&) = delete;
-    DisplayPage& operator=(const DisplayPage&) = delete;
-    ~DisplayPage();
+    // `markChanged` enables the main window's "&Apply".
+    DisplayPage(forms::Form& form, Utility& utility, std::function<void()> markChanged);
+
+    // Adds the controls into the frame "Select Device that Touch located" and wires them.
+    void Build(forms::Control& frame);
 
     // The map drawn and the list filled while the main window loads, and again after a display
     // change (the monitor list has been read again by then).
@@ -41,12 +40,9 @@ public:
     void ShowDeviceSettings();
 
     // The number windows "&Identify" opened that are still open.
-    std::vector<forms::Form*> monitorWindows() const;
-
-    forms::Control& frame() const { return *frame_; }
+    static std::vector<forms::Form*> MonitorWindows(const forms::Application& app);
 
 private:
-    void build(forms::Control& container, int page);
     void layoutSingle();
     void layoutSeveral(bool afterDisplayChange);
     void finishMap();
@@ -60,11 +56,9 @@ private:
     void pictureMouseDown(int index);
     int16_t& activeDevice();
 
-    forms::Form& form_;
-    Utility& utility_;
+    forms::Form* form_;
+    Utility* utility_;
     std::function<void()> markChanged_;
-    forms::Control* frame_ = nullptr;
-    std::vector<std::unique_ptr<MonitorWindow>> monitorWindows_;
 };
 
 }  // namespace orv::utility::app

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "utility/app/f_main.h"
+#include "utility/app/window_hooks.h"
 #include "utility/link/unit_conversions.h"
 #include "utility/link/value_routines.h"
 
@@ -100,8 +102,9 @@ Bitmap FingerMask() {
     return mask;
 }
 
-DblClickWindow::DblClickWindow(Application& app, Utility& utility)
+DblClickWindow::DblClickWindow(Application& app, Utility& utility, std::function<void()> stopCalib)
     : utility_(utility),
+      stopCalib_(std::move(stopCalib)),
       form_(app, "f_DblClick", "Double Click Setting", Bounds{60, 60, 413, 410}),
       finger_(FingerPicture()),
       fingerMask_(FingerMask()) {
@@ -345,7 +348,9 @@ void DblClickWindow::Apply_DblClick() {
         utility_.applied.DblWidth = Px2NormX(utility_, width);
         utility_.applied.DblHeight = Px2NormY(utility_, height);
         Save_DblClickDefaults();
-        utility_.StopCalib();
+        if (stopCalib_) {
+            stopCalib_();
+        }
         Save_MouseProfile();
         platform::Platform& system = utility_.system();
         system.SetDoubleClickTime(static_cast<uint32_t>(time));
@@ -385,12 +390,13 @@ void DblClickWindow::Save_MouseProfile() {
     system.RegCloseKey(key);
 }
 
-void OpenDblClickWindow(Form& owner, Utility& utility) {
-    DblClickWindow window(owner.app(), utility);
-    const Bounds o = owner.bounds();
+void OpenDblClickWindow(FMain& main) {
+    DblClickWindow window(main.app(), main.link(), [&main] { main.StopCalib(); });
+    // Where the system places a new window: a little below and right of its owner.
+    const Bounds o = main.form().bounds();
     const Bounds b = window.form().bounds();
     window.form().setBounds(Bounds{o.left + 40, o.top + 20, b.width, b.height});
-    window.form().showModal(&owner);
+    window.form().showModal(&main.form());
 }
 
 }  // namespace orv::utility::app

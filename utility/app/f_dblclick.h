@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "utility/link/utility.h"
 #include "utility/windows/application.h"
@@ -19,7 +20,8 @@ inline constexpr forms::Color kExampleBack = forms::rgb(171, 184, 139);
 
 class DblClickWindow {
 public:
-    DblClickWindow(forms::Application& app, Utility& utility);
+    // `stopCalib` makes the driver read its settings again (the main window's StopCalib).
+    DblClickWindow(forms::Application& app, Utility& utility, std::function<void()> stopCalib);
     DblClickWindow(const DblClickWindow&) = delete;
     DblClickWindow& operator=(const DblClickWindow&) = delete;
 
@@ -43,15 +45,13 @@ private:
     void countDblClick();
 
     Utility& utility_;
+    std::function<void()> stopCalib_;
     forms::Form form_;
     forms::Bitmap finger_;
     forms::Bitmap fingerMask_;
     int examPhase_ = 0;
     forms::Point lastMouse_;
 };
-
-// Opens the window modally, owned by `owner`, and returns when it has closed.
-void OpenDblClickWindow(forms::Form& owner, Utility& utility);
 
 // The finger sprite: the picture (black where the box shows through) and its mask (white there,
 // black under the finger).

@@ -25,7 +25,7 @@ int LabelWidth(const std::string& digits, double points) {
 }
 
 MonitorWindow::MonitorWindow(Application& app, const MonitorList& monitors)
-    : monitors_(monitors), form_(app, "f_Monitor", "", Bounds{0, 0, 320, 240}) {
+    : monitors_(monitors), form_(app, kMonitorFormName, "", Bounds{0, 0, 320, 240}) {
     form_.setBorderStyle(BorderStyle::None);
     form_.setCaptionButtons(false, false, false);
     form_.setShowInTaskbar(false);
@@ -40,6 +40,12 @@ MonitorWindow::MonitorWindow(Application& app, const MonitorList& monitors)
         timer.setEnabled(false);
         form_.requestClose(CloseOrigin::Code);
     };
+    // Closed, the window goes once the close has run its course.
+    form_.on.unload = [this] { form_.app().thread().post([this] { delete this; }); };
+}
+
+void MonitorWindow::Open(Application& app, const MonitorList& monitors, int n) {
+    (new MonitorWindow(app, monitors))->ShowForm(n);
 }
 
 void MonitorWindow::ShowForm(int n) {

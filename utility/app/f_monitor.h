@@ -20,15 +20,19 @@ inline constexpr forms::Color ButtonFace = forms::colors::ButtonFace;
 }  // namespace system_colors
 
 inline constexpr std::uint32_t kMonitorWindowMs = 3000;
+inline constexpr char kMonitorFormName[] = "f_Monitor";
 
 // The height in pixels of a one-line label in bold Arial of `points` at 96 dpi, and the width of
 // a text of digits in it: what a number label sized to its text measures.
 int LabelHeight(double points);
 int LabelWidth(const std::string& digits, double points);
 
+// A number window lives from its ShowForm until it closes itself; it then goes away on its own.
 class MonitorWindow {
 public:
-    MonitorWindow(forms::Application& app, const MonitorList& monitors);
+    // A new window showing monitor n.
+    static void Open(forms::Application& app, const MonitorList& monitors, int n);
+
     MonitorWindow(const MonitorWindow&) = delete;
     MonitorWindow& operator=(const MonitorWindow&) = delete;
 
@@ -36,10 +40,9 @@ public:
     // closes itself after three seconds.
     void ShowForm(int n);
 
-    forms::Form& form() { return form_; }
-    bool open() const { return form_.loaded(); }
-
 private:
+    MonitorWindow(forms::Application& app, const MonitorList& monitors);
+
     const MonitorList& monitors_;
     forms::Form form_;
 };

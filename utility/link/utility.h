@@ -61,6 +61,9 @@ public:
 
 // What the windows of the other parts offer the link (each may be left empty).
 struct WindowHooks {
+    // Makes the program's windows: called once on the window thread when the main window
+    // exists, before the link's part of its load.
+    std::function<void()> createWindows;
     std::function<bool()> sensorWindowOpen;
     // The sensor window wants its next frame: the range to ask for.
     std::function<bool(int* first, int* last)> querySensorFrameStatus;
@@ -70,7 +73,13 @@ struct WindowHooks {
     std::function<void()> buttonBackToLeft;
     std::function<void()> closeTaskWindows;  // calibration screen and sensor window
     std::function<void()> securityTick;
-    // After a display change, once the monitor list was read again: the display page redraws.
+
+    // The main window. When it exists, it is created and loaded here (the link's own stand-in
+    // load and activation are skipped), and the window procedure hands it the keys, the close
+    // requests and the display changes.
+    std::function<void(const std::string& commandLine)> createMainWindow;
+    std::function<void(int key)> keyDown;
+    std::function<void()> closeRequest;
     std::function<void()> displayChanged;
 };
 
@@ -154,10 +163,6 @@ public:
     void RecvChkTick();
     void CloseDevice();
     void SetMode(int16_t mode);
-    // The calibration mode's requests, queued when the driver link is open: the driver enters
-    // it, or leaves it and reads its settings again (calib_requests.cpp).
-    void StartCalib();
-    void StopCalib();
 
     // ---- Controller frames (controller_frames.cpp)
     int RequestInformation(int32_t delay);

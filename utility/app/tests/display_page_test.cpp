@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "utility/app/tests/window_fixture.h"
 
@@ -30,7 +32,11 @@ protected:
                                     "Sound   ", "Display ", "Diagnostic"}) {
             tabs.addItem(caption);
         }
-        page = std::make_unique<DisplayPage>(main, tabs, 5, utility, [this] { ++marks; });
+        auto& frame = main.add(forms::ControlKind::Frame, "fra_Display").placeIn(tabs, 5);
+        frame.setBounds(Bounds{10, 32, 484, 304});
+        page = std::make_unique<DisplayPage>(main, utility, [this] { ++marks; });
+        page->Build(frame);
+        utility.hooks.displayChanged = [this] { page->Init_DisplayDevice(); };
         main.show();
         tabs.setValue(5);
         utility.mActiveDevice = 0;
@@ -164,7 +170,7 @@ TEST_F(DisplayPageTest, IdentifyShowsEachMonitorsNumberForThreeSeconds) {
           MonitorSpec{1024, 768, -1024, 100, false}});
     thread.runUntil(1000);
     ASSERT_EQ(user.click("f_main.cb_monExam"), "");
-    const std::vector<Form*> windows = page->monitorWindows();
+    const std::vector<Form*> windows = DisplayPage::MonitorWindows(app);
     ASSERT_EQ(windows.size(), 3u);
     const Bounds expected[] = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}, {-1024, 100, 1024, 768}};
     for (std::size_t n = 0; n < windows.size(); ++n) {
@@ -180,9 +186,9 @@ TEST_F(DisplayPageTest, IdentifyShowsEachMonitorsNumberForThreeSeconds) {
         EXPECT_NEAR(number.bounds().left * 2 + number.bounds().width, expected[n].width, 1);
     }
     thread.runUntil(3999);
-    EXPECT_EQ(page->monitorWindows().size(), 3u);
+    EXPECT_EQ(DisplayPage::MonitorWindows(app).size(), 3u);
     thread.runUntil(4100);
-    EXPECT_TRUE(page->monitorWindows().empty());
+    EXPECT_TRUE(DisplayPage::MonitorWindows(app).empty());
 }
 
 TEST_F(DisplayPageTest, ADisplayChangeRebuildsTheMapWithGapsBetweenApartMonitors) {

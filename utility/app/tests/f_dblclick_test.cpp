@@ -27,7 +27,7 @@ protected:
         desktop.SetDoubleClick(sim::DoubleClickSettings{time, width, height});
         setMonitors({sim::MonitorSpec{1920, 1080, 0, 0, true}});
         utility.mActiveDevice = 0;
-        window = std::make_unique<DblClickWindow>(app, utility);
+        window = std::make_unique<DblClickWindow>(app, utility, [this] { ++reloads; });
         window->form().show();
     }
 
@@ -47,6 +47,7 @@ protected:
     }
 
     std::unique_ptr<DblClickWindow> window;
+    int reloads = 0;  // the driver told to read its settings again
 };
 
 TEST_F(DblClickTest, TheSystemsValuesAreClampedOntoTheBars) {
@@ -87,8 +88,7 @@ TEST_F(DblClickTest, ApplyWritesTheDriversSetTheProfileAndTheLiveSetting) {
     EXPECT_EQ(text("DoubleClickWidth"), "4");
     EXPECT_EQ(text("DoubleClickHeight"), "4");
     EXPECT_EQ(desktop.doubleClick().time, 450u);
-    // The driver link is closed: nothing is queued for it.
-    EXPECT_TRUE(utility.SendList.empty());
+    EXPECT_EQ(reloads, 1);
 }
 
 TEST_F(DblClickTest, OkAppliesEvenWithApplyDisabledAndCancelWritesNothing) {
@@ -97,6 +97,7 @@ TEST_F(DblClickTest, OkAppliesEvenWithApplyDisabledAndCancelWritesNothing) {
     EXPECT_FALSE(window->form().loaded());
     EXPECT_EQ(dword("DblTime"), -1);
     EXPECT_EQ(text("DoubleClickSpeed"), "(none)");
+    EXPECT_EQ(reloads, 0);
 
     open(500, 6, 8);
     ASSERT_EQ(user.click("f_DblClick.cb_ok(2)"), "");

@@ -60,26 +60,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// The procedure put in front of an adopted window's own.
-LRESULT CALLBACK AdoptedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+// Put in front of the procedure of the form that shows the main window: a second copy's key
+// reaches the utility's window procedure, then the form.
+LRESULT CALLBACK ForwardingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_platform == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    switch (message) {
-        case WM_TIMER:
-        case WM_KEYDOWN:
-        case WM_DISPLAYCHANGE: {
-            const intptr_t result = g_platform->Dispatch(message, wParam, lParam);
-            if (message == WM_TIMER) {
-                return result;
-            }
-            break;
-        }
-        default:
-            if (g_platform->OwnsMessage(message)) {
-                return g_platform->Dispatch(message, wParam, lParam);
-            }
-            break;
+    if (message == WM_KEYDOWN) {
+        g_platform->Dispatch(message, wParam, lParam);
     }
     return g_platform->PreviousProc(window, message, wParam, lParam);
 }
@@ -105,9 +93,9 @@ Win32Platform::Win32Platform(MainWindowHost host) : host_(std::move(host)) {
     g_platform = this;
 }
 
-bool Win32Platform::OwnsMessage(uint32_t message) {
-    std::lock_guard<std::mutex> held(lock_);
-    return registered_.count(message) != 0;
+void Win32Platform::ForwardKeys(Handle window) {
+    previousProc_ = SetWindowLongPtrW(As<HWND__>(window), GWLP_WNDPROC,
+                                      reinterpret_cast<LONG_PTR>(&ForwardingProc));
 }
 
 intptr_t Win32Platform::PreviousProc(void* window, uint32_t message, uintptr_t wParam,
@@ -375,21 +363,15 @@ Handle Win32Platform::CreateMainWindow(const std::string& caption, WindowProc pr
         std::lock_guard<std::mutex> held(lock_);
         proc_ = std::move(proc);
     }
-    if (host_.create) {
-        HWND adopted = As<HWND__>(host_.create(caption));
-        previousProc_ = SetWindowLongPtrW(adopted, GWLP_WNDPROC,
-                                          reinterpret_cast<LONG_PTR>(&AdoptedWindowProc));
-        window_ = Of(adopted);
-        return window_;
-    }
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = MainWindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExA(&windowClass);
+    // With a host, the form that shows the main window has the caption.
     HWND window = CreateWindowExA(
-        0, kWindowClass, caption.c_str(),
+        0, kWindowClass, host_.show ? "" : caption.c_str(),
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MINIMIZE, CW_USEDEFAULT,
         CW_USEDEFAULT, 517, 424, nullptr, nullptr, windowClass.hInstance, nullptr);
     window_ = Of(window);
@@ -419,10 +401,7 @@ intptr_t Win32Platform::Dispatch(uint32_t message, uintptr_t wParam, intptr_t lP
 }
 
 uint32_t Win32Platform::RegisterWindowMessage(const std::string& name) {
-    const uint32_t message = RegisterWindowMessageA(name.c_str());
-    std::lock_guard<std::mutex> held(lock_);
-    registered_.insert(message);
-    return message;
+    return RegisterWindowMessageA(name.c_str());
 }
 
 intptr_t Win32Platform::SendMessage(Handle window, uint32_t message, uintptr_t wParam,

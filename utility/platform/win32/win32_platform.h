@@ -6,19 +6,17 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 
 #include "utility/platform/platform.h"
 
 namespace orv::utility::platform {
 
-// A program whose main window is made by its windows' backend (a form) hands it over here. The
-// platform then adopts that window instead of making a plain one: the link's messages (its
-// timers, its registered message, the display change, keys sent by a second copy) go to the
-// utility's window procedure, everything else to the window's own, and the window's showing and
-// the message loop are the host's.
+// A program whose main window is a form of its windows' backend. The platform's own main window
+// then only carries the link's messages (its timers, its registered message, the display
+// change): it has no caption and is never shown. The form's window takes the caption; the keys
+// a second copy sends it reach the utility's window procedure too (`ForwardKeys`). Showing the
+// main window and the message loop are the host's.
 struct MainWindowHost {
-    std::function<Handle(const std::string& caption)> create;  // made and loaded, not shown
     std::function<void(bool visible, bool minimised)> show;
     std::function<void()> doEvents;
     std::function<void()> run;  // until the program ends
@@ -111,9 +109,9 @@ public:
 
     // The window procedure of the main window's class.
     intptr_t Dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam);
-    // For an adopted window: whether the utility's procedure takes the message (and the window's
-    // own must not see it), and the window's own procedure.
-    bool OwnsMessage(uint32_t message);
+    // Key-down messages sent to `window` (the form that shows the main window) go to the
+    // utility's window procedure as well.
+    void ForwardKeys(Handle window);
     intptr_t PreviousProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
     struct Overlapped;
@@ -122,7 +120,6 @@ private:
     std::mutex lock_;
     MainWindowHost host_;
     intptr_t previousProc_ = 0;
-    std::set<uint32_t> registered_;
     WindowProc proc_;
     Handle window_ = 0;
     // The overlapped record of each handle opened for overlapped I/O, with its read buffer.

@@ -84,7 +84,7 @@ TEST_F(UtilityWineTest, EveryPageShowsItsOwnControls) {
         {5,
          {L"Select Device that Touch located", L"&Identify", L"Appl&y",
           L"Windows10 old version compatible. "}},
-        {6, {L"Dia&gnostic", L"De&tail "}},
+        {6, {L"Dia&gnostic", L"You can see  the status of sensors."}},
     };
     const auto find = [&](const std::wstring& text) {
         HWND found = Button(text);
