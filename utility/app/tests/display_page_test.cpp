@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "orv/registry_values.h"
+#include "utility/app/tests/f_main_fixture.h"
 #include "utility/app/tests/window_fixture.h"
 
 namespace orv::utility::app::testing {
@@ -208,6 +210,73 @@ TEST_F(DisplayPageTest, ADisplayChangeRebuildsTheMapWithGapsBetweenApartMonitors
     EXPECT_EQ(bounds("pic_DispDev", 0), (Bounds{166, 5, 156, 88}));
     EXPECT_EQ(bounds("pic_DispDev", 1), (Bounds{5, 5, 156, 88}));
     EXPECT_EQ(bounds("pic_virtual"), (Bounds{39, 10, 341, 111}));
+}
+
+}  // namespace
+}  // namespace orv::utility::app::testing
+
+// ---- In the main window, through its hooks --------------------------------------------------
+
+namespace orv::utility::app::testing {
+namespace {
+
+sim::DesktopSettings twoOutputs() {
+    sim::DesktopSettings settings;
+    settings.monitors = {sim::MonitorSpec{1920, 1080, 0, 0, true},
+                         sim::MonitorSpec{1280, 1024, 1920, 0, false}};
+    return settings;
+}
+
+class DisplayPageInMain : public HeadlessMain {
+protected:
+    DisplayPageInMain() : HeadlessMain(twoOutputs()) {}
+
+    void storeDisplay(uint32_t display) {
+        world.registry()
+            .CreateKey(std::string("HKEY_LOCAL_MACHINE\\") + kServiceKeyPathA + "\\Ser001\\Mode1")
+            ->SetValue(sim::registry::Value::Dword("DisplayDevice", display));
+    }
+};
+
+TEST_F(DisplayPageInMain, TheLoadShowsTheStoredDisplayAndApplyHandsItToTheWindowsApply) {
+    storeDisplay(1);
+    form().show();
+    control("Tab_Menu").setValue(kPageDisplay);
+    EXPECT_EQ(control("cbo_DispDev").items(),
+              (std::vector<std::string>{"1. Simulated Display Adapter",
+                                        "2. Simulated Display Adapter Secondary"}));
+    EXPECT_EQ(control("cbo_DispDev").value(), 1);
+    EXPECT_EQ(control("la_ScreenRes").caption(), "1280 x 1024");
+    // The stored entry was the second selection; the window's own "&Apply" is cleared by the load.
+    EXPECT_TRUE(control("cb_DispDevApply").enabled());
+    EXPECT_FALSE(control("cb_Ok", 1).enabled());
+    ASSERT_EQ(user.set("f_main.cbo_DispDev", "#0"), "");
+    ASSERT_EQ(user.click("f_main.cb_DispDevApply"), "");
+    EXPECT_EQ(link.devices[0].DisplayDevice, 0);
+    EXPECT_TRUE(control("cb_Ok", 1).enabled());
+
+    // A display change reaches the page through the link.
+    desktop.SetMonitors({sim::MonitorSpec{1920, 1080, 0, 0, true}});
+    link.MainWndProc(platform::kWmDisplayChange, 32, 0);
+    EXPECT_EQ(control("cbo_DispDev").items().size(), 1u);
+    EXPECT_FALSE(control("pic_DispDev", 1).visible());
+}
+
+TEST_F(DisplayPageInMain, TheDblClickButtonOpensTheModalWindow) {
+    form().show();
+    control("Tab_Menu").setValue(kPageRotation);
+    bool opened = false;
+    thread.at(100, [&] { EXPECT_EQ(user.click("f_main.cb_Calib(1)"), ""); });
+    thread.at(200, [&] {
+        forms::Form* dialog = app.find("f_DblClick");
+        opened = dialog != nullptr && dialog->visible() && dialog->modal();
+        EXPECT_FALSE(form().takesInput());
+        EXPECT_EQ(user.click("f_DblClick.cb_ok(1)"), "");
+    });
+    thread.runUntil(300);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(app.find("f_DblClick"), nullptr);
+    EXPECT_TRUE(form().takesInput());
 }
 
 }  // namespace
