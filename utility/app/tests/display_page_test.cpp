@@ -240,6 +240,8 @@ protected:
 
 TEST_F(DisplayPageInMain, TheLoadShowsTheStoredDisplayAndApplyHandsItToTheWindowsApply) {
     storeDisplay(1);
+    // The entry procedure's monitor list, before the window exists.
+    LoadMonitorList(platform, link.monitors, Normalisation::Primary);
     form().show();
     control("Tab_Menu").setValue(kPageDisplay);
     EXPECT_EQ(control("cbo_DispDev").items(),
