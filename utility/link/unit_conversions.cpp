@@ -14,9 +14,12 @@ int32_t Scale(double numerator, double denominator, int32_t value) {
 }  // namespace
 
 const MonitorEntry& TouchMonitor(const Utility& utility) {
+    static const MonitorEntry none;
     const int32_t display = utility.devices[0].DisplayDevice;
-    const bool known = display >= 0 && display < MonitorList::kMaxEntries;
-    return utility.monitors.entries[known ? static_cast<size_t>(display) : 0];
+    if (display < 0 || display >= utility.monitors.count || display >= MonitorList::kMaxEntries) {
+        return none;
+    }
+    return utility.monitors.entries[static_cast<size_t>(display)];
 }
 
 int32_t Px2NormX(const Utility& utility, int32_t pixels) {

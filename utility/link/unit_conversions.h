@@ -8,7 +8,8 @@
 
 namespace orv::utility {
 
-// The touch monitor's entry (the first one when `DisplayDevice` names none).
+// The touch monitor's entry (an empty one, 0 x 0 pixels, when `DisplayDevice` names none: every
+// conversion then gives 0).
 const MonitorEntry& TouchMonitor(const Utility& utility);
 
 int32_t Px2NormX(const Utility& utility, int32_t pixels);
