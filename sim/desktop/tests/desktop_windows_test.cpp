@@ -33,18 +33,20 @@ struct Windows {
 
     UtilityApp::WindowsFactory factory() {
         made = std::make_shared<TestWindows>();
+        // The controls' behaviour holds the windows by a plain pointer: a shared one would keep
+        // the windows alive through their own controls.
         return [w = made](utility::Utility& u, orv::forms::Application& forms) {
             w->main = std::make_unique<Form>(forms, "f_test", "Test", Bounds{0, 0, 300, 200});
             w->dialog = std::make_unique<Form>(forms, "f_dialog", "Dialog", Bounds{0, 0, 200, 100});
             w->inner = std::make_unique<Form>(forms, "f_inner", "Inner", Bounds{0, 0, 100, 80});
             auto& timer = w->main->add(ControlKind::Timer, "tm_Tick");
             timer.setInterval(1);
-            timer.on.timer = [w, &forms] {
+            timer.on.timer = [w = w.get(), &forms] {
                 w->ticks.push_back(static_cast<uint32_t>(forms.thread().tickCount()));
             };
             auto& enable = w->main->add(ControlKind::Button, "cb_Enable");
             enable.setCaption("&Enable").setBounds({10, 10, 80, 25});
-            enable.on.click = [w, &u] {
+            enable.on.click = [w = w.get(), &u] {
                 uint32_t returned = 0;
                 const bool ok = u.system().DeviceIoControl(u.writeHandle(), IOCTL_TOUCH_ENABLE, {0},
                                                            101, &returned);
@@ -52,16 +54,16 @@ struct Windows {
             };
             auto& open = w->main->add(ControlKind::Button, "cb_Open");
             open.setCaption("&Open").setBounds({10, 40, 80, 25});
-            open.on.click = [w] {
+            open.on.click = [w = w.get()] {
                 const bool ended = w->dialog->showModal(w->main.get());
                 w->log.push_back(ended ? "dialog done" : "dialog loop ended");
             };
             auto& ok = w->dialog->add(ControlKind::Button, "cb_Ok");
             ok.setCaption("OK").setBounds({10, 10, 60, 25});
-            ok.on.click = [w] { w->dialog->hide(); };
+            ok.on.click = [w = w.get()] { w->dialog->hide(); };
             auto& deeper = w->dialog->add(ControlKind::Button, "cb_Inner");
             deeper.setCaption("&Inner").setBounds({10, 40, 60, 25});
-            deeper.on.click = [w] {
+            deeper.on.click = [w = w.get()] {
                 w->inner->showModal(w->dialog.get());
                 w->log.push_back("inner done");
             };
