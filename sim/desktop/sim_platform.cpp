@@ -537,41 +537,6 @@ int SimPlatform::VirtualScreenHeight() {
     return VirtualScreenExtent(desktop_.monitors(), &MonitorSpec::top, &MonitorSpec::height);
 }
 
-// ---- Double-click settings -----------------------------------------------------------------
-
-uint32_t SimPlatform::GetDoubleClickTime() {
-    return desktop_.doubleClick().time;
-}
-
-int SimPlatform::DoubleClickWidth() {
-    return desktop_.doubleClick().width;
-}
-
-int SimPlatform::DoubleClickHeight() {
-    return desktop_.doubleClick().height;
-}
-
-bool SimPlatform::SetDoubleClickTime(uint32_t milliseconds) {
-    DoubleClickSettings settings = desktop_.doubleClick();
-    settings.time = milliseconds;
-    desktop_.SetDoubleClick(settings);
-    return true;
-}
-
-bool SimPlatform::SetDoubleClickWidth(int pixels) {
-    DoubleClickSettings settings = desktop_.doubleClick();
-    settings.width = pixels;
-    desktop_.SetDoubleClick(settings);
-    return true;
-}
-
-bool SimPlatform::SetDoubleClickHeight(int pixels) {
-    DoubleClickSettings settings = desktop_.doubleClick();
-    settings.height = pixels;
-    desktop_.SetDoubleClick(settings);
-    return true;
-}
-
 // ---- Processes, COM ports, message boxes, traces -------------------------------------------
 
 std::vector<std::string> SimPlatform::ProcessSnapshot() {

@@ -251,8 +251,8 @@ void DblClickWindow::build() {
 void DblClickWindow::Init_DblClickWnd() {
     platform::Platform& system = utility_.system();
     const int time = static_cast<int>(std::min<uint32_t>(system.GetDoubleClickTime(), 1u << 30));
-    const int width = system.DoubleClickWidth();
-    const int height = system.DoubleClickHeight();
+    const int width = system.GetSystemMetrics(platform::kSmCxDoubleClk);
+    const int height = system.GetSystemMetrics(platform::kSmCyDoubleClk);
     form_.control("vsc_Time")
         .setRange(kTimeTop, kTimeBottom)
         .setValue(std::clamp(time, kTimeBottom, kTimeTop));
@@ -352,10 +352,15 @@ void DblClickWindow::Apply_DblClick() {
             stopCalib_();
         }
         Save_MouseProfile();
+        // The user's profile keeps each value and every window hears of the change.
         platform::Platform& system = utility_.system();
-        system.SetDoubleClickTime(static_cast<uint32_t>(time));
-        system.SetDoubleClickWidth(width);
-        system.SetDoubleClickHeight(height);
+        const uint32_t flags = platform::kSpifUpdateIniFile | platform::kSpifSendChange;
+        system.SystemParametersInfo(platform::kSpiSetDoubleClickTime, static_cast<uint32_t>(time),
+                                    flags);
+        system.SystemParametersInfo(platform::kSpiSetDoubleClkWidth, static_cast<uint32_t>(width),
+                                    flags);
+        system.SystemParametersInfo(platform::kSpiSetDoubleClkHeight,
+                                    static_cast<uint32_t>(height), flags);
     } catch (const std::exception&) {
         utility_.system().MessageBox("Cannot apply the change!", "DoubleClick Option",
                                      platform::kMbOk | platform::kMbIconInformation);

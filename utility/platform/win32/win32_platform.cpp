@@ -13,6 +13,8 @@
 #undef EnumDisplayDevices
 #undef EnumDisplaySettings
 #undef FindWindow
+#undef LoadCursor
+#undef SystemParametersInfo
 #undef MessageBox
 #undef PostMessage
 #undef RegCreateKey
@@ -450,6 +452,21 @@ void Win32Platform::RunMessageLoop() {
     }
 }
 
+bool Win32Platform::RunModalLoop(const std::function<bool()>& done) {
+    MSG message;
+    while (!done()) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            // The quit message ends the loops around this one as well.
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return true;
+}
+
 void Win32Platform::PostQuitMessage(int code) {
     ::PostQuitMessage(code);
 }
@@ -533,40 +550,24 @@ int Win32Platform::VirtualScreenHeight() {
     return GetSystemMetrics(SM_CYVIRTUALSCREEN);
 }
 
-// ---- Double-click settings -------------------------------------------------------------------
-
 uint32_t Win32Platform::GetDoubleClickTime() {
     return ::GetDoubleClickTime();
 }
 
-int Win32Platform::DoubleClickWidth() {
-    return GetSystemMetrics(SM_CXDOUBLECLK);
+int Win32Platform::GetSystemMetrics(int index) {
+    return ::GetSystemMetrics(index);
 }
-
-int Win32Platform::DoubleClickHeight() {
-    return GetSystemMetrics(SM_CYDOUBLECLK);
-}
-
-namespace {
-
-// The user profile keeps the new value and every window hears of the change.
-bool SetMouseParameter(UINT action, UINT value) {
-    return SystemParametersInfoA(action, value, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) !=
-           FALSE;
-}
-
-}  // namespace
 
 bool Win32Platform::SetDoubleClickTime(uint32_t milliseconds) {
-    return SetMouseParameter(SPI_SETDOUBLECLICKTIME, milliseconds);
+    return ::SetDoubleClickTime(milliseconds) != FALSE;
 }
 
-bool Win32Platform::SetDoubleClickWidth(int pixels) {
-    return SetMouseParameter(SPI_SETDOUBLECLKWIDTH, static_cast<UINT>(pixels));
+bool Win32Platform::SystemParametersInfo(uint32_t action, uint32_t param, uint32_t flags) {
+    return SystemParametersInfoA(action, param, nullptr, flags) != FALSE;
 }
 
-bool Win32Platform::SetDoubleClickHeight(int pixels) {
-    return SetMouseParameter(SPI_SETDOUBLECLKHEIGHT, static_cast<UINT>(pixels));
+Handle Win32Platform::LoadArrowCursor() {
+    return reinterpret_cast<Handle>(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));  // IDC_ARROW
 }
 
 // ---- Processes, COM ports, message boxes, the end ------------------------------------------
