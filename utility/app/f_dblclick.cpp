@@ -359,8 +359,8 @@ void DblClickWindow::Apply_DblClick() {
                                     flags);
         system.SystemParametersInfo(platform::kSpiSetDoubleClkWidth, static_cast<uint32_t>(width),
                                     flags);
-        system.SystemParametersInfo(platform::kSpiSetDoubleClkHeight,
-                                    static_cast<uint32_t>(height), flags);
+        system.SystemParametersInfo(platform::kSpiSetDoubleClkHeight, static_cast<uint32_t>(height),
+                                    flags);
     } catch (const std::exception&) {
         utility_.system().MessageBox("Cannot apply the change!", "DoubleClick Option",
                                      platform::kMbOk | platform::kMbIconInformation);
