@@ -20,9 +20,23 @@ FMain::FMain(forms::Application& app, Utility& link)
     BuildDisplayPage(*this, form_->control("fra_Display"));
     wireEvents();
     options_.Wire();
+    link_.form.SetWindow(this);
+    // What reaches the program's window from outside: a second start's key, the close box and
+    // the system's close, the display-change notification.
+    link_.hooks.keyDown = [this](int key) {
+        forms::KeyEvent event{static_cast<forms::KeyCode>(key), 0};
+        KeyDown(event);
+    };
+    link_.hooks.closeRequest = [this] { form_->requestClose(forms::CloseOrigin::ControlMenu); };
+    link_.hooks.displayChanged = [this] { Init_DisplayDevice(*this); };
 }
 
-FMain::~FMain() = default;
+FMain::~FMain() {
+    link_.form.SetWindow(nullptr);
+    link_.hooks.keyDown = nullptr;
+    link_.hooks.closeRequest = nullptr;
+    link_.hooks.displayChanged = nullptr;
+}
 
 void FMain::wireEvents() {
     forms::Form& f = *form_;
