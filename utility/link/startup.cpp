@@ -90,6 +90,9 @@ void Utility::Main(const std::string& line) {
         });
     // The receive timer runs from the window's creation.
     sys_.SetTimer(mainWindow_, kTmRecvProc, 1);
+    if (hooks.createWindows) {
+        hooks.createWindows();
+    }
     if (hooks.createMainWindow) {
         hooks.createMainWindow(commandLine);
         sys_.RunMessageLoop();

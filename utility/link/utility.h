@@ -61,6 +61,9 @@ public:
 
 // What the windows of the other parts offer the link (each may be left empty).
 struct WindowHooks {
+    // Makes the program's windows: called once on the window thread when the main window
+    // exists, before the link's part of its load.
+    std::function<void()> createWindows;
     std::function<bool()> sensorWindowOpen;
     // The sensor window wants its next frame: the range to ask for.
     std::function<bool(int* first, int* last)> querySensorFrameStatus;
