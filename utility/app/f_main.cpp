@@ -23,6 +23,7 @@ FMain::FMain(forms::Application& app, Utility& link)
     link_.form.SetWindow(this);
     // What reaches the program's window from outside: a second start's key, the close box and
     // the system's close, the display-change notification.
+    link_.hooks.createMainWindow = [this](const std::string& commandLine) { Create(commandLine); };
     link_.hooks.keyDown = [this](int key) {
         forms::KeyEvent event{static_cast<forms::KeyCode>(key), 0};
         KeyDown(event);
@@ -33,6 +34,7 @@ FMain::FMain(forms::Application& app, Utility& link)
 
 FMain::~FMain() {
     link_.form.SetWindow(nullptr);
+    link_.hooks.createMainWindow = nullptr;
     link_.hooks.keyDown = nullptr;
     link_.hooks.closeRequest = nullptr;
     link_.hooks.displayChanged = nullptr;

@@ -54,8 +54,12 @@ protected:
         world.registry().DeleteKey(kMode1);
     }
 
-    // The program's start: the window created minimised, loaded and first activated.
-    void Start(const std::string& commandLine = "") { main.Create(commandLine); }
+    // The program's start: the entry procedure's monitor list, then the window created
+    // minimised, loaded and first activated.
+    void Start(const std::string& commandLine = "") {
+        LoadMonitorList(platform, link.monitors, Normalisation::Primary);
+        main.Create(commandLine);
+    }
 
     forms::Form& form() { return main.form(); }
     forms::Control& control(const char* name, int index = -1) {

@@ -68,7 +68,6 @@ TEST_F(MainLoad, LogonSecurityKeepsItsLowestThreeBits) {
     };
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{4, 1}, Case{8, 0}, Case{9, 1}}) {
         SetDword(kDefault, "LogonSecurity", c.stored);
-        HeadlessMain::TearDown();
         Utility fresh(platform);
         FMain other(app, fresh);
         fresh.commandLine.clear();
