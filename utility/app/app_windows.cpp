@@ -5,8 +5,9 @@
 
 namespace orv::utility::app {
 
-std::shared_ptr<void> CreateAppWindows(Utility& link, forms::Application& app) {
-    return std::make_shared<FMain>(app, link);
+// The main window; it opens every other window.
+std::shared_ptr<void> MakeWindows(Utility& utility, orv::forms::Application& forms) {
+    return std::make_shared<FMain>(forms, utility);
 }
 
 }  // namespace orv::utility::app

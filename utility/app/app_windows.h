@@ -1,5 +1,7 @@
-// The program's windows, made once at start-up on the window thread: the main window f_main
-// (which opens every other window). What is returned keeps them until the program ends.
+// What makes the configuration utility's windows: called once on the window thread when the
+// start-up has made the main window (WindowHooks::createWindows), with the program's forms
+// application (the Win32 or the headless backend behind it). What it returns keeps the windows
+// alive until the program ends.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,6 @@
 
 namespace orv::utility::app {
 
-std::shared_ptr<void> CreateAppWindows(Utility& link, forms::Application& app);
+std::shared_ptr<void> MakeWindows(Utility& utility, orv::forms::Application& forms);
 
 }  // namespace orv::utility::app

@@ -53,7 +53,16 @@ void FMain::wireEvents() {
         control("Tm_EndChk").setEnabled(false);
         form_->requestClose(forms::CloseOrigin::Code);
     };
-    control("chk_AutoLaunch").on.click = [this] { MarkChanged(); };
+    control("chk_AutoLaunch").on.click = [this] {
+        link_.form.autoLaunch = control("chk_AutoLaunch").value() == 1;
+        MarkChanged();
+    };
+    // The COM list's choice is what Apply and "&Search" take.
+    control("cbo_ComList").on.click = [this] {
+        link_.form.comText = control("cbo_ComList").text();
+        MarkChanged();
+    };
+    control("cb_Search").on.click = [this] { link_.Search(); };
 
     // The windows and pages of the other parts.
     control("cb_Calib", 0).on.click = [this] { OpenCalibration(*this); };
