@@ -64,6 +64,29 @@ TEST_F(MainWorld, ApplyWithoutAModeChangeSendsOnlyTheReload) {
     EXPECT_EQ(w.utility().applied.SoundFrequency, 1000);
 }
 
+// A port chosen in the COM list that differs from the record's: the device search runs before
+// anything is saved, and the new port is what is saved.
+TEST_F(MainWorld, ApplyWithAnotherPortSearchesFirst) {
+    sim::registry::Key* comm = w.link().world().registry().CreateKey(
+        "HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM");
+    comm->SetValue(*sim::registry::Value::String("\\Device\\Serial0", "COM1"));
+    comm->SetValue(*sim::registry::Value::String("\\Device\\Serial2", "COM3"));
+    StartLinked();
+    const forms::Control& ports = w.form("f_main")->control("cbo_ComList");
+    ASSERT_EQ(ports.text(), "COM3");
+    Click("f_main.Tab_Menu(0)");
+    EXPECT_EQ(Set("f_main.cbo_ComList", "COM1"), "");
+    const sim::Time clicked = w.kernel().Now();
+    const std::size_t writesBefore = w.link().registryWrites.size();
+    EXPECT_EQ(Click("f_main.cb_Ok(1)"), "");
+    const std::vector<std::string> requests = RequestsSince(clicked);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front(), "IOCTL_PORT_DETECT");
+    EXPECT_EQ(w.utility().devices[0].Port, 1);
+    EXPECT_GT(w.link().registryWrites.size(), writesBefore);
+    EXPECT_EQ(w.link().world().registry().FindKey(kMode1Key)->FindValue("Port")->AsDword(), 1u);
+}
+
 class ClosedLinkApply : public HeadlessMain {};
 
 // With the driver not open, every other setting is written, the touch mode stays, nothing is
