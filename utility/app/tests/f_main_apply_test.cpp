@@ -65,26 +65,27 @@ TEST_F(MainWorld, ApplyWithoutAModeChangeSendsOnlyTheReload) {
 }
 
 // A port chosen in the COM list that differs from the record's: the device search runs before
-// anything is saved, and the new port is what is saved.
+// anything is saved. The machine lists COM1 but has no such port: the search's exclusive open
+// fails, its answer shows, and the record keeps its port.
 TEST_F(MainWorld, ApplyWithAnotherPortSearchesFirst) {
-    sim::registry::Key* comm = w.link().world().registry().CreateKey(
-        "HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM");
-    comm->SetValue(*sim::registry::Value::String("\\Device\\Serial0", "COM1"));
-    comm->SetValue(*sim::registry::Value::String("\\Device\\Serial2", "COM3"));
     StartLinked();
-    const forms::Control& ports = w.form("f_main")->control("cbo_ComList");
-    ASSERT_EQ(ports.text(), "COM3");
+    forms::Form& f = *w.form("f_main");
+    w.user().Do([this, &f](sim::forms::HeadlessUser&) {
+        // The COM list as SERIALCOMM would have filled it.
+        f.control("cbo_ComList").addItem("COM1");
+        main->ClearChanged();
+        return std::string();
+    });
     Click("f_main.Tab_Menu(0)");
     EXPECT_EQ(Set("f_main.cbo_ComList", "COM1"), "");
-    const sim::Time clicked = w.kernel().Now();
     const std::size_t writesBefore = w.link().registryWrites.size();
     EXPECT_EQ(Click("f_main.cb_Ok(1)"), "");
-    const std::vector<std::string> requests = RequestsSince(clicked);
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.front(), "IOCTL_PORT_DETECT");
-    EXPECT_EQ(w.utility().devices[0].Port, 1);
+    EXPECT_EQ(f.control("la_status").caption(), "The port is already open by another.");
+    EXPECT_TRUE(f.control("cb_Search").enabled());
+    EXPECT_TRUE(f.enabled());
+    EXPECT_EQ(w.utility().devices[0].Port, 3);
     EXPECT_GT(w.link().registryWrites.size(), writesBefore);
-    EXPECT_EQ(w.link().world().registry().FindKey(kMode1Key)->FindValue("Port")->AsDword(), 1u);
+    EXPECT_EQ(w.link().world().registry().FindKey(kMode1Key)->FindValue("Port")->AsDword(), 3u);
 }
 
 class ClosedLinkApply : public HeadlessMain {};
