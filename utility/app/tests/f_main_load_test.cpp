@@ -105,6 +105,13 @@ TEST_F(MainLoad, LogonStaysHiddenInTheBackground) {
     EXPECT_FALSE(form().topMost());
 }
 
+TEST_F(MainLoad, MouseOpensTheButtonWindowAndHides) {
+    Start("/Mouse");
+    EXPECT_FALSE(form().visible());
+    EXPECT_FALSE(main.BackgroundMode());
+    EXPECT_TRUE(link.commandLine.empty());
+}
+
 TEST_F(MainLoad, SecuritySwitchInCapitalsIsRecognised) {
     Start("/SECURITY");
     EXPECT_FALSE(form().visible());
