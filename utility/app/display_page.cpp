@@ -437,7 +437,6 @@ DisplayPage pageOf(FMain& main) {
 
 void BuildDisplayPage(FMain& main, Control& frame) {
     pageOf(main).Build(frame);
-    main.link().hooks.displayChanged = [&main] { Init_DisplayDevice(main); };
 }
 
 void Init_DisplayDeviceEx(FMain& main) {
