@@ -3,7 +3,11 @@
 #include <utility>
 
 namespace orv::sim {
+
 namespace {
+
+// The most recent commands the log keeps.
+constexpr size_t kCommandsKept = 4096;
 
 constexpr uint8_t kProbe = 0x11;
 constexpr uint8_t kStop = 0x40;
@@ -62,6 +66,9 @@ void TouchController::OnByteReceived(uint8_t byte) {
     }
     ++counters_.commands;
     commands_.push_back({now, *command});
+    if (commands_.size() > kCommandsKept) {
+        commands_.pop_front();
+    }
     if (!silent_) {
         Execute(*command);
     }
@@ -236,7 +243,7 @@ void TouchController::PowerCycle() {
 
 std::vector<ReceivedCommand> TouchController::Commands() const {
     std::lock_guard<std::mutex> held(guard_->lock);
-    return commands_;
+    return std::vector<ReceivedCommand>(commands_.begin(), commands_.end());
 }
 
 ControllerCounters TouchController::counters() const {

@@ -1,5 +1,6 @@
 #include "sim/kernel/sim_io.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -147,6 +148,20 @@ bool AccessAllowed(const kernel::DeviceObject* device, const Caller& caller) {
     return false;
 }
 
+namespace {
+
+// With the kernel's lock held.
+void ForgetFile(Kernel::Impl& k, kernel::FileObject* file) {
+    const auto found = std::find_if(
+        k.files.begin(), k.files.end(),
+        [file](const std::unique_ptr<kernel::FileObject>& f) { return f.get() == file; });
+    if (found != k.files.end()) {
+        k.files.erase(found);
+    }
+}
+
+}  // namespace
+
 NtStatus OpenFile(const std::string& path, const Caller& caller, kernel::FileObject** file) {
     kernel::DeviceObject* device = nullptr;
     {
@@ -186,10 +201,8 @@ NtStatus OpenDevice(kernel::DeviceObject* device, const Caller& caller, kernel::
     const NtStatus status = Dispatch(top, &create);
     if (!NtSuccess(status) || (create.Completed && !NtSuccess(create.Status))) {
         std::unique_lock<std::mutex> held(k.lock);
-        opened->HandleClosed = true;
-        opened->CloseSent = true;
-        opened->References = 0;
         --opened->Device->References;
+        ForgetFile(k, opened);
         return create.Completed ? create.Status : status;
     }
     *file = opened;
@@ -230,6 +243,9 @@ void ReleaseFileReference(kernel::FileObject* file) {
     SendClose(file);
     std::unique_lock<std::mutex> held(k.lock);
     kernel::DeviceObject* device = file->Device;
+    // Closed and unreferenced: the file object goes, as the system's does (a long run opens
+    // files without end).
+    ForgetFile(k, file);
     if (--device->References == 0 && device->Deleted && device->OwnsExtension &&
         device->Extension != nullptr) {
         void* extension = device->Extension;
