@@ -136,6 +136,8 @@ struct Kernel::Impl {
     // Frees an ended thread that nothing references any more (virtual clock; on the real clock
     // threads are joined when the kernel goes away).
     void ReclaimIfUnused(kernel::Thread* thread);
+    // With the lock held, once a thread's body has returned: it is done, its waiters wake.
+    void MarkEnded(kernel::Thread* thread);
     // Drops a reference taken on a thread.
     void ReleaseThread(kernel::Thread* thread);
     // Makes a blocked thread runnable with its wait's outcome already recorded.

@@ -74,14 +74,18 @@ kernel::Thread* Kernel::Impl::NewThread(const std::string& name, std::function<v
         t_thread = thread;
         thread->Body();
         std::unique_lock<std::mutex> held(self->lock);
-        if (thread->Level != kernel::kPassiveLevel) {
-            self->Fault("thread '" + thread->Name + "' ended above passive level");
-        }
-        thread->Status = kernel::Thread::State::Done;
-        self->WakeWaiters();
+        self->MarkEnded(thread);
         self->hostWake.notify_all();
     });
     return thread;
+}
+
+void Kernel::Impl::MarkEnded(kernel::Thread* thread) {
+    if (thread->Level != kernel::kPassiveLevel) {
+        Fault("thread '" + thread->Name + "' ended above passive level");
+    }
+    thread->Status = kernel::Thread::State::Done;
+    WakeWaiters();
 }
 
 void Kernel::Impl::FiberMain(void* argument) {
@@ -90,11 +94,7 @@ void Kernel::Impl::FiberMain(void* argument) {
     thread->Body();
     {
         std::unique_lock<std::mutex> held(self->lock);
-        if (thread->Level != kernel::kPassiveLevel) {
-            self->Fault("thread '" + thread->Name + "' ended above passive level");
-        }
-        thread->Status = kernel::Thread::State::Done;
-        self->WakeWaiters();
+        self->MarkEnded(thread);
         self->running = nullptr;
     }
     // The scheduler frees this stack once it is back on its own.
