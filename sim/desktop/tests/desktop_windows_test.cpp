@@ -33,7 +33,10 @@ struct Windows {
 
     UtilityApp::WindowsFactory factory() {
         made = std::make_shared<TestWindows>();
-        return [w = made](utility::Utility& u, orv::forms::Application& forms) {
+        return [windows = made](utility::Utility& u, orv::forms::Application& forms) {
+            // The handlers live in the windows' forms: they point at the windows without owning
+            // them, else the windows would keep themselves alive.
+            TestWindows* const w = windows.get();
             w->main = std::make_unique<Form>(forms, "f_test", "Test", Bounds{0, 0, 300, 200});
             w->dialog = std::make_unique<Form>(forms, "f_dialog", "Dialog", Bounds{0, 0, 200, 100});
             w->inner = std::make_unique<Form>(forms, "f_inner", "Inner", Bounds{0, 0, 100, 80});
@@ -69,7 +72,7 @@ struct Windows {
             quit.setCaption("&Quit").setBounds({80, 10, 60, 25});
             quit.on.click = [&u] { u.system().PostQuitMessage(0); };
             w->main->show();
-            return std::shared_ptr<void>(w);
+            return std::shared_ptr<void>(windows);
         };
     }
 };
