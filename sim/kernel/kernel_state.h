@@ -122,8 +122,11 @@ struct Kernel::Impl {
     bool wdmAvailable = true;
     registry::Registry* registry = nullptr;
     std::set<void*> registryHandles;
-    // Kept until the kernel ends (an ended one inactive), so delivery can walk a copy.
+    // The registrations not yet ended, and ended ones a delivery under way may still look at
+    // (it walks a copy): those are freed once no delivery runs, so a run that registers and
+    // ends them without end keeps the same memory and pace.
     std::vector<std::unique_ptr<kernel::Notification>> notifications;
+    int deliveringNotifications = 0;
     // Called with the lock held: it must not call back into the kernel.
     std::function<void(const std::string&)> faultHandler;
     // Kernel::WatchListInserts: called after each insert at a watched list head.
@@ -136,6 +139,8 @@ struct Kernel::Impl {
     // Frees an ended thread that nothing references any more (virtual clock; on the real clock
     // threads are joined when the kernel goes away).
     void ReclaimIfUnused(kernel::Thread* thread);
+    // Frees the ended notification registrations unless a delivery is under way.
+    void DropEndedNotifications();
     // With the lock held, once a thread's body has returned: it is done, its waiters wake.
     void MarkEnded(kernel::Thread* thread);
     // Drops a reference taken on a thread.

@@ -90,15 +90,31 @@ kernel::DriverObject* CreateDriverObject(const std::string& name) {
 
 namespace {
 
-std::vector<kernel::Notification*> ActiveNotifications() {
-    Kernel::Impl& k = CurrentImpl();
-    std::unique_lock<std::mutex> held(k.lock);
-    std::vector<kernel::Notification*> active;
-    for (const auto& notification : k.notifications) {
-        active.push_back(notification.get());
+// A copy of the registrations to deliver to: the routines run without the lock and may end
+// registrations, theirs or others', which stay until the last delivery is over.
+class Delivery {
+public:
+    Delivery() {
+        Kernel::Impl& k = CurrentImpl();
+        std::unique_lock<std::mutex> held(k.lock);
+        ++k.deliveringNotifications;
+        for (const auto& notification : k.notifications) {
+            list_.push_back(notification.get());
+        }
     }
-    return active;
-}
+    ~Delivery() {
+        Kernel::Impl& k = CurrentImpl();
+        std::unique_lock<std::mutex> held(k.lock);
+        --k.deliveringNotifications;
+        k.DropEndedNotifications();
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+    const std::vector<kernel::Notification*>& list() const { return list_; }
+
+private:
+    std::vector<kernel::Notification*> list_;
+};
 
 bool StillActive(kernel::Notification* notification) {
     Kernel::Impl& k = CurrentImpl();
@@ -110,7 +126,8 @@ bool StillActive(kernel::Notification* notification) {
 
 NtStatus NotifyTargetDeviceChange(kernel::DeviceObject* device, kernel::TargetDeviceChange change) {
     NtStatus result = STATUS_SUCCESS;
-    for (kernel::Notification* notification : ActiveNotifications()) {
+    const Delivery delivery;
+    for (kernel::Notification* notification : delivery.list()) {
         if (notification->Target != device || notification->TargetRoutine == nullptr ||
             !StillActive(notification)) {
             continue;
@@ -125,7 +142,8 @@ NtStatus NotifyTargetDeviceChange(kernel::DeviceObject* device, kernel::TargetDe
 }
 
 void NotifyComPortArrival() {
-    for (kernel::Notification* notification : ActiveNotifications()) {
+    const Delivery delivery;
+    for (kernel::Notification* notification : delivery.list()) {
         if (notification->ArrivalRoutine != nullptr && StillActive(notification)) {
             notification->ArrivalRoutine(notification->Context);
         }

@@ -80,6 +80,14 @@ kernel::Thread* Kernel::Impl::NewThread(const std::string& name, std::function<v
     return thread;
 }
 
+void Kernel::Impl::DropEndedNotifications() {
+    if (deliveringNotifications != 0) {
+        return;
+    }
+    std::erase_if(notifications,
+                  [](const std::unique_ptr<kernel::Notification>& n) { return !n->Active; });
+}
+
 void Kernel::Impl::MarkEnded(kernel::Thread* thread) {
     if (thread->Level != kernel::kPassiveLevel) {
         Fault("thread '" + thread->Name + "' ended above passive level");
@@ -601,6 +609,11 @@ void Kernel::RunOnThread(const std::string& name, std::function<void()> fn) {
 size_t Kernel::LiveThreads() const {
     std::unique_lock<std::mutex> held(impl_->lock);
     return impl_->threads.size();
+}
+
+size_t Kernel::LiveNotifications() const {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    return impl_->notifications.size();
 }
 
 void Kernel::SetCancelPreemption(Time slice) {

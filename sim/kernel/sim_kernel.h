@@ -83,6 +83,9 @@ public:
     // deferred procedure calls' own included). An ended thread is freed with its stack once
     // nothing references it.
     size_t LiveThreads() const;
+    // Plug and Play notification registrations the kernel keeps: those not ended (an ended one
+    // is freed at once, or after the delivery under way).
+    size_t LiveNotifications() const;
 
     // Memory: allocations made through the layer that are still live, and injected failures.
     size_t LiveAllocations() const;

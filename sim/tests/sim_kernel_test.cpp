@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/kernel/notifications.h"
 #include "driver/kernel/sent_requests.h"
+#include "sim/kernel/sim_io.h"
 #include "sim/kernel/sim_objects.h"
 
 #include <string>
@@ -272,6 +274,47 @@ TEST(Threads, EachThreadKeepsItsOwnWord) {
     EXPECT_EQ(seen[0], 5);
     EXPECT_EQ(seen[1], 5);
     EXPECT_EQ(seen[2], 5);
+}
+
+// A long run registers and ends notifications without end (every start and stop of the device
+// does): an ended registration is freed, at once or once the delivery that may still look at it
+// is over, and a routine may end its own registration and others' while it is called.
+struct Arrivals {
+    std::vector<std::string> calls;
+    kernel::Notification* mine = nullptr;
+    kernel::Notification* other = nullptr;
+};
+
+TEST(Notifications, EndedRegistrationsAreFreedAndSkippedInTheDeliveryUnderWay) {
+    Kernel kernel;
+    for (int cycle = 0; cycle < 1000; ++cycle) {
+        kernel::Notification* registration = nullptr;
+        ASSERT_EQ(kernel::RegisterComPortArrival(
+                      nullptr, [](void*) {}, nullptr, &registration),
+                  STATUS_SUCCESS);
+        kernel::UnregisterNotification(registration);
+        ASSERT_EQ(kernel.LiveNotifications(), 0u) << cycle;
+    }
+
+    Arrivals arrivals;
+    ASSERT_EQ(kernel::RegisterComPortArrival(
+                  nullptr,
+                  [](void* context) {
+                      auto* a = static_cast<Arrivals*>(context);
+                      a->calls.push_back("first");
+                      kernel::UnregisterNotification(a->other);
+                      kernel::UnregisterNotification(a->mine);
+                  },
+                  &arrivals, &arrivals.mine),
+              STATUS_SUCCESS);
+    ASSERT_EQ(kernel::RegisterComPortArrival(
+                  nullptr,
+                  [](void* context) { static_cast<Arrivals*>(context)->calls.push_back("other"); },
+                  &arrivals, &arrivals.other),
+              STATUS_SUCCESS);
+    kernel.RunOnThread("arrival", [] { sim::NotifyComPortArrival(); });
+    EXPECT_EQ(arrivals.calls, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(kernel.LiveNotifications(), 0u);
 }
 
 TEST(Clocks, TickCountAndSystemTimeFollowTheClock) {
