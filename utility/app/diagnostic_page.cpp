@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "orv/controller_protocol.h"
+#include "utility/app/f_main.h"
+#include "utility/app/window_hooks.h"
 
 namespace orv::utility::app {
 
@@ -61,6 +63,16 @@ void HookSensorDiagnostic(Utility& link, orv::forms::Control& button, orv::forms
             ShowSensorDiagnostic(link, button, text, reply);
         }
     };
+}
+
+// The summary waits for its reply from the first click on; the hook stays for the window's life.
+void OpenSensorWindow(FMain& main) {
+    forms::Control& button = main.control("cb_SensorStatus");
+    forms::Control& text = main.control("txt_sensor");
+    if (!main.link().hooks.showSensorDiagnostic) {
+        HookSensorDiagnostic(main.link(), button, text);
+    }
+    SensorStatusClick(main.link(), button, text);
 }
 
 }  // namespace orv::utility::app

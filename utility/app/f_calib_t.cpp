@@ -5,6 +5,8 @@
 #include <string>
 
 #include "orv/control_codes.h"
+#include "utility/app/f_main.h"
+#include "utility/app/window_hooks.h"
 #include "utility/link/value_routines.h"
 
 namespace orv::utility::app {
@@ -306,6 +308,11 @@ void CalibClick(orv::forms::Application& app, Utility& link, orv::forms::Form* o
                : std::string("Calibration is failed!");
     link.system().MessageBox(text, "Calibraton Information",
                              platform::kMbOk | platform::kMbIconInformation);
+}
+
+void OpenCalibration(FMain& main) {
+    CalibClick(main.app(), main.link(), &main.form(), main.options().ScreenResX_Regul(),
+               main.options().ScreenResY_Regul());
 }
 
 }  // namespace orv::utility::app

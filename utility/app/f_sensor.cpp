@@ -5,6 +5,8 @@
 #include <string>
 
 #include "orv/controller_protocol.h"
+#include "utility/app/f_main.h"
+#include "utility/app/window_hooks.h"
 
 namespace orv::utility::app {
 
@@ -18,6 +20,9 @@ constexpr int kMaxBars = 64;
 constexpr uint32_t kDataCheckMs = 1;
 constexpr size_t kShortEntriesAt = 1;
 constexpr size_t kLongEntriesAt = 3;
+
+// The sensor window open now (ControlOnOff closes it).
+SensorWindow* g_openSensorWindow = nullptr;
 
 orv::forms::Control& Label(orv::forms::Form& form, const char* name, const char* caption,
                            Bounds bounds, int index = -1) {
@@ -93,6 +98,9 @@ SensorWindow::SensorWindow(orv::forms::Application& app, Utility& link)
 }
 
 SensorWindow::~SensorWindow() {
+    if (g_openSensorWindow == this) {
+        g_openSensorWindow = nullptr;
+    }
     *alive_ = false;
     alive_.reset();
     Close();
@@ -281,6 +289,7 @@ void DetailClick(orv::forms::Application& app, Utility& link, orv::forms::Form* 
         link.TCheckOn();
         auto window = std::make_unique<SensorWindow>(app, link);
         SensorWindow* shown = window.get();
+        g_openSensorWindow = shown;
         const WindowHooks previous = link.hooks;
         link.hooks.sensorWindowOpen = [] { return true; };
         link.hooks.querySensorFrameStatus = [shown](int* first, int* last) {
@@ -305,9 +314,20 @@ void DetailClick(orv::forms::Application& app, Utility& link, orv::forms::Form* 
         link.hooks.querySensorFrameStatus = previous.querySensorFrameStatus;
         link.hooks.setStatusFrame = previous.setStatusFrame;
         link.hooks.closeTaskWindows = previous.closeTaskWindows;
+        g_openSensorWindow = nullptr;
         window.reset();
     } catch (const std::exception& e) {
         link.DebugLog(std::string("cb_detail_Click ") + e.what());
+    }
+}
+
+void OpenSensorDebug(FMain& main) {
+    DetailClick(main.app(), main.link(), &main.form());
+}
+
+void CloseSensorWindow(FMain& main) {
+    if (g_openSensorWindow != nullptr && &g_openSensorWindow->link() == &main.link()) {
+        g_openSensorWindow->Close();
     }
 }
 

@@ -41,6 +41,7 @@ public:
     void Update_SensorData(const std::vector<uint8_t>& reply);
 
     orv::forms::Form& form() { return form_; }
+    Utility& link() { return link_; }
     orv::forms::Control& chart() { return picBack_; }
     const SensorChartState& chartState() const { return state_; }
     const std::vector<SensorEntry>& entries() const { return entries_; }
