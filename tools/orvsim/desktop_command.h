@@ -10,12 +10,16 @@
 //   port busy|free COM<n>           another program holds or lets go of a COM port
 //   controller model "<name>" <version char> <checksum>   what the controller reports
 //   controller resolution <x> <y> [wide]
+//   controller sensors <n>=<error>,<off>,<on> ...   sensors' entries in the sensor status replies
+//   controller levels <press> <error>               the press and error levels the resolution
+//                                                   reply reports (its first and third extra byte)
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "sim/controller/controller_frames.h"
 #include "sim/desktop/desktop.h"
 
 namespace orv::tools {
@@ -34,6 +38,8 @@ struct DesktopCommand {
         PortFree,
         ControllerModel,
         ControllerResolution,
+        ControllerSensors,
+        ControllerLevels,
     };
     Kind kind = Kind::End;
     std::string text;  // command line, program name, model name
@@ -43,11 +49,19 @@ struct DesktopCommand {
     uint16_t y = 0;
     bool wide = false;
     std::vector<sim::MonitorSpec> monitors;
+    // controller sensors: sensor numbers and their entries; controller levels: press, error.
+    std::vector<std::pair<uint32_t, sim::SensorStatus>> sensors;
+    uint8_t pressLevel = 0;
+    uint8_t errorLevel = 0;
 };
 
 // A command line's words after its time; `problem` says why it is refused.
 bool ParseDesktopCommand(const std::string& word, const std::vector<std::string>& args,
                          DesktopCommand* command, std::string* problem);
+
+// Whether `controller <word> ...` sets what the controller reports (model, resolution, sensors,
+// levels) rather than how it answers.
+bool IsControllerSetting(const std::string& word);
 
 // Parses "<W>x<H>+<left>+<top>[*]" (left and top may be negative: "+-1920").
 bool ParseMonitor(const std::string& text, sim::MonitorSpec* monitor);

@@ -35,7 +35,9 @@ void CheckCapture(const Capture& capture, DriverWorld& world) {
         const bool controllerCommand = entry.parsed.action == CaptureAction::Controller ||
                                        (entry.parsed.action == CaptureAction::Desktop &&
                                         (kind == DesktopCommand::Kind::ControllerModel ||
-                                         kind == DesktopCommand::Kind::ControllerResolution));
+                                         kind == DesktopCommand::Kind::ControllerResolution ||
+                                         kind == DesktopCommand::Kind::ControllerSensors ||
+                                         kind == DesktopCommand::Kind::ControllerLevels));
         if (entry.command.empty() || !controllerCommand) {
             continue;
         }
@@ -76,9 +78,10 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
     TraceWriter writer(trace);
     driver::testing::DriverWorldOptions options;
     options.controllerPresent = parameters.controller;
-    // The replay's controller: an infrared model with 40 x 30 sensors.
+    // The replay's controller: an infrared model with 40 x 30 sound sensors.
     options.controller.sensorsX = 40;
     options.controller.sensorsY = 30;
+    options.controller.sensorLevels = sim::TypicalSensor;
     DriverWorld world(registry, options);
     CheckCapture(capture, world);
     sim::Kernel& kernel = world.kernel();
