@@ -571,8 +571,12 @@ int SimPlatform::ShowCursor(bool show) {
 // The program's resources: the digit font is its one resource.
 bool SimPlatform::LoadResource(const std::string& type, int id, std::vector<uint8_t>* data) {
     Checkpoint();
-    if (type != utility::resources::kDigitFontType || id != utility::resources::kDigitFontId) {
+    if (type != utility::resources::kDigitFontType) {
         SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return false;
+    }
+    if (id != utility::resources::kDigitFontId) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return false;
     }
     data->assign(utility::resources::kDigitFont.begin(), utility::resources::kDigitFont.end());
