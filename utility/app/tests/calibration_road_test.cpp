@@ -6,63 +6,10 @@
 
 #include "orv/control_codes.h"
 #include "utility/app/f_main.h"
-#include "utility/app/tests/app_world.h"
+#include "utility/app/tests/main_window_world.h"
 
 namespace orv::utility::app::testing {
 namespace {
-
-FMain* g_main = nullptr;
-
-// What the link shows goes to the main window and to the simulated desktop's records alike.
-class BothObservers final : public LinkFormObserver {
-public:
-    BothObservers(LinkFormObserver& first, LinkFormObserver& second) : a_(first), b_(second) {}
-    void StatusChanged(const std::string& text) override {
-        a_.StatusChanged(text);
-        b_.StatusChanged(text);
-    }
-    void ActiveDeviceChanged(const std::string& label) override {
-        a_.ActiveDeviceChanged(label);
-        b_.ActiveDeviceChanged(label);
-    }
-    void DeviceControlsChanged(bool enabled) override {
-        a_.DeviceControlsChanged(enabled);
-        b_.DeviceControlsChanged(enabled);
-    }
-    void ControlOnOff(bool on) override {
-        a_.ControlOnOff(on);
-        b_.ControlOnOff(on);
-    }
-    void DeviceListChanged() override {
-        a_.DeviceListChanged();
-        b_.DeviceListChanged();
-    }
-    void SensorCountsChanged() override {
-        a_.SensorCountsChanged();
-        b_.SensorCountsChanged();
-    }
-
-private:
-    LinkFormObserver& a_;
-    LinkFormObserver& b_;
-};
-
-struct MainWindowHeld {
-    std::shared_ptr<FMain> main;
-    std::unique_ptr<BothObservers> observers;
-};
-
-sim::UtilityApp::WindowsFactory MainWindow(AppWorld& world) {
-    return [&world](Utility& link, orv::forms::Application& forms) {
-        auto held = std::make_shared<MainWindowHeld>();
-        held->main = std::make_shared<FMain>(forms, link);
-        held->observers = std::make_unique<BothObservers>(world.app(), *held->main);
-        link.form.SetObserver(held->observers.get());
-        held->main->Create(link.commandLine);
-        g_main = held->main.get();
-        return std::shared_ptr<void>(held);
-    };
-}
 
 uint32_t Dword(sim::registry::Registry& registry, const char* name) {
     const sim::registry::Value* value = registry.FindValue(driver::testing::kMode1Key, name);
@@ -72,19 +19,13 @@ uint32_t Dword(sim::registry::Registry& registry, const char* name) {
 }
 
 TEST(CalibrationRoad, FourTouchesOnTheFrameCalibrateTheDriver) {
-    std::unique_ptr<AppWorld> world;
-    world = std::make_unique<AppWorld>([&world](Utility& link, orv::forms::Application& forms) {
-        return MainWindow(*world)(link, forms);
-    });
-    AppWorld& w = *world;
+    MainWindowWorld world;
+    AppWorld& w = world.world();
     w.Start("", 3000);
     ASSERT_GT(w.link().linkedAt, 0) << "the utility links to the controller";
     ASSERT_NE(w.form("f_main"), nullptr);
     // The user opens the window from the tray and goes to the calibration page.
-    w.user().Do([](sim::forms::HeadlessUser&) {
-        g_main->ShowMainWindow();
-        return std::string();
-    });
+    world.ShowMainWindow();
     EXPECT_EQ(w.user().set("f_main.Tab_Menu", "3"), "");
     EXPECT_EQ(w.user().click("f_main.cb_Calib(0)"), "");
     w.RunForMs(100);
