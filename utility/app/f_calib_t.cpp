@@ -216,7 +216,12 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     TouchWalk::Effects effects;
     effects.pressed = [this] { SetTargetFlicker(true); };
     effects.nextTarget = [this] { SetTargetFlicker(false); };
-    walk_.Update(buffer, effects);
+    try {
+        walk_.Update(buffer, effects);
+    } catch (const std::exception&) {
+        // A run-time error ends the handling of this buffer quietly.
+        return;
+    }
     if (walk_.CalibPhase != TouchWalk::kDone) {
         return;
     }

@@ -45,8 +45,8 @@ public:
         if (type == platform::kRegDword && data.size() == 4) {
             const std::string path = keys_[key];
             const std::string set = path.substr(path.rfind('\\') + 1);
-            dwords[set + "\\" + name] =
-                data[0] | (data[1] << 8) | (data[2] << 16) | (uint32_t{data[3]} << 24);
+            dwords[set + "\\" + name] = uint32_t{data[0]} | (uint32_t{data[1]} << 8) |
+                                        (uint32_t{data[2]} << 16) | (uint32_t{data[3]} << 24);
         }
         return 0;
     }
