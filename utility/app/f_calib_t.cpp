@@ -135,6 +135,15 @@ void CalibrationWindow::PlaceOnTouchMonitor() {
     top_ = monitor.monitor.top;
     width_ = monitor.width;
     height_ = monitor.height;
+    platform::MonitorInfo primary;
+    if ((width_ <= 0 || height_ <= 0) && link_.system().MonitorFromPoint(0, 0, &primary)) {
+        // No monitor list to go by: the primary monitor, where the desktop's origin lies, rather
+        // than an invisible screen that hides the pointer.
+        left_ = primary.monitor.left;
+        top_ = primary.monitor.top;
+        width_ = primary.monitor.right - primary.monitor.left;
+        height_ = primary.monitor.bottom - primary.monitor.top;
+    }
     form_.setBounds(orv::forms::Bounds{left_, top_, width_, height_});
     form_.setWindowState(orv::forms::WindowState::Maximized);
 }

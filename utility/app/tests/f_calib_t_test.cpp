@@ -250,6 +250,18 @@ TEST_F(CalibrationScreenTest, AnyKeyAtTheThirdTargetCancelsAndStillEndsCalibrati
     EXPECT_EQ(system.messages.at(0).text, "Calibration is failed!");
 }
 
+TEST_F(CalibrationScreenTest, WithoutAMonitorListTheScreenCoversThePrimaryMonitor) {
+    link.monitors.count = 0;
+    link.monitors.entries[0] = MonitorEntry{};
+    thread.at(5, [this] {
+        ASSERT_NE(screen(), nullptr);
+        EXPECT_EQ(screen()->bounds(), (orv::forms::Bounds{0, 0, 1024, 768}));
+        user.key("f_CalibT", "Esc");
+    });
+    thread.runUntil(100);
+    EXPECT_EQ(screen(), nullptr);
+}
+
 TEST_F(CalibrationScreenTest, TheLostDeviceClosesTheScreen) {
     touch(100, kTouches[0]);
     thread.at(400, [this] { link.CloseDevice(); });

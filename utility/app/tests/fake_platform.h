@@ -119,7 +119,11 @@ public:
     bool EnumDisplaySettings(const std::string&, bool, platform::DisplayMode*) override {
         return false;
     }
-    bool MonitorFromPoint(int32_t, int32_t, platform::MonitorInfo*) override { return false; }
+    bool MonitorFromPoint(int32_t, int32_t, platform::MonitorInfo* info) override {
+        info->monitor = platform::Rect{0, 0, 1024, 768};
+        info->work = info->monitor;
+        return true;
+    }
     int MonitorCount() override { return 1; }
     int VirtualScreenWidth() override { return 1920; }
     int VirtualScreenHeight() override { return 1080; }
