@@ -33,7 +33,9 @@ struct Windows {
 
     UtilityApp::WindowsFactory factory() {
         made = std::make_shared<TestWindows>();
-        return [w = made](utility::Utility& u, orv::forms::Application& forms) {
+        return [held = made](utility::Utility& u, orv::forms::Application& forms) {
+            // The controls' handlers reach the windows without owning them (no cycle).
+            TestWindows* w = held.get();
             w->main = std::make_unique<Form>(forms, "f_test", "Test", Bounds{0, 0, 300, 200});
             w->dialog = std::make_unique<Form>(forms, "f_dialog", "Dialog", Bounds{0, 0, 200, 100});
             w->inner = std::make_unique<Form>(forms, "f_inner", "Inner", Bounds{0, 0, 100, 80});
@@ -69,7 +71,7 @@ struct Windows {
             quit.setCaption("&Quit").setBounds({80, 10, 60, 25});
             quit.on.click = [&u] { u.system().PostQuitMessage(0); };
             w->main->show();
-            return std::shared_ptr<void>(w);
+            return std::shared_ptr<void>(held);
         };
     }
 };
