@@ -55,6 +55,7 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Utility& link
     : app_(app),
       link_(link),
       form_(app, "f_CalibT", "", orv::forms::Bounds{0, 0, 640, 480}),
+      picScreen_(form_.add(orv::forms::ControlKind::Picture, "pic_Screen")),
       tmCalibStart_(form_.add(orv::forms::ControlKind::Timer, "Tm_CalibStart")),
       tmFlicker_(form_.add(orv::forms::ControlKind::Timer, "Tm_Flicker")),
       rangeX_(rangeX),
@@ -65,6 +66,7 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Utility& link
     form_.setKeyPreview(true);
     form_.setBackColor(rgb(0, 0, 255));
     form_.setFont(PromptFont());
+    picScreen_.setColors(std::nullopt, rgb(0, 0, 255)).setTabStop(false);
     tmCalibStart_.setEnabled(false);
     tmFlicker_.setEnabled(false);
 
@@ -144,6 +146,7 @@ void CalibrationWindow::PlaceOnTouchMonitor() {
         width_ = primary.monitor.right - primary.monitor.left;
         height_ = primary.monitor.bottom - primary.monitor.top;
     }
+    picScreen_.setBounds(orv::forms::Bounds{0, 0, width_, height_});
     form_.setBounds(orv::forms::Bounds{left_, top_, width_, height_});
     form_.setWindowState(orv::forms::WindowState::Maximized);
 }
@@ -189,12 +192,12 @@ void CalibrationWindow::DrawScreen() {
     if (!form_.loaded()) {
         return;
     }
-    Canvas& canvas = form_.canvas();
+    Canvas& canvas = picScreen_.canvas();
     canvas.clear(rgb(0, 0, 255));
     DrawGradient(canvas);
     DrawTarget(canvas);
     DrawTargetPrompt(canvas);
-    form_.refresh();
+    picScreen_.refresh();
 }
 
 void CalibrationWindow::SetTargetFlicker(bool on) {

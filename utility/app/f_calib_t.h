@@ -33,6 +33,7 @@ public:
     void Close();
 
     orv::forms::Form& form() { return form_; }
+    orv::forms::Control& screen() { return picScreen_; }
     bool CalibResult() const { return result_; }
     const TouchWalk& walk() const { return walk_; }
     const FourPoints& TargetPos() const { return targets_; }
@@ -53,6 +54,8 @@ private:
     orv::forms::Application& app_;
     Utility& link_;
     orv::forms::Form form_;
+    // The whole client area: what the screen draws stays here.
+    orv::forms::Control& picScreen_;
     orv::forms::Control& tmCalibStart_;
     orv::forms::Control& tmFlicker_;
 

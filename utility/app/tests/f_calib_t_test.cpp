@@ -242,7 +242,10 @@ TEST_F(CalibrationScreenTest, AnyKeyAtTheThirdTargetCancelsAndStillEndsCalibrati
     // Any other key does the same; a click does nothing.
     system.messages.clear();
     thread.at(2100, [this] { CalibClick(app, link, nullptr); });
-    thread.at(2200, [this] { EXPECT_EQ(user.click("f_CalibT"), ""); });
+    thread.at(2200, [this] {
+        EXPECT_EQ(user.click("f_CalibT"), "");
+        EXPECT_EQ(user.click("f_CalibT.pic_Screen"), "");
+    });
     thread.at(2300, [this] { EXPECT_NE(screen(), nullptr) << "a click is no way out"; });
     thread.at(2400, [this] { EXPECT_EQ(user.key("f_CalibT", "N"), ""); });
     thread.runUntil(3000);
@@ -274,7 +277,7 @@ TEST_F(CalibrationScreenTest, TheLostDeviceClosesTheScreen) {
 TEST_F(CalibrationScreenTest, TheScreenShowsTheGradientOneTargetAndItsPrompts) {
     // 1080 pixels are 16200 twips: bands of 257 twips (17.13 pixels), blue from 255 down by 4.
     thread.at(50, [this] {
-        const orv::forms::Bitmap shown = picture(*screen());
+        const orv::forms::Bitmap shown = picture(*screen(), &screen()->control("pic_Screen"));
         keep(shown, "f_CalibT-target0");
         ASSERT_EQ(shown.width(), 1920);
         ASSERT_EQ(shown.height(), 1080);
@@ -300,13 +303,15 @@ TEST_F(CalibrationScreenTest, TheScreenShowsTheGradientOneTargetAndItsPrompts) {
     // The second target flickers while pressed: filled red on the first tick.
     thread.at(300, [this] { link.hooks.updateTouchData(Report(kTouchPress, 3600, 300)); });
     thread.at(810, [this] {
-        const orv::forms::Bitmap shown = picture(*screen());
+        const orv::forms::Bitmap shown = picture(*screen(), &screen()->control("pic_Screen"));
         keep(shown, "f_CalibT-target1-pressed");
         EXPECT_EQ(shown.pixel(1680 + 18, 180 + 18), rgb(255, 0, 0)) << "filled while flickering";
         EXPECT_NE(shown.pixel(240, 180 + 38), rgb(255, 255, 255)) << "target 0 is gone";
     });
     thread.at(1310, [this] {
-        EXPECT_NE(picture(*screen()).pixel(1680 + 18, 180 + 18), rgb(255, 0, 0)) << "hollow again";
+        EXPECT_NE(picture(*screen(), &screen()->control("pic_Screen")).pixel(1680 + 18, 180 + 18),
+                  rgb(255, 0, 0))
+            << "hollow again";
         user.key("f_CalibT", "Esc");
     });
     thread.runUntil(2000);
