@@ -106,6 +106,7 @@ public:
     bool KillTimer(Handle, uintptr_t) override { return true; }
     void DoEvents() override {}
     void RunMessageLoop() override {}
+    bool RunModalLoop(const std::function<bool()>&) override { return false; }
     void PostQuitMessage(int) override {}
     void ShowWindow(Handle, bool, bool) override {}
 
@@ -127,6 +128,12 @@ public:
     int MonitorCount() override { return 1; }
     int VirtualScreenWidth() override { return 1920; }
     int VirtualScreenHeight() override { return 1080; }
+
+    uint32_t GetDoubleClickTime() override { return 500; }
+    int GetSystemMetrics(int) override { return 4; }
+    bool SetDoubleClickTime(uint32_t) override { return true; }
+    bool SystemParametersInfo(uint32_t, uint32_t, uint32_t) override { return true; }
+    Handle LoadArrowCursor() override { return ++next_; }
 
     std::vector<std::string> ProcessSnapshot() override { return {}; }
     Handle OpenComPortExclusive(int, uint32_t* error) override {
