@@ -4,6 +4,7 @@
 #include <string>
 
 #include "utility/app/f_main.h"
+#include "utility/app/logo.h"
 #include "utility/app/window_hooks.h"
 #include "utility/link/value_routines.h"
 
@@ -37,6 +38,7 @@ void FMain::loadSteps() {
     if (link_.mActiveDevice < 0)
         link_.mActiveDevice = 0;
     form_->setCaption(kMainCaption);
+    DrawLogo(control("pic_Logo").canvas());
     LoadSecuFile(*this);
     // The device list's columns are part of the window's description.
     control("Tab_Menu").setValue(kPageInfo);

@@ -212,6 +212,8 @@ void Win32Peer::create(Control& control) {
             break;
         case ControlKind::Picture:
             className = L"OrvantaPicture";
+            // A picture that holds controls paints under them, never over them.
+            style |= WS_CLIPSIBLINGS;
             break;
         case ControlKind::Timer:
             return;  // ticks come from the window thread
@@ -260,12 +262,16 @@ void Win32Peer::create(Control& control) {
     }
 }
 
-// Containers lie under what they hold: tab controls at the bottom, then frames, deeper ones
-// higher.
+// Containers lie under what they hold: tab controls at the bottom, then frames and picture areas
+// that hold controls, deeper ones higher.
 void Win32Peer::stackContainers() {
     std::vector<Control*> containers;
     for (const auto& control : form_.controls()) {
-        if (control->kind() == ControlKind::Frame || control->kind() == ControlKind::TabControl) {
+        const bool holds = std::any_of(
+            form_.controls().begin(), form_.controls().end(),
+            [&control](const auto& other) { return other->container() == control.get(); });
+        if (control->kind() == ControlKind::Frame || control->kind() == ControlKind::TabControl ||
+            (control->kind() == ControlKind::Picture && holds)) {
             containers.push_back(control.get());
         }
     }
@@ -278,12 +284,20 @@ void Win32Peer::stackContainers() {
     }
 }
 
+// Only what moved is moved: each move makes the window paint its face where the control was.
 void Win32Peer::placeAll() {
     for (const auto& [control, w] : windows_) {
         const Point at = control->screenOrigin();
         int height = control->bounds().height;
         if (control->kind() == ControlKind::DropDownList)
             height += 160;
+        RECT now{};
+        GetWindowRect(w, &now);
+        MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&now), 2);
+        if (now.left == at.x && now.top == at.y &&
+            now.right - now.left == control->bounds().width && now.bottom - now.top == height) {
+            continue;
+        }
         SetWindowPos(w, nullptr, at.x, at.y, control->bounds().width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }

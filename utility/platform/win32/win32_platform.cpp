@@ -62,6 +62,18 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// Put in front of the procedure of the form that shows the main window: a second copy's key
+// reaches the utility's window procedure, then the form.
+LRESULT CALLBACK ForwardingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_platform == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_KEYDOWN) {
+        g_platform->Dispatch(message, wParam, lParam);
+    }
+    return g_platform->PreviousProc(window, message, wParam, lParam);
+}
+
 DWORD WINAPI ThreadStart(LPVOID parameter) {
     std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(parameter));
     (*body)();
@@ -77,6 +89,21 @@ struct Win32Platform::Overlapped {
 
 Win32Platform::Win32Platform() {
     g_platform = this;
+}
+
+Win32Platform::Win32Platform(MainWindowHost host) : host_(std::move(host)) {
+    g_platform = this;
+}
+
+void Win32Platform::ForwardKeys(Handle window) {
+    previousProc_ = SetWindowLongPtrW(As<HWND__>(window), GWLP_WNDPROC,
+                                      reinterpret_cast<LONG_PTR>(&ForwardingProc));
+}
+
+intptr_t Win32Platform::PreviousProc(void* window, uint32_t message, uintptr_t wParam,
+                                     intptr_t lParam) {
+    return CallWindowProcW(reinterpret_cast<WNDPROC>(previousProc_), static_cast<HWND>(window),
+                           message, wParam, lParam);
 }
 
 Win32Platform::~Win32Platform() {
@@ -344,8 +371,9 @@ Handle Win32Platform::CreateMainWindow(const std::string& caption, WindowProc pr
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExA(&windowClass);
+    // With a host, the form that shows the main window has the caption.
     HWND window = CreateWindowExA(
-        0, kWindowClass, caption.c_str(),
+        0, kWindowClass, host_.show ? "" : caption.c_str(),
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MINIMIZE, CW_USEDEFAULT,
         CW_USEDEFAULT, 517, 424, nullptr, nullptr, windowClass.hInstance, nullptr);
     window_ = Of(window);
@@ -397,6 +425,10 @@ bool Win32Platform::KillTimer(Handle window, uintptr_t id) {
 }
 
 void Win32Platform::DoEvents() {
+    if (host_.doEvents) {
+        host_.doEvents();
+        return;
+    }
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -409,6 +441,10 @@ void Win32Platform::DoEvents() {
 }
 
 void Win32Platform::RunMessageLoop() {
+    if (host_.run) {
+        host_.run();
+        return;
+    }
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -436,6 +472,10 @@ void Win32Platform::PostQuitMessage(int code) {
 }
 
 void Win32Platform::ShowWindow(Handle window, bool visible, bool minimised) {
+    if (host_.show && window == window_) {
+        host_.show(visible, minimised);
+        return;
+    }
     ::ShowWindow(As<HWND__>(window),
                  !visible ? SW_HIDE : (minimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL));
 }

@@ -11,9 +11,21 @@
 
 namespace orv::utility::platform {
 
+// A program whose main window is a form of its windows' backend. The platform's own main window
+// then only carries the link's messages (its timers, its registered message, the display
+// change): it has no caption and is never shown. The form's window takes the caption; the keys
+// a second copy sends it reach the utility's window procedure too (`ForwardKeys`). Showing the
+// main window and the message loop are the host's.
+struct MainWindowHost {
+    std::function<void(bool visible, bool minimised)> show;
+    std::function<void()> doEvents;
+    std::function<void()> run;  // until the program ends
+};
+
 class Win32Platform final : public Platform {
 public:
     Win32Platform();
+    explicit Win32Platform(MainWindowHost host);
     ~Win32Platform() override;
     Win32Platform(const Win32Platform&) = delete;
     Win32Platform& operator=(const Win32Platform&) = delete;
@@ -98,11 +110,17 @@ public:
 
     // The window procedure of the main window's class.
     intptr_t Dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // Key-down messages sent to `window` (the form that shows the main window) go to the
+    // utility's window procedure as well.
+    void ForwardKeys(Handle window);
+    intptr_t PreviousProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
     struct Overlapped;
 
 private:
     std::mutex lock_;
+    MainWindowHost host_;
+    intptr_t previousProc_ = 0;
     WindowProc proc_;
     Handle window_ = 0;
     // The overlapped record of each handle opened for overlapped I/O, with its read buffer.
