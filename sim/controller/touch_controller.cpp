@@ -135,7 +135,10 @@ SensorStatus TouchController::Sensor(uint32_t sensor) const {
         return SensorStatus{0, 0, 0};
     }
     const auto found = sensors_.find(sensor);
-    return found != sensors_.end() ? found->second : settings_.sensorDefault;
+    if (found != sensors_.end()) {
+        return found->second;
+    }
+    return settings_.sensorLevels ? settings_.sensorLevels(sensor) : settings_.sensorDefault;
 }
 
 void TouchController::Answer(std::vector<uint8_t> frame) {

@@ -67,8 +67,10 @@ struct TouchControllerSettings {
     std::array<uint8_t, 3> resolutionExtra = {100, 0, 10};
     bool wideResolution = false;
 
-    // Sensor status of every sensor not set one by one with SetSensor.
+    // Sensor status of every sensor not set one by one with SetSensor: `sensorLevels` when
+    // given, else `sensorDefault`.
     SensorStatus sensorDefault{};
+    SensorLookup sensorLevels;
 };
 
 struct RawPoint {

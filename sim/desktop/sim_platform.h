@@ -142,6 +142,10 @@ public:
     std::vector<std::string> ProcessSnapshot() override;
     Handle OpenComPortExclusive(int port, uint32_t* error) override;
     int MessageBox(const std::string& text, const std::string& title, uint32_t flags) override;
+    int ShowCursor(bool show) override;
+    bool LoadResource(const std::string& type, int id, std::vector<uint8_t>* data) override;
+    // The mouse pointer's display count (0: shown).
+    int cursorCount() const { return cursorCount_; }
     void DebugOutput(const std::string& text, long code) override;
     [[noreturn]] void ExitProcess(int code) override;
 
@@ -205,6 +209,7 @@ private:
 
     Handle mainWindow_ = 0;
     std::shared_ptr<Window> window_;
+    int cursorCount_ = 0;
     uintptr_t nextTaskTimer_ = 0x10000;  // above the ids the window procedure uses
     std::atomic<int> loopDepth_{0};
     std::atomic<bool> waitingForInput_{false};

@@ -152,6 +152,21 @@ void DesktopCommands::Run(const DesktopCommand& command) {
                 world_.controller()->SetSettings(settings);
             }
             break;
+        case Kind::ControllerSensors:
+            if (world_.controller() != nullptr) {
+                for (const auto& [sensor, status] : command.sensors) {
+                    world_.controller()->SetSensor(sensor, status);
+                }
+            }
+            break;
+        case Kind::ControllerLevels:
+            if (world_.controller() != nullptr) {
+                sim::TouchControllerSettings settings = world_.controller()->settings();
+                settings.resolutionExtra[0] = command.pressLevel;
+                settings.resolutionExtra[2] = command.errorLevel;
+                world_.controller()->SetSettings(settings);
+            }
+            break;
         case Kind::End:
             break;
         default:

@@ -43,7 +43,9 @@ std::optional<sim::Time> CheckCapture(CaptureSource& capture, DriverWorld& world
         const bool controllerCommand = entry.parsed.action == CaptureAction::Controller ||
                                        (entry.parsed.action == CaptureAction::Desktop &&
                                         (kind == DesktopCommand::Kind::ControllerModel ||
-                                         kind == DesktopCommand::Kind::ControllerResolution));
+                                         kind == DesktopCommand::Kind::ControllerResolution ||
+                                         kind == DesktopCommand::Kind::ControllerSensors ||
+                                         kind == DesktopCommand::Kind::ControllerLevels));
         if (entry.command.empty() || !controllerCommand) {
             continue;
         }
@@ -93,9 +95,10 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, Capture
     TraceWriter writer(trace);
     driver::testing::DriverWorldOptions options;
     options.controllerPresent = parameters.controller;
-    // The replay's controller: an infrared model with 40 x 30 sensors.
+    // The replay's controller: an infrared model with 40 x 30 sound sensors.
     options.controller.sensorsX = 40;
     options.controller.sensorsY = 30;
+    options.controller.sensorLevels = sim::TypicalSensor;
     DriverWorld world(registry, options);
     const std::optional<sim::Time> end = CheckCapture(capture, world);
     sim::Kernel& kernel = world.kernel();

@@ -118,6 +118,7 @@ inline constexpr uint32_t kSpifSendChange = 0x02;     // and told to every windo
 
 // Message box buttons and answers, numbered as the system numbers them.
 inline constexpr uint32_t kMbOk = 0x00;
+inline constexpr uint32_t kMbIconWarning = 0x30;
 inline constexpr uint32_t kMbIconInformation = 0x40;
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
@@ -245,6 +246,12 @@ public:
     // CreateFile of "\\.\COMn" without sharing: 0 and the system error when it cannot be opened.
     virtual Handle OpenComPortExclusive(int port, uint32_t* error) = 0;
     virtual int MessageBox(const std::string& text, const std::string& title, uint32_t flags) = 0;
+    // One step of the mouse pointer's display count (ShowCursor): the pointer shows while the
+    // count is 0 or more. Returns the new count.
+    virtual int ShowCursor(bool show) = 0;
+    // The program's own resource of a type and number (FindResource, LoadResource,
+    // SizeofResource, LockResource): false with GetLastError's code when it is not there.
+    virtual bool LoadResource(const std::string& type, int id, std::vector<uint8_t>* data) = 0;
     // Where the utility's trace lines go (OutputDebugString; the product keeps nothing).
     virtual void DebugOutput(const std::string& text, long code) = 0;
     // Ends the process at once (ExitProcess): it does not return.

@@ -606,6 +606,26 @@ int Win32Platform::MessageBox(const std::string& text, const std::string& title,
     return MessageBoxA(As<HWND__>(window_), text.c_str(), title.c_str(), flags);
 }
 
+int Win32Platform::ShowCursor(bool show) {
+    return ::ShowCursor(show ? TRUE : FALSE);
+}
+
+bool Win32Platform::LoadResource(const std::string& type, int id, std::vector<uint8_t>* data) {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), type.c_str());
+    if (found == nullptr) {
+        return false;
+    }
+    HGLOBAL loaded = ::LoadResource(nullptr, found);
+    const DWORD size = SizeofResource(nullptr, found);
+    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (bytes == nullptr) {
+        return false;
+    }
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    data->assign(first, first + size);
+    return true;
+}
+
 void Win32Platform::DebugOutput(const std::string& /*text*/, long /*code*/) {
     // The product keeps no trace.
 }

@@ -103,6 +103,8 @@ public:
     std::vector<std::string> ProcessSnapshot() override;
     Handle OpenComPortExclusive(int port, uint32_t* error) override;
     int MessageBox(const std::string& text, const std::string& title, uint32_t flags) override;
+    int ShowCursor(bool show) override;
+    bool LoadResource(const std::string& type, int id, std::vector<uint8_t>* data) override;
     void DebugOutput(const std::string& text, long code) override;
     [[noreturn]] void ExitProcess(int code) override;
 

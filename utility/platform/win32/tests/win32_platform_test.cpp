@@ -7,11 +7,28 @@
 #include <fstream>
 
 #include "utility/platform/win32/win32_platform.h"
+#include "utility/resources/digit_font.h"
 
 namespace orv::utility::platform {
 namespace {
 
 constexpr char kTestKey[] = "Software\\OrvantaTest\\Platform";
+
+TEST(Win32Platform, TheProgramsDigitFontResource) {
+    Win32Platform system;
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(system.LoadResource("BINARY", 101, &data));
+    EXPECT_EQ(data,
+              std::vector<uint8_t>(resources::kDigitFont.begin(), resources::kDigitFont.end()));
+    EXPECT_FALSE(system.LoadResource("BINARY", 102, &data));
+    EXPECT_EQ(system.GetLastError(), 1814u);  // ERROR_RESOURCE_NAME_NOT_FOUND
+}
+
+TEST(Win32Platform, ThePointersDisplayCountStepsBothWays) {
+    Win32Platform system;
+    const int hidden = system.ShowCursor(false);
+    EXPECT_EQ(system.ShowCursor(true), hidden + 1);
+}
 
 TEST(Win32Platform, RegistryRoundTrip) {
     Win32Platform system;
