@@ -121,6 +121,20 @@ public:
     void DebugOutput(const std::string& text, long code) override;
     [[noreturn]] void ExitProcess(int code) override;
 
+    // ---- The shell: language, the open-file dialog, the tray icon (shell_parts.cpp).
+    uint16_t UserInterfaceLanguage() override;
+    std::optional<std::string> GetOpenFileName(
+        const utility::platform::OpenFileDialog& dialog) override;
+    bool AddTrayIcon(const std::string& tip, std::function<void(uint32_t)> notify) override;
+    bool DeleteTrayIcon() override;
+    // Host context: a click on the tray icon (kWmLButtonUp or kWmRButtonUp); false when the
+    // process shows none.
+    bool ClickTray(uint32_t mouseMessage);
+    // The icon's tip while it is shown.
+    std::optional<std::string> trayIcon() const;
+    // The dialogs the program opened, their titles.
+    std::vector<std::string> fileDialogs() const;
+
     // A kernel event that host events may still set after the platform is gone.
     struct EventBox;
     struct ThreadBox;
@@ -177,6 +191,11 @@ private:
 
     Handle mainWindow_ = 0;
     std::shared_ptr<Window> window_;
+
+    // The shell's state (shell_parts.cpp).
+    std::optional<std::string> trayTip_;
+    std::function<void(uint32_t)> trayNotify_;
+    std::vector<std::string> fileDialogs_;
 };
 
 }  // namespace orv::sim

@@ -88,6 +88,11 @@ public:
     void DebugOutput(const std::string& text, long code) override;
     [[noreturn]] void ExitProcess(int code) override;
 
+    uint16_t UserInterfaceLanguage() override;
+    std::optional<std::string> GetOpenFileName(const OpenFileDialog& dialog) override;
+    bool AddTrayIcon(const std::string& tip, std::function<void(uint32_t)> notify) override;
+    bool DeleteTrayIcon() override;
+
     // The window procedure of the main window's class.
     intptr_t Dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
@@ -97,6 +102,8 @@ private:
     std::mutex lock_;
     WindowProc proc_;
     Handle window_ = 0;
+    std::function<void(uint32_t)> trayNotify_;
+    bool trayIcon_ = false;
     // The overlapped record of each handle opened for overlapped I/O, with its read buffer.
     std::map<Handle, std::unique_ptr<Overlapped>> overlapped_;
 };

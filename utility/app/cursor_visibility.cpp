@@ -1,0 +1,32 @@
+// The pointer preview of the "Cursor.." frame.
+#include "utility/app/cursor_visibility.h"
+
+#include <array>
+
+namespace orv::utility::app {
+
+using forms::Point;
+
+void DrawArrowPointer(forms::Canvas& canvas) {
+    // The standard arrow: a black outline around a white body, its tip at (0, 0).
+    const std::array outline{Point{0, 0},   Point{0, 17}, Point{4, 13}, Point{7, 20},
+                             Point{10, 19}, Point{7, 12}, Point{12, 12}};
+    const std::array body{Point{1, 2},  Point{1, 14}, Point{4, 11}, Point{7, 18},
+                          Point{8, 18}, Point{5, 11}, Point{10, 11}};
+    canvas.fillPolygon(outline, forms::colors::Black);
+    canvas.fillPolygon(body, forms::colors::White);
+}
+
+void PrepareCursorPreview(forms::Form& main) {
+    if (forms::Control* preview = main.find("pic_CurrentCursor")) {
+        preview->setColors(std::nullopt, forms::colors::ButtonFace);
+        preview->on.paint = [](forms::Canvas& canvas) { DrawArrowPointer(canvas); };
+    }
+    for (int index = 0; index < 2; ++index) {
+        if (forms::Control* button = main.find("cb_Cursor", index)) {
+            button->setEnabled(false);
+        }
+    }
+}
+
+}  // namespace orv::utility::app
