@@ -73,6 +73,8 @@ public:
     virtual void Device(Time /*at*/, const std::string& /*label*/) {}
     // The notification-area icon added (with its tip) or removed.
     virtual void TrayIcon(Time /*at*/, bool /*present*/, const std::string& /*tip*/) {}
+    // An entry of the tray menu as the menu opens.
+    virtual void MenuEntry(Time /*at*/, int /*index*/, bool /*checked*/, bool /*enabled*/) {}
 };
 
 class Desktop {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "tools/orvsim/capture_text.h"
+#include "tools/orvsim/shell_command.h"
 #include "utility/platform/platform.h"
 
 namespace orv::tools {
@@ -30,6 +31,9 @@ bool App(const std::vector<std::string>& args, DesktopCommand* c, std::string* p
     if (args.empty()) {
         *problem = "app needs start, close or answer";
         return false;
+    }
+    if (args[0] == "tray" || args[0] == "files") {
+        return ParseShellAppCommand(args, c, problem);
     }
     if (args[0] == "start") {
         c->kind = DesktopCommand::Kind::AppStart;
@@ -157,6 +161,9 @@ bool ParseDesktopCommand(const std::string& word, const std::vector<std::string>
             c->kind = DesktopCommand::Kind::DisplayChange;
             return true;
         }
+        if (!args.empty() && args[0] == "language") {
+            return ParseLanguageCommand(args, c, problem);
+        }
         if (args.size() >= 2 && args[0] == "monitors") {
             c->kind = DesktopCommand::Kind::Monitors;
             int primaries = 0;
@@ -175,7 +182,7 @@ bool ParseDesktopCommand(const std::string& word, const std::vector<std::string>
             }
             return true;
         }
-        *problem = "desktop needs monitors <W>x<H>+<left>+<top>[*] ... or display-change";
+        *problem = "desktop needs monitors <W>x<H>+<left>+<top>[*] ..., display-change or language";
         return false;
     }
     if (word == "process") {

@@ -10,9 +10,11 @@
 //   port busy|free COM<n>           another program holds or lets go of a COM port
 //   controller model "<name>" <version char> <checksum>   what the controller reports
 //   controller resolution <x> <y> [wide]
+//   app tray, app files, desktop language: see shell_command.h
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,9 @@ struct DesktopCommand {
         PortFree,
         ControllerModel,
         ControllerResolution,
+        AppTray,
+        AppFiles,
+        Language,
     };
     Kind kind = Kind::End;
     std::string text;  // command line, program name, model name
@@ -43,6 +48,7 @@ struct DesktopCommand {
     uint16_t y = 0;
     bool wide = false;
     std::vector<sim::MonitorSpec> monitors;
+    std::optional<std::string> files;  // the open-file dialog's answer (none: cancelled)
 };
 
 // A command line's words after its time; `problem` says why it is refused.

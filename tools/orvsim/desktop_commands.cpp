@@ -138,6 +138,19 @@ void DesktopCommands::Run(const DesktopCommand& command) {
                 world_.controller()->SetSettings(settings);
             }
             break;
+        case Kind::AppTray:
+            for (auto& app : apps_) {
+                if (!app->ended()) {
+                    app->platform().ClickTray(static_cast<uint32_t>(command.number));
+                }
+            }
+            break;
+        case Kind::AppFiles:
+            desktop_.QueueFileAnswer(command.files);
+            break;
+        case Kind::Language:
+            desktop_.SetUiLanguage(static_cast<uint16_t>(command.number));
+            break;
         case Kind::End:
             break;
     }
@@ -215,6 +228,17 @@ void DesktopCommands::Status(sim::Time at, const std::string& text) {
 
 void DesktopCommands::Device(sim::Time at, const std::string& label) {
     trace_.Event(at, "app", "device " + Quoted(label));
+}
+
+void DesktopCommands::TrayIcon(sim::Time at, bool present, const std::string& tip) {
+    trace_.Event(at, "app",
+                 present ? "tray-icon " + Quoted(tip) : std::string("tray-icon removed"));
+}
+
+void DesktopCommands::MenuEntry(sim::Time at, int index, bool checked, bool enabled) {
+    trace_.Event(at, "app",
+                 "menu " + std::to_string(index) + " checked=" + (checked ? "1" : "0") +
+                     " enabled=" + (enabled ? "1" : "0"));
 }
 
 }  // namespace orv::tools

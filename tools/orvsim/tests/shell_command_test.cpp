@@ -1,0 +1,76 @@
+// The capture lines of the shell around the utility: clicks on the tray icon, the open-file
+// dialog's scripted answers, the user-interface language.
+#include "tools/orvsim/shell_command.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/orvsim/capture_commands.h"
+#include "tools/orvsim/capture_file.h"
+#include "tools/orvsim/input_error.h"
+#include "utility/platform/platform.h"
+
+namespace orv::tools {
+namespace {
+
+using namespace std::string_literals;
+
+DesktopCommand ParseLine(const std::string& line) {
+    const Capture capture = ParseCapture(line, "c.capture");
+    EXPECT_EQ(capture.entries.size(), 1u);
+    return capture.entries.at(0).parsed.desktop;
+}
+
+TEST(ShellCommands, TrayClicksDialogAnswersAndTheLanguage) {
+    EXPECT_EQ(ParseLine("1 app tray left").kind, DesktopCommand::Kind::AppTray);
+    EXPECT_EQ(ParseLine("1 app tray left").number, 0x0202);
+    EXPECT_EQ(ParseLine("1 app tray right").number, 0x0205);
+
+    struct Files {
+        const char* line;
+        std::optional<std::string> answer;
+    };
+    const Files files[] = {
+        {"1 app files", std::nullopt},
+        {"1 app files C:\\Kiosk kiosk.exe", "C:\\Kiosk\\kiosk.exe"s},
+        {"1 app files C:\\Kiosk a.exe b.dll", "C:\\Kiosk\0a.exe\0b.dll\0"s},
+        {"1 app files \"C:\\Program Files\\My Kiosk\" kiosk.exe",
+         "C:\\Program Files\\My Kiosk\\kiosk.exe"s},
+        {"1 app files D:\\ \"my app.exe\" x.exe", "D:\\\0my app.exe\0x.exe\0"s},
+        {"1 app files D:\\ x.exe", "D:\\x.exe"s},
+    };
+    for (const Files& f : files) {
+        SCOPED_TRACE(f.line);
+        const DesktopCommand command = ParseLine(f.line);
+        EXPECT_EQ(command.kind, DesktopCommand::Kind::AppFiles);
+        EXPECT_EQ(command.files, f.answer);
+    }
+
+    EXPECT_EQ(ParseLine("1 desktop language ko").number, utility::platform::kLangKoreanKorea);
+    EXPECT_EQ(ParseLine("1 desktop language en").number, utility::platform::kLangEnglishUs);
+    EXPECT_EQ(ParseLine("1 desktop language 0x0812").number, 0x0812);
+    EXPECT_EQ(ParseLine("1 desktop language 1031").number, 1031);
+}
+
+TEST(ShellCommands, BadLinesSayWhatIsExpected) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 app tray\n", "c.capture:1: app tray needs left or right"},
+        {"1 app tray middle\n", "c.capture:1: app tray needs left or right"},
+        {"1 app files C:\\Kiosk\n", "c.capture:1: app files needs a folder and at least one name"},
+        {"1 app files \"C:\\My Kiosk kiosk.exe\n", "c.capture:1: app files has an unclosed quote"},
+        {"1 desktop language\n", "c.capture:1: desktop language needs en, ko or a language id"},
+        {"1 desktop language fr\n", "c.capture:1: desktop language needs en, ko"},
+        {"1 desktop language 0x10000\n", "c.capture:1: desktop language needs"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            ParseCapture(text, "c.capture");
+            ADD_FAILURE() << "accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orv::tools
