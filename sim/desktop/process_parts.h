@@ -45,6 +45,7 @@ struct SimPlatform::Window {
     struct Timer {
         Time interval = 0;
         Time due = 0;
+        std::function<void()> tick;  // a form's timer: its message runs this
     };
     std::map<uintptr_t, Timer> timers;
     std::shared_ptr<EventBox> queueEvent;

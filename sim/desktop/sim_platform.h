@@ -45,6 +45,24 @@ public:
     bool PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t lParam);
     Handle mainWindow() const { return mainWindow_; }
 
+    // ---- What the forms ask of the window thread (DesktopWindowThread), on the main window's
+    //      queue beside the window procedure's own messages and timers.
+    // Any context: work for the window thread, after what is queued now; false without a main
+    // window or once the process ended.
+    bool PostTask(std::function<void()> task);
+    // Window thread: a timer whose messages run `tick` (same rules as SetTimer); 0 without a main
+    // window.
+    uintptr_t StartTaskTimer(uint32_t milliseconds, std::function<void()> tick);
+    void StopTaskTimer(uintptr_t id);
+    // Window thread: a nested message loop that runs until `done` holds after a message; false
+    // when the quit message ended it first (the quit then ends the outer loops too).
+    bool RunNestedLoop(const std::function<bool()>& done);
+    // The window thread's message loops now running, the outermost included.
+    int loopDepth() const { return loopDepth_.load(); }
+    // Whether the window thread waits in a message loop for its next message.
+    bool waitingForInput() const { return waitingForInput_.load(); }
+    Kernel& kernel() { return kernel_; }
+
     // ---- Platform
     long RegCreateKey(utility::platform::RegRoot root, const std::string& path,
                       Handle* key) override;
@@ -153,6 +171,7 @@ private:
         uint32_t message = 0;
         uintptr_t wParam = 0;
         intptr_t lParam = 0;
+        std::function<void()> task;  // posted work of the forms, run instead of the procedure
         struct Reply;
         std::shared_ptr<Reply> reply;  // a sent message: its caller waits for this
     };
@@ -191,6 +210,9 @@ private:
 
     Handle mainWindow_ = 0;
     std::shared_ptr<Window> window_;
+    uintptr_t nextTaskTimer_ = 0x10000;  // above the ids the window procedure uses
+    std::atomic<int> loopDepth_{0};
+    std::atomic<bool> waitingForInput_{false};
 
     // The shell's state (shell_parts.cpp).
     std::optional<std::string> trayTip_;

@@ -2,13 +2,20 @@
 
 namespace orv::sim {
 
-UtilityApp::UtilityApp(Desktop& desktop)
-    : desktop_(desktop), platform_(desktop), utility_(platform_) {
+UtilityApp::UtilityApp(Desktop& desktop, WindowsFactory windows)
+    : desktop_(desktop), platform_(desktop), utility_(platform_), factory_(std::move(windows)) {
     utility_.SetEvents(this);
     utility_.form.SetObserver(this);
+    if (factory_) {
+        utility_.hooks.createWindows = [this] { windows_ = factory_(utility_, forms_); };
+    }
 }
 
-UtilityApp::~UtilityApp() = default;
+UtilityApp::~UtilityApp() {
+    // The windows go with the process, silently.
+    backend_.setWindowWatcher({});
+    windows_.reset();
+}
 
 void UtilityApp::Start(const std::string& commandLine) {
     platform_.Start([this, commandLine] { utility_.Main(commandLine); });

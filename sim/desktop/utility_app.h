@@ -1,20 +1,31 @@
 // The configuration utility as a program on the simulated desktop: a process (SimPlatform) that
 // runs the utility's entry procedure on its first thread, with the link's state changes going to
-// the desktop's observer. A second start is a second UtilityApp while the first runs.
+// the desktop's observer. Its windows are headless forms on its own window thread
+// (DesktopWindowThread), made by the windows factory when the main window exists. A second start
+// is a second UtilityApp while the first runs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "sim/desktop/desktop.h"
+#include "sim/desktop/desktop_window_thread.h"
 #include "sim/desktop/sim_platform.h"
+#include "sim/forms/headless_backend.h"
 #include "utility/link/utility.h"
+#include "utility/windows/application.h"
 
 namespace orv::sim {
 
 class UtilityApp final : public utility::LinkEvents, public utility::LinkFormObserver {
 public:
-    explicit UtilityApp(Desktop& desktop);
+    // Makes the program's windows on the window thread; what it returns keeps them, until the
+    // UtilityApp goes.
+    using WindowsFactory =
+        std::function<std::shared_ptr<void>(utility::Utility&, orv::forms::Application&)>;
+
+    explicit UtilityApp(Desktop& desktop, WindowsFactory windows = {});
     ~UtilityApp() override;
     UtilityApp(const UtilityApp&) = delete;
     UtilityApp& operator=(const UtilityApp&) = delete;
@@ -32,6 +43,10 @@ public:
     // Read only while the utility's threads are blocked (virtual clock, host context).
     utility::Utility& utility() { return utility_; }
     SimPlatform& platform() { return platform_; }
+    // The program's windows (on the window thread; read from outside only while it is blocked).
+    orv::forms::Application& forms() { return forms_; }
+    sim::forms::HeadlessBackend& backend() { return backend_; }
+    DesktopWindowThread& windowThread() { return thread_; }
 
     void ModeChanged(int16_t mode) override;
     void FrameTaken(const std::vector<uint8_t>& frame) override;
@@ -42,6 +57,11 @@ private:
     Desktop& desktop_;
     SimPlatform platform_;
     utility::Utility utility_;
+    DesktopWindowThread thread_{platform_};
+    sim::forms::HeadlessBackend backend_;
+    orv::forms::Application forms_{thread_, backend_};
+    WindowsFactory factory_;
+    std::shared_ptr<void> windows_;
 };
 
 }  // namespace orv::sim

@@ -13,6 +13,7 @@ namespace plat = utility::platform;
 namespace {
 
 constexpr Time kMinimumTimer = 10 * kMillisecond;
+constexpr uint32_t kWmQuit = 0x0012;
 
 // The first clock tick at or after `at`.
 Time OnTick(Time at, Time tick) {
@@ -118,7 +119,7 @@ intptr_t SimPlatform::SendMessage(Handle window, uint32_t message, uintptr_t wPa
         if (!target) {
             return 0;
         }
-        target->sent.push_back(Message{message, wParam, lParam, reply});
+        target->sent.push_back(Message{message, wParam, lParam, {}, reply});
     }
     kernel::SetEvent(&target->queueEvent->event);
     try {
@@ -148,7 +149,7 @@ bool SimPlatform::PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t 
         if (!target || ended_.load()) {
             return false;
         }
-        target->posted.push_back(Message{message, wParam, lParam, nullptr});
+        target->posted.push_back(Message{message, wParam, lParam, {}, nullptr});
     }
     kernel::SetEvent(&target->queueEvent->event);
     return true;
@@ -162,7 +163,7 @@ bool SimPlatform::SetTimer(Handle window, uintptr_t id, uint32_t milliseconds) {
     const Time interval =
         std::max<Time>(static_cast<Time>(milliseconds) * kMillisecond, kMinimumTimer);
     window_->timers[id] =
-        Window::Timer{interval, OnTick(kernel_.Now() + interval, kernel_.ClockTick())};
+        Window::Timer{interval, OnTick(kernel_.Now() + interval, kernel_.ClockTick()), {}};
     return true;
 }
 
@@ -203,10 +204,14 @@ bool SimPlatform::Pump(bool block, bool all) {
         Checkpoint();
         Message message;
         bool have = false;
-        bool timer = false;
+        std::function<void()> tick;
         Time nextDue = -1;
         {
             std::lock_guard<std::mutex> held(lock_);
+            if (window->quit) {
+                // A quit taken by a nested loop ends every loop around it as well.
+                return false;
+            }
             while (!window->sent.empty()) {
                 Message front = window->sent.front();
                 window->sent.pop_front();
@@ -218,7 +223,7 @@ bool SimPlatform::Pump(bool block, bool all) {
                 }
             }
             if (!have && !window->posted.empty()) {
-                message = window->posted.front();
+                message = std::move(window->posted.front());
                 window->posted.pop_front();
                 have = true;
             }
@@ -226,13 +231,13 @@ bool SimPlatform::Pump(bool block, bool all) {
                 const Time now = kernel_.Now();
                 for (auto& [id, t] : window->timers) {
                     if (t.due <= now) {
-                        message = Message{plat::kWmTimer, id, 0, nullptr};
+                        message = Message{plat::kWmTimer, id, 0, {}, nullptr};
+                        tick = t.tick;
                         // Expiries missed meanwhile give no further message.
                         while (t.due <= now) {
                             t.due = OnTick(t.due + t.interval, kernel_.ClockTick());
                         }
                         have = true;
-                        timer = true;
                         break;
                     }
                 }
@@ -240,21 +245,27 @@ bool SimPlatform::Pump(bool block, bool all) {
                     nextDue = nextDue < 0 ? t.due : std::min(nextDue, t.due);
                 }
             }
+            if (have && message.message == kWmQuit && !message.task) {
+                window->quit = true;
+                return false;
+            }
             if (!have && block && nextDue >= 0) {
                 WakeWindowAt(nextDue);
             }
         }
         if (have) {
-            if (message.message == 0x0012 /* WM_QUIT */) {
-                return false;
-            }
-            const intptr_t result = Dispatch(message.message, message.wParam, message.lParam);
-            if (message.reply) {
-                message.reply->result = result;
-                kernel::SetEvent(&message.reply->done->event);
+            if (message.task) {
+                message.task();
+            } else if (tick) {
+                tick();
+            } else {
+                const intptr_t result = Dispatch(message.message, message.wParam, message.lParam);
+                if (message.reply) {
+                    message.reply->result = result;
+                    kernel::SetEvent(&message.reply->done->event);
+                }
             }
             handledOne = true;
-            (void)timer;
             if (block && !all) {
                 return true;
             }
@@ -263,7 +274,14 @@ bool SimPlatform::Pump(bool block, bool all) {
         if (!block || (handledOne && all)) {
             return true;
         }
-        Block(window->queueEvent.get(), -1);
+        waitingForInput_.store(true);
+        try {
+            Block(window->queueEvent.get(), -1);
+        } catch (...) {
+            waitingForInput_.store(false);
+            throw;
+        }
+        waitingForInput_.store(false);
     }
 }
 
@@ -276,14 +294,76 @@ void SimPlatform::DoEvents() {
 }
 
 void SimPlatform::RunMessageLoop() {
-    while (Pump(true, false)) {
+    ++loopDepth_;
+    try {
+        while (Pump(true, false)) {
+        }
+    } catch (...) {
+        --loopDepth_;
+        throw;
+    }
+    --loopDepth_;
+}
+
+bool SimPlatform::RunNestedLoop(const std::function<bool()>& done) {
+    if (!IsWindowThread()) {
+        return done();
+    }
+    ++loopDepth_;
+    bool ended = true;
+    try {
+        while (!done()) {
+            if (!Pump(true, false)) {
+                ended = false;
+                break;
+            }
+        }
+    } catch (...) {
+        --loopDepth_;
+        throw;
+    }
+    --loopDepth_;
+    return ended;
+}
+
+bool SimPlatform::PostTask(std::function<void()> task) {
+    std::shared_ptr<Window> target;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        target = window_;
+        if (!target || ended_.load()) {
+            return false;
+        }
+        target->posted.push_back(Message{0, 0, 0, std::move(task), nullptr});
+    }
+    kernel::SetEvent(&target->queueEvent->event);
+    return true;
+}
+
+uintptr_t SimPlatform::StartTaskTimer(uint32_t milliseconds, std::function<void()> tick) {
+    std::lock_guard<std::mutex> held(lock_);
+    if (!window_) {
+        return 0;
+    }
+    const uintptr_t id = nextTaskTimer_++;
+    const Time interval =
+        std::max<Time>(static_cast<Time>(milliseconds) * kMillisecond, kMinimumTimer);
+    window_->timers[id] = Window::Timer{
+        interval, OnTick(kernel_.Now() + interval, kernel_.ClockTick()), std::move(tick)};
+    return id;
+}
+
+void SimPlatform::StopTaskTimer(uintptr_t id) {
+    std::lock_guard<std::mutex> held(lock_);
+    if (window_) {
+        window_->timers.erase(id);
     }
 }
 
 void SimPlatform::PostQuitMessage(int /*code*/) {
     std::lock_guard<std::mutex> held(lock_);
     if (window_) {
-        window_->posted.push_back(Message{0x0012, 0, 0, nullptr});
+        window_->posted.push_back(Message{kWmQuit, 0, 0, {}, nullptr});
     }
 }
 

@@ -11,7 +11,12 @@ using orv::forms::FormProperty;
 using orv::forms::Size;
 
 std::unique_ptr<orv::forms::FormPeer> HeadlessBackend::createPeer(Form& form) {
-    return std::make_unique<HeadlessPeer>(form);
+    return std::make_unique<HeadlessPeer>(form, &watcher_);
+}
+
+HeadlessPeer::~HeadlessPeer() {
+    if (*watcher_)
+        (*watcher_)(form_, WindowChange::Closed);
 }
 
 HeadlessPeer* headlessPeer(Form& form) {
@@ -44,7 +49,13 @@ HeadlessPeer::Surface& HeadlessPeer::surface(Control* picture) {
     return s;
 }
 
-void HeadlessPeer::formChanged(FormProperty /*property*/) {}
+void HeadlessPeer::formChanged(FormProperty property) {
+    if (property != FormProperty::Visible || shown_ == form_.visible())
+        return;
+    shown_ = form_.visible();
+    if (*watcher_)
+        (*watcher_)(form_, shown_ ? WindowChange::Shown : WindowChange::Hidden);
+}
 
 void HeadlessPeer::controlChanged(Control& control, ControlProperty property) {
     if (property == ControlProperty::Bounds && surfaces_.count(&control) != 0)

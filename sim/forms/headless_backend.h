@@ -2,6 +2,7 @@
 // in RGB bitmaps a test reads pixel by pixel, menus that pop up recorded for the user to choose.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,9 +19,14 @@ using orv::forms::Bitmap;
 using orv::forms::Control;
 using orv::forms::Form;
 
+// What becomes of a window on the screen, for a replay's trace.
+enum class WindowChange { Shown, Hidden, Closed };
+using WindowWatcher = std::function<void(Form&, WindowChange)>;
+
 class HeadlessPeer final : public orv::forms::FormPeer {
 public:
-    explicit HeadlessPeer(Form& form) : form_(form) {}
+    HeadlessPeer(Form& form, const WindowWatcher* watcher) : form_(form), watcher_(watcher) {}
+    ~HeadlessPeer() override;
 
     void formChanged(orv::forms::FormProperty property) override;
     void controlChanged(Control& control, orv::forms::ControlProperty property) override;
@@ -46,6 +52,8 @@ private:
     orv::forms::Size sizeOf(Control* picture) const;
 
     Form& form_;
+    const WindowWatcher* watcher_;
+    bool shown_ = false;
     std::map<Control*, Surface> surfaces_;
     Control* openMenu_ = nullptr;
 };
@@ -60,8 +68,12 @@ public:
     // Every screen pointer the program set, in order.
     const std::vector<orv::forms::Pointer>& pointerHistory() const { return pointers_; }
 
+    // Told when a window is shown, hidden or closed (empty: nobody).
+    void setWindowWatcher(WindowWatcher watcher) { watcher_ = std::move(watcher); }
+
 private:
     std::vector<orv::forms::Pointer> pointers_;
+    WindowWatcher watcher_;
 };
 
 HeadlessPeer* headlessPeer(Form& form);

@@ -3,6 +3,9 @@
 
 #include <array>
 
+#include "utility/app/f_main.h"
+#include "utility/app/window_hooks.h"
+
 namespace orv::utility::app {
 
 using forms::Point;
@@ -17,7 +20,7 @@ void DrawArrowPointer(forms::Canvas& canvas) {
     canvas.fillPolygon(body, forms::colors::White);
 }
 
-void PrepareCursorPreview(forms::Form& main) {
+void PrepareCursorFrame(forms::Form& main) {
     if (forms::Control* preview = main.find("pic_CurrentCursor")) {
         preview->setColors(std::nullopt, forms::colors::ButtonFace);
         preview->on.paint = [](forms::Canvas& canvas) { DrawArrowPointer(canvas); };
@@ -28,5 +31,13 @@ void PrepareCursorPreview(forms::Form& main) {
         }
     }
 }
+
+void PrepareCursorPreview(FMain& main) {
+    PrepareCursorFrame(main.form());
+}
+
+// The buttons stay disabled: the pointer scheme they would overwrite is the user's own, and the
+// invisible pointer file the hide scheme names is not shipped, so a click changes nothing.
+void CursorButtonClick(FMain& /*main*/, int /*index*/) {}
 
 }  // namespace orv::utility::app

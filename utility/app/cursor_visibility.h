@@ -10,8 +10,8 @@ namespace orv::utility::app {
 // Draws the arrow pointer at (0, 0) of `canvas`.
 void DrawArrowPointer(forms::Canvas& canvas);
 
-// Wires the preview `pic_CurrentCursor` and keeps `cb_Cursor(0)` and `cb_Cursor(1)` disabled;
-// the controls that the window lacks are left alone.
-void PrepareCursorPreview(forms::Form& main);
+// Wires the preview `pic_CurrentCursor` of `form` and keeps `cb_Cursor(0)` and `cb_Cursor(1)`
+// disabled; the controls that the window lacks are left alone.
+void PrepareCursorFrame(forms::Form& form);
 
 }  // namespace orv::utility::app

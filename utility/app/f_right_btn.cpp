@@ -52,6 +52,9 @@ void FRightBtn::Build() {
     f.on.mouseUp = [this](const forms::MouseEvent&) { Tap(); };
     f.on.dblClick = [this] { DblClick(); };
     f.on.unload = [this] {
+        if (closed) {
+            closed();
+        }
         if (mainWindowVisible && !mainWindowVisible() && setAppEndTimer) {
             // The utility was only kept for this window: the main window's close rules decide.
             setAppEndTimer();

@@ -27,6 +27,7 @@ public:
     std::function<void(int)> mouseBtnSelect;  // MouseBtnSelect
     std::function<bool()> mainWindowVisible;
     std::function<void()> setAppEndTimer;  // Set_AppEndTimer
+    std::function<void()> closed;          // the window closed, whoever closed it
 
     bool IsOpen() const;
     void Open();

@@ -23,17 +23,6 @@ constexpr std::array<const char*, kMenuEntries> kCaptions{
 };
 
 constexpr int32_t kButtonSelect = static_cast<int32_t>(ControlFunction::ButtonSelect);
-constexpr int32_t kCalibEnd = static_cast<int32_t>(ControlFunction::CalibEnd);
-// The sound a quick switch turns on when none was set: 336 Hz for 50 ms.
-constexpr int32_t kQuickFrequency = 336;
-constexpr int32_t kQuickDuration = 50;
-
-std::vector<uint8_t> Dword(int32_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 24)};
-}
-
 }  // namespace
 
 TrayMenu::TrayMenu(Utility& utility, forms::Form& main, FRightBtn& buttonWindow)
@@ -42,6 +31,8 @@ TrayMenu::TrayMenu(Utility& utility, forms::Form& main, FRightBtn& buttonWindow)
     button_.btnSel = [this] { return static_cast<int>(BtnSel); };
     button_.setBtnSel = [this](int value) { BtnSel = static_cast<int16_t>(value); };
     button_.mouseBtnSelect = [this](int value) { MouseBtnSelect(value); };
+    // A window closed by its double-clicks is not open any more: the check mark follows it.
+    button_.closed = [this] { Check(kMenuButtonWindow, false); };
 }
 
 void TrayMenu::Build() {
@@ -64,8 +55,16 @@ void TrayMenu::Build() {
             showMainWindow();
         }
     };
-    entry(kMenuSoundOn).on.click = [this] { Set_SoundQuick(true); };
-    entry(kMenuSoundOff).on.click = [this] { Set_SoundQuick(false); };
+    entry(kMenuSoundOn).on.click = [this] {
+        if (setSoundQuick) {
+            setSoundQuick(true);
+        }
+    };
+    entry(kMenuSoundOff).on.click = [this] {
+        if (setSoundQuick) {
+            setSoundQuick(false);
+        }
+    };
     entry(kMenuButtonWindow).on.click = [this] { ShowButtonWindow(!button_.IsOpen()); };
     entry(kMenuLeftButton).on.click = [this] { MouseBtnSelect(0); };
     entry(kMenuRightButton).on.click = [this] { MouseBtnSelect(1); };
@@ -137,9 +136,6 @@ void TrayMenu::TrayNotify(uint32_t mouseMessage) {
     if (mouseMessage != platform::kWmLButtonUp && mouseMessage != platform::kWmRButtonUp) {
         return;
     }
-    if (menuOpened) {
-        menuOpened(entryStates());
-    }
     main_.popupMenu(main_.control("MFILE"), forms::Point{});
 }
 
@@ -155,41 +151,9 @@ void TrayMenu::ButtonBackToLeft() {
     Check(kMenuRightButton, false);
 }
 
-void TrayMenu::Set_SoundQuick(bool on) {
-    int32_t frequency = u_.applied.SoundFrequency;
-    int32_t duration = u_.applied.SoundDuration;
-    if (on) {
-        if (duration < 5) {
-            duration = kQuickDuration;
-        }
-        if (frequency <= 32) {
-            frequency = kQuickFrequency;
-        }
-    }
-    platform::Handle key = 0;
-    if (u_.OpenSettingsKey("Default", &key) != platform::kErrorSuccess) {
-        return;
-    }
-    platform::Platform& sys = u_.system();
-    sys.RegSetValue(key, "Sound", platform::kRegDword, Dword(on ? 1 : 0));
-    sys.RegSetValue(key, "SoundFrequency", platform::kRegDword, Dword(on ? frequency : 0));
-    sys.RegSetValue(key, "SoundDuration", platform::kRegDword, Dword(on ? duration : 0));
-    sys.RegCloseKey(key);
-    u_.applied.Sound = on ? 1 : 0;
-    if (on) {
-        u_.applied.SoundFrequency = frequency;
-        u_.applied.SoundDuration = duration;
-    }
+void TrayMenu::SetSoundChecks(bool on) {
     Check(kMenuSoundOn, on);
     Check(kMenuSoundOff, !on);
-    if (!u_.IsDriverOpen()) {
-        return;
-    }
-    // StopCalib: the driver leaves calibration mode and reads the new sound.
-    u_.AddToSendList(2, kCalibEnd, 0, 0, {}, false);
-    if (soundControlsFollow) {
-        soundControlsFollow(on, frequency, duration);
-    }
 }
 
 void TrayMenu::EnableEntries(bool on) {

@@ -43,12 +43,9 @@ public:
     TrayMenu& operator=(const TrayMenu&) = delete;
 
     // What the main window gives the menu.
-    std::function<void()> showMainWindow;  // ShowMainWindow
-    std::function<void()> exitRequested;   // ExitRequested := true, then a close request
-    // The sound page's controls following Set_SoundQuick: on, frequency, duration.
-    std::function<void(bool, int32_t, int32_t)> soundControlsFollow;
-    // Each entry's state when the menu pops up.
-    std::function<void(const std::vector<MenuEntryState>&)> menuOpened;
+    std::function<void()> showMainWindow;     // ShowMainWindow
+    std::function<void()> exitRequested;      // ExitRequested := true, then a close request
+    std::function<void(bool)> setSoundQuick;  // Set_SoundQuick of the sound page
 
     int16_t BtnSel = 0;
 
@@ -61,7 +58,8 @@ public:
     void TrayNotify(uint32_t mouseMessage);
     // The driver's 0xF2 frame: the one-shot right button was used.
     void ButtonBackToLeft();
-    void Set_SoundQuick(bool on);
+    // Set_SoundQuick's check marks: "Sound On(&N)" when on, else "Sound Off(&F)".
+    void SetSoundChecks(bool on);
     // ControlOnOff's part: the device-dependent entries.
     void EnableEntries(bool on);
 

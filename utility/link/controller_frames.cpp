@@ -206,10 +206,7 @@ void Utility::OnResolutionFrame(const std::vector<uint8_t>& frame) {
     d.ResolutionExtra[3] = 0;
     d.SensorCountX = static_cast<int16_t>(x);
     d.SensorCountY = static_cast<int16_t>(y);
-    form.sensors[0] = "1";
-    form.sensors[1] = "1";
-    form.sensors[2] = std::to_string(x);
-    form.sensors[3] = std::to_string(y);
+    form.SetSensors(x, y);
 }
 
 void Utility::Set_TouchEnableFrame(int state) {

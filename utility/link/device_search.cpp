@@ -61,17 +61,16 @@ void Utility::DriverTalk() {
             if (!IsDriverOpen() && !OpenControlDevice("Orvanta003")) {
                 form.SetStatus("Faild to open Serial-Driver.");
                 DebugLog("OpenDriver 실패");
-                form.showButtonEnabled = false;
-                form.minimised = false;
-                form.autoLaunch = false;
-                form.autoLaunchEnabled = false;
+                form.SetShowButtonEnabled(false);
+                form.Restore();
+                form.SetAutoLaunch(false, false);
                 return;
             }
             SetMode(kModeEnablePort);
             DebugLog("OpenDriver 성공");
             StartListen();
             sys_.DoEvents();
-            form.autoLaunchEnabled = true;
+            form.SetAutoLaunch(form.autoLaunch, true);
             sys_.Sleep(100);
         } else {
             const int port = devices[mCurDevice].Port;
@@ -126,8 +125,7 @@ void Utility::ClearDeviceList() {
 }
 
 void Utility::Search() {
-    form.searchEnabled = false;
-    form.busy = true;
+    form.SetSearchState(false, true);
     if (mActiveDevice < 0) {
         mActiveDevice = 0;
     }
@@ -137,8 +135,7 @@ void Utility::Search() {
         const platform::Handle test = sys_.OpenComPortExclusive(p, &error);
         if (test == 0) {
             form.SetStatus("The port is already open by another.");
-            form.searchEnabled = true;
-            form.busy = false;
+            form.SetSearchState(true, false);
             return;
         }
         sys_.CloseHandle(test);
@@ -146,8 +143,7 @@ void Utility::Search() {
         devices[mCurDevice].Port = p;
     }
     DriverTalk();
-    form.searchEnabled = true;
-    form.busy = false;
+    form.SetSearchState(true, false);
     DebugLog("Search End");
 }
 

@@ -100,6 +100,9 @@ intptr_t Utility::MainWndProc(uint32_t message, uintptr_t wParam, intptr_t lPara
         GetRecvedData(static_cast<intptr_t>(wParam), lParam);
     } else if (message == platform::kWmDisplayChange) {
         LoadMonitorList(sys_, monitors, Normalisation::Primary);
+        if (hooks.displayChanged) {
+            hooks.displayChanged();
+        }
     }
     return ownProc_ ? ownProc_(message, wParam, lParam) : 0;
 }

@@ -71,6 +71,10 @@ void Utility::Main(const std::string& line) {
                     default:
                         break;
                 }
+            } else if (message == platform::kWmKeyDown && hooks.keyDown) {
+                hooks.keyDown(static_cast<int>(wParam));
+            } else if (message == platform::kWmClose && hooks.closeRequest) {
+                hooks.closeRequest();
             } else if (message == platform::kWmKeyDown) {
                 if (wParam == kKeyF5) {
                     form.minimised = false;
@@ -86,6 +90,14 @@ void Utility::Main(const std::string& line) {
         });
     // The receive timer runs from the window's creation.
     sys_.SetTimer(mainWindow_, kTmRecvProc, 1);
+    if (hooks.createWindows) {
+        hooks.createWindows();
+    }
+    if (hooks.createMainWindow) {
+        hooks.createMainWindow(commandLine);
+        sys_.RunMessageLoop();
+        return;
+    }
     LoadMainWindow();
 
     // The first activation takes the command line.

@@ -61,6 +61,9 @@ public:
 
 // What the windows of the other parts offer the link (each may be left empty).
 struct WindowHooks {
+    // Makes the program's windows: called once on the window thread when the main window
+    // exists, before the link's part of its load.
+    std::function<void()> createWindows;
     std::function<bool()> sensorWindowOpen;
     // The sensor window wants its next frame: the range to ask for.
     std::function<bool(int* first, int* last)> querySensorFrameStatus;
@@ -70,6 +73,14 @@ struct WindowHooks {
     std::function<void()> buttonBackToLeft;
     std::function<void()> closeTaskWindows;  // calibration screen and sensor window
     std::function<void()> securityTick;
+
+    // The main window. When it exists, it is created and loaded here (the link's own stand-in
+    // load and activation are skipped), and the window procedure hands it the keys, the close
+    // requests and the display changes.
+    std::function<void(const std::string& commandLine)> createMainWindow;
+    std::function<void(int key)> keyDown;
+    std::function<void()> closeRequest;
+    std::function<void()> displayChanged;
 };
 
 class Utility {

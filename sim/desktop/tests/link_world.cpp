@@ -39,8 +39,8 @@ void LinkWorld::Boot() {
     kernel().RunOnThread("boot", [this] { world_.Boot(); });
 }
 
-UtilityApp& LinkWorld::Start(const std::string& commandLine) {
-    apps_.push_back(std::make_unique<UtilityApp>(desktop_));
+UtilityApp& LinkWorld::Start(const std::string& commandLine, UtilityApp::WindowsFactory windows) {
+    apps_.push_back(std::make_unique<UtilityApp>(desktop_, std::move(windows)));
     apps_.back()->Start(commandLine);
     return *apps_.back();
 }

@@ -37,8 +37,8 @@ public:
     Desktop& desktop() { return desktop_; }
     void Boot();
 
-    // Starts a copy of the utility (host context) and returns it.
-    UtilityApp& Start(const std::string& commandLine = "");
+    // Starts a copy of the utility (host context) and returns it; `windows` makes its windows.
+    UtilityApp& Start(const std::string& commandLine = "", UtilityApp::WindowsFactory windows = {});
     UtilityApp& app() { return *apps_.front(); }
     utility::Utility& utility() { return apps_.front()->utility(); }
     void RunUntilMs(double ms) { kernel().RunUntil(static_cast<Time>(ms * kMillisecond)); }

@@ -8,7 +8,7 @@
 
 #include "driver/core/testing/driver_world.h"
 #include "orv/control_codes.h"
-#include "sim/desktop/tests/link_world.h"
+#include "utility/app/tests/main_world.h"
 
 namespace orv::utility::app {
 namespace {
@@ -54,31 +54,27 @@ TEST(SecuFile, FileNamesCompareIgnoringLetterCase) {
     EXPECT_FALSE(SameFileName("kiosk.exe", "kiosk2.exe"));
 }
 
-// The utility beside the driver with touch security watching its program list.
+// The utility with its main window beside the driver, touch security watching its program list.
 class SecurityWorld {
 public:
     explicit SecurityWorld(const std::vector<std::string>& programs, uint32_t logonSecurity = 0,
                            bool boot = true)
-        : w(3, boot) {
-        sim::registry::Key* key = w.world().registry().CreateKey(driver::testing::kDefaultKey);
+        : m(boot) {
+        sim::registry::Key* key =
+            m.records().world().registry().CreateKey(driver::testing::kDefaultKey);
         key->SetValue(sim::registry::Value::Dword("LogonSecurity", logonSecurity));
         if (!programs.empty()) {
             key->SetValue(*sim::registry::Value::MultiString("SecuFile", programs));
         }
     }
 
-    void Start(const std::string& commandLine) {
-        sim::UtilityApp& app = w.Start(commandLine);
-        security = std::make_unique<TouchSecurity>(app.utility());
-        security->LoadSecuFile();
-        app.utility().hooks.securityTick = [this] { security->Tm_SecuFileProc(); };
-    }
-
-    Utility& u() { return w.utility(); }
+    void Start(const std::string& commandLine) { m.Start(commandLine, 10); }
+    Utility& u() { return m.link(); }
+    TouchSecurity& security() { return m.tools().security; }
     // The touch enable (1) and disable (0) requests that reached the driver, from `since` on.
-    std::vector<int> TouchRequests(double sinceMs = 0) const {
+    std::vector<int> TouchRequests(double sinceMs = 0) {
         std::vector<int> states;
-        for (const sim::testing::RecordedRequest& r : w.requests) {
+        for (const sim::testing::RecordedRequest& r : m.records().requests) {
             if (r.at < static_cast<sim::Time>(sinceMs * sim::kMillisecond)) {
                 continue;
             }
@@ -91,8 +87,8 @@ public:
         return states;
     }
 
-    LinkWorld w;
-    std::unique_ptr<TouchSecurity> security;
+    testing::MainWorld m;
+    LinkWorld& w = m.records();
 };
 
 TEST(TouchSecurity, LoadsTheStoredListIntoTheAppliedOptions) {
@@ -159,10 +155,10 @@ TEST(TouchSecurity, SecurityIsInForceInTheBackgroundOrWithLogonSecurity) {
     const Case cases[] = {
         {"/Security", 0, false, {0}},  // the switch alone: in force
         {"/logon", 0, false, {0}},
-        {"", 1, true, {0}},  // hidden window, LogonSecurity on
-        {"", 4, true, {0}},  // any of bits 0..2 counts as on
-        {"", 0, true, {}},   // neither: touch is left alone
-        {"", 8, true, {}},
+        {"", 1, true, {0}},        // the window hidden by its close box, LogonSecurity on
+        {"", 4, true, {0}},        // any of bits 0..2 counts as on
+        {"/mouse", 0, false, {}},  // hidden for the button window only: touch is left alone
+        {"/mouse", 8, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.commandLine) +
@@ -171,7 +167,8 @@ TEST(TouchSecurity, SecurityIsInForceInTheBackgroundOrWithLogonSecurity) {
         s.Start(c.commandLine);
         s.w.RunUntilMs(1000);
         if (c.hideWindow) {
-            s.u().form.visible = false;
+            // The close box: with security on (or in the background) it only hides the window.
+            EXPECT_EQ(s.m.world.user().closeBox("f_main"), "");
         }
         s.w.RunUntilMs(9000);
         EXPECT_EQ(s.TouchRequests(), c.expected);
@@ -197,7 +194,7 @@ TEST(TouchSecurity, TheShownWindowKeepsTouchOnAndTellsWhatSecurityWouldDo) {
         }
         s.Start("");
         s.w.RunUntilMs(3500);
-        EXPECT_TRUE(s.u().form.visible);
+        EXPECT_TRUE(s.m.main->shown);
         EXPECT_EQ(s.u().form.status(), c.status);
         EXPECT_EQ(s.TouchRequests(), (std::vector<int>{1}));
     }
@@ -220,7 +217,7 @@ TEST(TouchSecurity, AnUnsupportedSystemFindsNoProgram) {
     // An NT system of version 5.0 build 0 or before has no process snapshot.
     s.u().OsVersionNumberValue = 5000000;
     s.w.RunUntilMs(3500);
-    EXPECT_TRUE(s.security->ProcessList.empty());
+    EXPECT_TRUE(s.security().ProcessList.empty());
     EXPECT_EQ(s.TouchRequests(), (std::vector<int>{0}));
 }
 
@@ -231,16 +228,16 @@ TEST(TouchSecurity, SavingWritesEachPathEndedByANulAndAnEmptyListClearsTheValue)
     s.u().working.SecurityList = SecurityList{};
     s.u().working.SecurityList[0] = {"C:\\Kiosk", "kiosk.exe", 0};
     s.u().working.SecurityList[1] = {"D:", "b.exe", 0};
-    s.security->SaveSecuFile();
+    s.security().SaveSecuFile();
     const sim::registry::Key* key = s.w.world().registry().FindKey(driver::testing::kDefaultKey);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(*key->FindValue("SecuFile"), *sim::registry::Value::MultiString(
                                                "SecuFile", {"C:\\Kiosk\\kiosk.exe", "D:\\b.exe"}));
 
     s.u().working.SecurityList = SecurityList{};
-    s.security->SaveSecuFile();
+    s.security().SaveSecuFile();
     s.u().applied.SecurityList = SecurityList{};
-    s.security->LoadSecuFile();
+    s.security().LoadSecuFile();
     EXPECT_EQ(UsedEntries(s.u().applied.SecurityList), 0u);
 }
 

@@ -1,0 +1,115 @@
+#include "sim/desktop/desktop_user.h"
+
+#include <memory>
+
+namespace orv::sim {
+
+namespace {
+
+constexpr char kNoWindow[] = "the utility has no window to take it";
+// How long an act may keep the window thread from its queue (a wait inside the act) before Do
+// gives up waiting for it.
+constexpr Time kActLimit = 60 * kSecond;
+
+}  // namespace
+
+std::string DesktopUser::Do(const Act& act) {
+    struct Outcome {
+        bool started = false;
+        bool done = false;
+        std::string answer;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    SimPlatform& platform = app_.platform();
+    const bool queued = platform.PostTask([this, act, outcome] {
+        outcome->started = true;
+        outcome->answer = act(hands_);
+        outcome->done = true;
+    });
+    if (!queued) {
+        return kNoWindow;
+    }
+    Kernel& kernel = platform.kernel();
+    const Time limit = kernel.Now() + kActLimit;
+    kernel.RunUntil(kernel.Now());
+    // The act may wait inside (a sleep, a sent request): the clock runs on until it is done or
+    // the window thread waits for input again (in a modal loop the act opened).
+    while (!outcome->done && !platform.ended() && kernel.Now() < limit &&
+           !(outcome->started && platform.waitingForInput())) {
+        kernel.RunFor(kMillisecond);
+    }
+    return outcome->done ? outcome->answer : std::string();
+}
+
+void DesktopUser::At(Time at, Act act, std::function<void(const std::string&)> answered) {
+    app_.platform().kernel().At(at, [this, act = std::move(act), answered] {
+        const bool queued =
+            app_.platform().PostTask([this, act, answered] { answered(act(hands_)); });
+        if (!queued) {
+            answered(kNoWindow);
+        }
+    });
+}
+
+std::string DesktopUser::click(std::string_view text) {
+    return Do([target = std::string(text)](sim::forms::HeadlessUser& hands) {
+        return hands.click(target);
+    });
+}
+
+std::string DesktopUser::set(std::string_view text, std::string_view to) {
+    return Do([target = std::string(text), value = std::string(to)](
+                  sim::forms::HeadlessUser& hands) { return hands.set(target, value); });
+}
+
+std::string DesktopUser::focus(std::string_view text) {
+    return Do([target = std::string(text)](sim::forms::HeadlessUser& hands) {
+        return hands.focus(target);
+    });
+}
+
+std::string DesktopUser::key(std::string_view formName, std::string_view keyName) {
+    return Do([form = std::string(formName), key = std::string(keyName)](
+                  sim::forms::HeadlessUser& hands) { return hands.key(form, key); });
+}
+
+std::string DesktopUser::dblclick(std::string_view text, std::optional<orv::forms::Point> at) {
+    return Do([target = std::string(text), at](sim::forms::HeadlessUser& hands) {
+        return hands.dblclick(target, at);
+    });
+}
+
+std::string DesktopUser::mouse(std::string_view text, bool down,
+                               std::optional<orv::forms::Point> at) {
+    return Do([target = std::string(text), down, at](sim::forms::HeadlessUser& hands) {
+        return hands.mouse(target, down, at);
+    });
+}
+
+std::string DesktopUser::closeBox(std::string_view formName) {
+    return Do([form = std::string(formName)](sim::forms::HeadlessUser& hands) {
+        return hands.closeBox(form);
+    });
+}
+
+std::string DesktopUser::picture(std::string_view text, const std::string& path) {
+    return Do([target = std::string(text), path](sim::forms::HeadlessUser& hands) {
+        return hands.picture(target, path);
+    });
+}
+
+std::vector<std::string> DesktopUser::dump(std::string_view form, std::string* error) {
+    auto lines = std::make_shared<std::vector<std::string>>();
+    const std::string answer =
+        Do([name = std::string(form), lines](sim::forms::HeadlessUser& hands) {
+            std::string why;
+            *lines = hands.dump(name, &why);
+            return why;
+        });
+    if (error != nullptr) {
+        *error = answer;
+    }
+    return *lines;
+}
+
+}  // namespace orv::sim

@@ -1,0 +1,83 @@
+// The main window's construction: its controls described, the display page's controls added,
+// every behaviour attached; change tracking and the calibration-mode requests it shares with the
+// windows it opens.
+#include "utility/app/f_main.h"
+
+#include <exception>
+
+#include "orv/control_codes.h"
+#include "utility/app/tool_windows.h"
+#include "utility/app/window_hooks.h"
+
+namespace orv::utility::app {
+
+FMain::FMain(forms::Application& app, Utility& link)
+    : app_(app),
+      link_(link),
+      form_(std::make_unique<forms::Form>(app, kMainFormName, kMainCaption,
+                                          forms::Bounds{0, 0, kMainWidth, kMainHeight})),
+      options_(*this) {
+    BuildMainForm(*form_);
+    BuildDisplayPage(*this, form_->control("fra_Display"));
+    wireEvents();
+    options_.Wire();
+}
+
+FMain::~FMain() = default;
+
+void FMain::wireEvents() {
+    forms::Form& f = *form_;
+    f.on.load = [this] { Load(); };
+    f.on.activate = [this] { Activate(); };
+    f.on.keyDown = [this](forms::KeyEvent& key) { KeyDown(key); };
+    f.on.closeRequest = [this](forms::CloseRequest& request) { CloseRequest(request); };
+
+    control("cb_Ok", 1).on.click = [this] { Apply_Settings(); };
+    control("cb_Ok", 2).on.click = [this] { form_->requestClose(forms::CloseOrigin::Code); };
+    control("Tm_EndChk").on.timer = [this] {
+        control("Tm_EndChk").setEnabled(false);
+        form_->requestClose(forms::CloseOrigin::Code);
+    };
+    control("chk_AutoLaunch").on.click = [this] { MarkChanged(); };
+
+    // The windows and pages of the other parts.
+    control("cb_Calib", 0).on.click = [this] { OpenCalibration(*this); };
+    control("cb_Calib", 1).on.click = [this] { OpenDblClickWindow(*this); };
+    control("cb_SensorStatus").on.click = [this] { OpenSensorWindow(*this); };
+    control("cb_detail").on.click = [this] { OpenSensorDebug(*this); };
+    control("cb_secqadv").on.click = [this] { OpenSecurityAdvance(*this); };
+    for (int i = 0; i < 2; ++i) {
+        control("opt_secu", i).on.click = [this, i] {
+            if (control("opt_secu", i).value() != 0)
+                SecurityOptionClick(*this, i);
+        };
+        control("cb_Cursor", i).on.click = [this, i] { CursorButtonClick(*this, i); };
+    }
+    control("cb_ButtonWindow").on.click = [this] { ButtonWindowClick(*this); };
+}
+
+void FMain::MarkChanged() {
+    control("cb_Ok", 1).setEnabled(true);
+}
+
+void FMain::ClearChanged() {
+    control("cb_Ok", 1).setEnabled(false);
+}
+
+bool FMain::changed() const {
+    return form_->control("cb_Ok", 1).enabled();
+}
+
+void FMain::StartCalib() {
+    if (link_.IsDriverOpen()) {
+        link_.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibStart), 0, 0, {}, false);
+    }
+}
+
+void FMain::StopCalib() {
+    if (link_.IsDriverOpen()) {
+        link_.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibEnd), 0, 0, {}, false);
+    }
+}
+
+}  // namespace orv::utility::app
