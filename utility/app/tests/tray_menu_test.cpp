@@ -43,13 +43,13 @@ TEST_F(TrayMenuTest, TheIconOpensTheMenuWithItsChecks) {
 
     OpenMenu(platform::kWmLButtonUp);
     EXPECT_TRUE(MenuOpen());
-    const std::vector<MenuEntryState> states = w.tools().tray.entryStates();
-    ASSERT_EQ(states.size(), 10u);
     // Sound off (none stored), the left button, no button window; a linked device enables all.
-    for (const MenuEntryState& s : states) {
-        EXPECT_EQ(s.checked, s.index == 3 || s.index == 6) << s.index;
-        EXPECT_TRUE(s.enabled) << s.index;
-    }
+    EXPECT_EQ(w.records().menuEntries,
+              (std::vector<std::string>{"0 checked=0 enabled=1", "1 checked=0 enabled=1",
+                                        "2 checked=0 enabled=1", "3 checked=1 enabled=1",
+                                        "4 checked=0 enabled=1", "5 checked=0 enabled=1",
+                                        "6 checked=1 enabled=1", "7 checked=0 enabled=1",
+                                        "8 checked=0 enabled=1", "9 checked=0 enabled=1"}));
     EXPECT_EQ(Choose(0), "");
     EXPECT_TRUE(w.main->form().visible());
     EXPECT_TRUE(w.main->shown);
