@@ -16,13 +16,65 @@ Desktop::Desktop(Kernel& kernel, registry::Registry& registry, DesktopSettings s
       observer_(observer),
       monitors_(settings_.monitors),
       processes_(settings_.processes),
-      uiLanguage_(settings_.uiLanguage) {}
+      doubleClick_(settings_.doubleClick),
+      uiLanguage_(settings_.uiLanguage) {
+    InstallSerialCommPorts();
+}
 
 Desktop::~Desktop() = default;
+
+void Desktop::InstallSerialCommPorts() {
+    const registry::Key* serialComm =
+        registry_.FindKey("HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM");
+    if (serialComm == nullptr) {
+        return;
+    }
+    for (const registry::Value& value : serialComm->values()) {
+        const std::optional<std::string> name = value.AsString();
+        if (!name || name->size() < 4 || name->size() > 6 ||
+            (name->compare(0, 3, "COM") != 0 && name->compare(0, 3, "com") != 0)) {
+            continue;
+        }
+        uint32_t number = 0;
+        bool digits = true;
+        for (size_t i = 3; i < name->size(); ++i) {
+            digits = digits && (*name)[i] >= '0' && (*name)[i] <= '9';
+            number = number * 10 + static_cast<uint32_t>((*name)[i] - '0');
+        }
+        if (!digits || number == 0 || number > 255) {
+            continue;
+        }
+        LonePort lone;
+        lone.line = std::make_unique<SerialLine>(kernel_);
+        // A number the world has a port for already (the controller's) is refused.
+        lone.port = ComPort::Install(kernel_, number, *lone.line);
+        if (lone.port != nullptr) {
+            ports_.push_back(std::move(lone));
+        }
+    }
+}
+
+std::vector<uint32_t> Desktop::serialCommPorts() const {
+    std::vector<uint32_t> numbers;
+    for (const LonePort& lone : ports_) {
+        numbers.push_back(lone.port->number());
+    }
+    return numbers;
+}
 
 void Desktop::SetMonitors(std::vector<MonitorSpec> monitors) {
     std::lock_guard<std::mutex> held(lock_);
     monitors_ = std::move(monitors);
+}
+
+void Desktop::SetDoubleClick(DoubleClickSettings settings) {
+    std::lock_guard<std::mutex> held(lock_);
+    doubleClick_ = settings;
+}
+
+DoubleClickSettings Desktop::doubleClick() const {
+    std::lock_guard<std::mutex> held(lock_);
+    return doubleClick_;
 }
 
 std::vector<MonitorSpec> Desktop::monitors() const {

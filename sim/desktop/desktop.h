@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "sim/comport/com_port.h"
 #include "sim/kernel/sim_kernel.h"
 #include "sim/registry/registry.h"
+#include "sim/serial/serial_line.h"
 #include "utility/platform/platform.h"
 
 namespace orv::sim {
@@ -36,6 +38,15 @@ struct MonitorSpec {
     bool detached = false;   // an adapter not attached to the desktop
 };
 
+// The user's double-click settings: the time between the clicks and the rectangle the second
+// click must fall in (SPI_SETDOUBLECLICKTIME, SM_CXDOUBLECLK, SM_CYDOUBLECLK).
+struct DoubleClickSettings {
+    uint32_t time = 500;
+    int32_t width = 4;
+    int32_t height = 4;
+    bool operator==(const DoubleClickSettings&) const = default;
+};
+
 struct DesktopSettings {
     std::vector<MonitorSpec> monitors = {MonitorSpec{}};
     // What the system reports to a program whose manifest declares no compatibility.
@@ -48,6 +59,7 @@ struct DesktopSettings {
     std::filesystem::path appDir;
     // Running programs besides the utility.
     std::vector<std::string> processes = {"explorer.exe"};
+    DoubleClickSettings doubleClick;
     // The user-interface language (a language id): English (US) unless a test says otherwise.
     uint16_t uiLanguage = utility::platform::kLangEnglishUs;
 };
@@ -79,6 +91,8 @@ public:
 
 class Desktop {
 public:
+    // Installs a COM port (with nothing on its line) for every "COM<n>" that
+    // HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM lists and no port of the world has yet.
     Desktop(Kernel& kernel, registry::Registry& registry, DesktopSettings settings = {},
             DesktopObserver* observer = nullptr);
     ~Desktop();
@@ -96,6 +110,10 @@ public:
     void StartProcess(const std::string& name);
     void EndProcess(const std::string& name);
     std::vector<std::string> processes() const;
+    void SetDoubleClick(DoubleClickSettings settings);
+    DoubleClickSettings doubleClick() const;
+    // The COM ports the desktop installed for SERIALCOMM, by number.
+    std::vector<uint32_t> serialCommPorts() const;
     void SetPortBusy(int port, bool busy);
     bool PortBusy(int port) const;
     // Whether a COM port is held by the driver (set by the world).
@@ -124,6 +142,12 @@ public:
     void CreateIni();
 
 private:
+    struct LonePort {
+        std::unique_ptr<SerialLine> line;
+        std::unique_ptr<ComPort> port;
+    };
+    void InstallSerialCommPorts();
+
     Kernel& kernel_;
     registry::Registry& registry_;
     DesktopSettings settings_;
@@ -133,12 +157,14 @@ private:
     std::vector<MonitorSpec> monitors_;
     std::vector<std::string> processes_;
     std::set<int> busyPorts_;
+    DoubleClickSettings doubleClick_;
     std::deque<int> answers_;
     uint16_t uiLanguage_ = utility::platform::kLangEnglishUs;
     std::deque<std::optional<std::string>> fileAnswers_;
     std::map<utility::platform::Handle, std::pair<std::string, SimPlatform*>> windows_;
     utility::platform::Handle nextWindow_ = 0x10010;
     bool iniCreated_ = false;
+    std::vector<LonePort> ports_;
 };
 
 }  // namespace orv::sim

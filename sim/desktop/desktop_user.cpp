@@ -41,14 +41,12 @@ std::string DesktopUser::Do(const Act& act) {
     return outcome->done ? outcome->answer : std::string();
 }
 
-void DesktopUser::At(Time at, Act act, std::function<void(const std::string&)> answered) {
-    app_.platform().kernel().At(at, [this, act = std::move(act), answered] {
-        const bool queued =
-            app_.platform().PostTask([this, act, answered] { answered(act(hands_)); });
-        if (!queued) {
-            answered(kNoWindow);
-        }
-    });
+void DesktopUser::Post(Act act, std::function<void(const std::string&)> answered) {
+    const bool queued =
+        app_.platform().PostTask([this, act = std::move(act), answered] { answered(act(hands_)); });
+    if (!queued) {
+        answered(kNoWindow);
+    }
 }
 
 std::string DesktopUser::click(std::string_view text) {

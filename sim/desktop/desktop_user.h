@@ -25,9 +25,9 @@ public:
     // until the act is done, or waits in a modal loop the act opened (then it answers "": the act
     // was taken). Answers why not when the program has no window to take it.
     std::string Do(const Act& act);
-    // Host context: at `at` the act is queued to the window thread; `answered` gets its answer
-    // there (or at `at`, when there is no window to take it).
-    void At(Time at, Act act, std::function<void(const std::string&)> answered);
+    // Any context: the act is queued to the window thread now; `answered` gets its answer there
+    // (or at once, when there is no window to take it).
+    void Post(Act act, std::function<void(const std::string&)> answered);
 
     std::string click(std::string_view target);
     std::string set(std::string_view target, std::string_view value);

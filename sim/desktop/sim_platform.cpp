@@ -548,8 +548,10 @@ SimPlatform::Handle SimPlatform::OpenComPortExclusive(int port, uint32_t* error)
         *error = ERROR_ACCESS_DENIED;
         return 0;
     }
-    *error = 0;
-    return port;  // closed again at once; the number stands for the handle
+    // The port itself: a number no port has is not found, one the driver holds is refused.
+    const Handle handle = CreateFile("\\\\.\\COM" + std::to_string(port), false);
+    *error = handle == 0 ? GetLastError() : 0;
+    return handle;
 }
 
 int SimPlatform::MessageBox(const std::string& text, const std::string& title, uint32_t flags) {

@@ -13,6 +13,18 @@ namespace orv::tools {
 
 namespace {
 
+// Where a comment starts: at a '#' that is not directly followed by a digit ("#2" is a list
+// entry's index in "app set"), or at the end of the line.
+size_t CommentStart(std::string_view line) {
+    for (size_t hash = line.find('#'); hash != std::string_view::npos;
+         hash = line.find('#', hash + 1)) {
+        if (hash + 1 >= line.size() || line[hash + 1] < '0' || line[hash + 1] > '9') {
+            return hash;
+        }
+    }
+    return line.size();
+}
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -85,9 +97,7 @@ Capture ParseCapture(std::string_view text, const std::string& fileName) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
-            line = line.substr(0, hash);
-        }
+        line = line.substr(0, CommentStart(line));
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
@@ -126,6 +136,7 @@ Capture ParseCapture(std::string_view text, const std::string& fileName) {
                 fail(parsed.problem);
             }
             entry.parsed = std::move(*parsed.command);
+            entry.parsed.desktop.line = entry.line;
         } else {
             for (size_t i = 1; i < tokens.size(); ++i) {
                 const auto byte = ParseHexByte(tokens[i]);

@@ -5,7 +5,8 @@
 //   <time_ms> <word> [args]      a command to the simulated world (capture_commands.h)
 //
 // Times are decimal milliseconds (down to 0.0001 ms) and never go back. A byte is one or two hex
-// digits; bytes are separated by blanks. '#' starts a comment anywhere on a line.
+// digits; bytes are separated by blanks. '#' starts a comment anywhere on a line, unless a
+// digit follows it directly ("#2": a list entry's index in "app set").
 #pragma once
 
 #include <cstdint>

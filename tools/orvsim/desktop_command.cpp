@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "tools/orvsim/app_act_parse.h"
 #include "tools/orvsim/capture_text.h"
 #include "tools/orvsim/shell_command.h"
 #include "utility/platform/platform.h"
@@ -29,11 +30,16 @@ std::string Joined(const std::vector<std::string>& args, size_t from) {
 
 bool App(const std::vector<std::string>& args, DesktopCommand* c, std::string* problem) {
     if (args.empty()) {
-        *problem = "app needs start, close or answer";
+        *problem =
+            "app needs start, close, answer or an act on a window (click, set, focus, "
+            "key, dblclick, mouse, dump, picture)";
         return false;
     }
     if (args[0] == "tray" || args[0] == "files") {
         return ParseShellAppCommand(args, c, problem);
+    }
+    if (ParseAppAct(args, c, problem)) {
+        return problem->empty();
     }
     if (args[0] == "start") {
         c->kind = DesktopCommand::Kind::AppStart;
@@ -59,8 +65,10 @@ bool App(const std::vector<std::string>& args, DesktopCommand* c, std::string* p
             }
         }
     }
-    *problem = "app needs start [command line], close, or answer OK|Yes|No|Cancel, not " +
-               Quote(Joined(args, 0));
+    *problem =
+        "app needs start [command line], close, answer OK|Yes|No|Cancel, or an act on a window "
+        "(click, set, focus, key, dblclick, mouse, dump, picture), not " +
+        Quote(Joined(args, 0));
     return false;
 }
 
@@ -143,6 +151,23 @@ bool ParseMonitor(const std::string& text, sim::MonitorSpec* monitor) {
     return true;
 }
 
+bool IsWindowAct(DesktopCommand::Kind kind) {
+    using Kind = DesktopCommand::Kind;
+    switch (kind) {
+        case Kind::AppClick:
+        case Kind::AppSet:
+        case Kind::AppFocus:
+        case Kind::AppKey:
+        case Kind::AppDblClick:
+        case Kind::AppMouse:
+        case Kind::AppDump:
+        case Kind::AppPicture:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool ParseDesktopCommand(const std::string& word, const std::vector<std::string>& args,
                          DesktopCommand* c, std::string* problem) {
     if (word == "app") {
@@ -182,7 +207,24 @@ bool ParseDesktopCommand(const std::string& word, const std::vector<std::string>
             }
             return true;
         }
-        *problem = "desktop needs monitors <W>x<H>+<left>+<top>[*] ..., display-change or language";
+        if (!args.empty() && args[0] == "dblclick") {
+            int64_t ms = 0;
+            int64_t width = 0;
+            int64_t height = 0;
+            if (args.size() == 4 && ParseInt(args[1], 1, 5000, &ms) &&
+                ParseInt(args[2], 1, 255, &width) && ParseInt(args[3], 1, 255, &height)) {
+                c->kind = DesktopCommand::Kind::DoubleClick;
+                c->number = static_cast<int>(ms);
+                c->width = static_cast<int>(width);
+                c->height = static_cast<int>(height);
+                return true;
+            }
+            *problem = "desktop dblclick needs <ms> (1..5000) <width> <height> (1..255 pixels)";
+            return false;
+        }
+        *problem =
+            "desktop needs monitors <W>x<H>+<left>+<top>[*] ..., display-change, dblclick <ms> "
+            "<width> <height> or language";
         return false;
     }
     if (word == "process") {

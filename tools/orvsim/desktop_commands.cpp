@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "orv/control_codes.h"
+#include "tools/orvsim/app_acts.h"
 
 namespace orv::tools {
 
@@ -86,16 +87,29 @@ void DesktopCommands::Run(const DesktopCommand& command) {
     using Kind = DesktopCommand::Kind;
     switch (command.kind) {
         case Kind::AppStart: {
-            apps_.push_back(std::make_unique<sim::UtilityApp>(desktop_));
-            apps_.back()->Start(command.text);
+            Program program;
+            program.app = std::make_unique<sim::UtilityApp>(desktop_, options_.windows);
+            program.user = std::make_unique<sim::DesktopUser>(*program.app);
+            program.app->backend().setWindowWatcher([this](orv::forms::Form& form,
+                                                           sim::forms::WindowChange change) {
+                static const char* const kChanges[] = {"shown", "hidden", "closed"};
+                trace_.Event(world_.kernel().Now(), "app",
+                             "window " + form.name() + " " + kChanges[static_cast<int>(change)]);
+            });
+            program.app->Start(command.text);
+            apps_.push_back(std::move(program));
             break;
         }
         case Kind::AppClose:
-            for (auto& app : apps_) {
-                if (!app->ended()) {
-                    app->Close();
+            for (auto& program : apps_) {
+                if (!program.app->ended()) {
+                    program.app->Close();
                 }
             }
+            break;
+        case Kind::DoubleClick:
+            desktop_.SetDoubleClick(
+                {static_cast<uint32_t>(command.number), command.width, command.height});
             break;
         case Kind::AppAnswer:
             desktop_.QueueAnswer(command.number);
@@ -104,9 +118,9 @@ void DesktopCommands::Run(const DesktopCommand& command) {
             desktop_.SetMonitors(command.monitors);
             break;
         case Kind::DisplayChange:
-            for (auto& app : apps_) {
-                if (!app->ended()) {
-                    app->DisplayChange();
+            for (auto& program : apps_) {
+                if (!program.app->ended()) {
+                    program.app->DisplayChange();
                 }
             }
             break;
@@ -138,13 +152,20 @@ void DesktopCommands::Run(const DesktopCommand& command) {
                 world_.controller()->SetSettings(settings);
             }
             break;
-        case Kind::AppTray:
-            for (auto& app : apps_) {
-                if (!app->ended()) {
-                    app->platform().ClickTray(static_cast<uint32_t>(command.number));
+        case Kind::AppTray: {
+            bool clicked = false;
+            for (auto& program : apps_) {
+                if (!program.app->ended()) {
+                    clicked =
+                        program.app->platform().ClickTray(static_cast<uint32_t>(command.number)) ||
+                        clicked;
                 }
             }
+            if (!clicked) {
+                Refuse(command.line, "app tray: the utility shows no tray icon");
+            }
             break;
+        }
         case Kind::AppFiles:
             desktop_.QueueFileAnswer(command.files);
             break;
@@ -153,13 +174,78 @@ void DesktopCommands::Run(const DesktopCommand& command) {
             break;
         case Kind::End:
             break;
+        default:
+            if (IsWindowAct(command.kind)) {
+                Act(command);
+            }
+            break;
     }
 }
 
+void DesktopCommands::Act(const DesktopCommand& act) {
+    // The copy that runs: a second start ends at once.
+    Program* running = nullptr;
+    for (auto& program : apps_) {
+        if (!program.app->ended()) {
+            running = &program;
+            break;
+        }
+    }
+    if (running == nullptr) {
+        Refuse(act.line, AppActText(act) + ": the utility is not running");
+        return;
+    }
+    sim::UtilityApp* app = running->app.get();
+    running->user->Post(
+        [this, act, app](sim::forms::HeadlessUser& hands) {
+            std::vector<std::string> dump;
+            DesktopCommand target = act;
+            // "tray.MFILE_SUB(2)": an entry of the menu the tray icon popped up, on the window
+            // that owns it.
+            if (target.text.rfind("tray.", 0) == 0) {
+                const orv::forms::Form* owner = nullptr;
+                for (orv::forms::Form* form : app->forms().zOrder()) {
+                    const auto* peer = sim::forms::headlessPeer(*form);
+                    if (peer != nullptr && peer->openMenu() != nullptr) {
+                        owner = form;
+                    }
+                }
+                if (owner == nullptr) {
+                    return std::string("the tray menu is not open");
+                }
+                target.text = owner->name() + target.text.substr(4);
+            }
+            std::string why = RunAppAct(target, hands, &dump);
+            for (const std::string& line : dump) {
+                // "app control ...": the trace's kind is "app".
+                trace_.Event(world_.kernel().Now(), "app", line.substr(4));
+            }
+            return why;
+        },
+        [this, act](const std::string& why) {
+            if (!why.empty()) {
+                Refuse(act.line, AppActText(act) + ": " + why);
+            }
+        });
+}
+
+void DesktopCommands::Refuse(int line, const std::string& message) {
+    std::lock_guard<std::mutex> held(refusedLock_);
+    if (!refused_) {
+        refused_ = RefusedAct{line, message};
+        trace_.Close();
+    }
+}
+
+std::optional<RefusedAct> DesktopCommands::refused() const {
+    std::lock_guard<std::mutex> held(refusedLock_);
+    return refused_;
+}
+
 void DesktopCommands::Finish() {
-    for (auto& app : apps_) {
-        if (!app->ended()) {
-            app->Kill();
+    for (auto& program : apps_) {
+        if (!program.app->ended()) {
+            program.app->Kill();
         }
     }
     // The processes' threads leave at their next step; their handles close.

@@ -15,13 +15,20 @@
 //   <time> app menu <index> checked=<0|1> enabled=<0|1>  each entry of the tray menu as it opens
 //   <time> registry set <ROOT>\<path>\<value> <data> a registry write of the utility
 //   <time> registry delete <ROOT>\<path>\<value>     a registry delete of the utility
+//   <time> app control <form>.<control> ...          app dump: one line per control
+//   <time> app window <form> shown|hidden|closed     a window of the utility
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/core/testing/driver_world.h"
 #include "sim/desktop/desktop.h"
+#include "sim/desktop/desktop_user.h"
 #include "sim/desktop/utility_app.h"
 #include "tools/orvsim/desktop_command.h"
 #include "tools/orvsim/trace_writer.h"
@@ -31,6 +38,14 @@ namespace orv::tools {
 struct DesktopOptions {
     std::string appDir;
     bool debugLog = false;
+    // Makes the utility's windows at its start (none: a utility without windows).
+    sim::UtilityApp::WindowsFactory windows;
+};
+
+// An act on the utility's windows that was refused when it ran: its line and why.
+struct RefusedAct {
+    int line = 0;
+    std::string message;
 };
 
 class DesktopCommands final : public sim::DesktopObserver {
@@ -46,6 +61,8 @@ public:
     // Host context, at the end of the run: every utility still running ends with its process.
     void Finish();
     sim::Desktop& desktop() { return desktop_; }
+    // The first act on the windows that was refused (the trace stopped there).
+    std::optional<RefusedAct> refused() const;
 
     void Request(sim::Time at, uint32_t code, const std::vector<uint8_t>& input,
                  uint32_t error) override;
@@ -65,11 +82,21 @@ public:
     void MenuEntry(sim::Time at, int index, bool checked, bool enabled) override;
 
 private:
+    struct Program {
+        std::unique_ptr<sim::UtilityApp> app;
+        std::unique_ptr<sim::DesktopUser> user;
+    };
+    // Queues an act to the running utility's window thread.
+    void Act(const DesktopCommand& act);
+    void Refuse(int line, const std::string& message);
+
     driver::testing::DriverWorld& world_;
     TraceWriter& trace_;
     DesktopOptions options_;
     sim::Desktop desktop_;
-    std::vector<std::unique_ptr<sim::UtilityApp>> apps_;
+    std::vector<Program> apps_;
+    mutable std::mutex refusedLock_;
+    std::optional<RefusedAct> refused_;
 };
 
 // The data of a registry value as a trace shows it: dword:%08x, "text", hex:.. or hex(N):..

@@ -10,6 +10,7 @@
 #include "tools/orvsim/time_text.h"
 #include "tools/orvsim/trace_writer.h"
 #include "tools/orvsim/world_commands.h"
+#include "utility/app/app_windows.h"
 
 namespace orv::tools {
 
@@ -154,7 +155,11 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
     writer.Close();
     world.mouse().SetObserver(nullptr);
     world.SetComPortWriteObserver(nullptr);
-    return commands.Finish();
+    std::vector<std::string> dropped = commands.Finish();
+    if (const std::optional<RefusedAct> refused = commands.refused()) {
+        throw InputError(capture.file, refused->line, refused->message);
+    }
+    return dropped;
 }
 
 int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
@@ -169,6 +174,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         DesktopOptions desktop;
         desktop.appDir = options.appDir;
         desktop.debugLog = options.debugLog;
+        desktop.windows = utility::app::MakeWindows;
         const std::vector<std::string> dropped =
             Replay(registry, capture, parameters, out, desktop);
         out.flush();

@@ -32,9 +32,11 @@ struct ReplayParameters {
 // LongP_RClick is then 1, its LongP_Time (at most an hour), so that a pending long press can fire.
 // Writes the trace to `trace`; nothing after the run's end (the teardown is not traced).
 // Throws InputError for a capture line the world cannot carry out (bytes without a COM port, a
-// controller command without a controller), before anything runs. Returns the names of the
-// requests and actions still queued behind others when the run ended, which were dropped unrun.
-// `desktop`: the configuration utility's folder and whether its debug log is traced.
+// controller command without a controller), before anything runs; and, once the run is over,
+// for an act on the utility's windows they refused (the trace stops at that act). Returns the names
+// of the requests and actions still queued behind others when the run ended, which were dropped
+// unrun. `desktop`: the configuration utility's folder, whether its debug log is traced, and what
+// makes its windows.
 std::vector<std::string> Replay(const sim::registry::Registry& registry, const Capture& capture,
                                 const ReplayParameters& parameters, std::ostream& trace,
                                 const DesktopOptions& desktop = {});

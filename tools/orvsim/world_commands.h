@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     // the world goes.
     // Returns the names of the requests and actions dropped unrun.
     std::vector<std::string> Finish();
+    // The first act on the utility's windows that was refused (the trace stopped there).
+    std::optional<RefusedAct> refused() const { return desktop_.refused(); }
 
 private:
     // A job of the system (the Plug and Play manager's, one at a time), named for the drop list.

@@ -126,5 +126,44 @@ TEST(Connection, SearchOnAPortHeldByAnotherProgramLeavesTheLinkAlone) {
     EXPECT_TRUE(u.form.searchEnabled);
 }
 
+TEST(Connection, EveryPortOfSerialCommExistsAndASearchFindsNoControllerOnAnEmptyOne) {
+    LinkWorld w(3, false);
+    registry::Key* serialComm =
+        w.world().registry().CreateKey("HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM");
+    serialComm->SetValue(*registry::Value::String("\\Device\\Serial0", "COM1"));
+    serialComm->SetValue(*registry::Value::String("\\Device\\Serial2", "COM3"));
+    serialComm->SetValue(*registry::Value::String("\\Device\\VCP0", "COM12"));
+    serialComm->SetValue(*registry::Value::String("\\Device\\Odd", "LPT1"));
+    w.Boot();
+    Desktop desktop(w.kernel(), w.world().registry(), {}, &w);
+    // COM3 is the controller's, there already.
+    EXPECT_EQ(desktop.serialCommPorts(), (std::vector<uint32_t>{1, 12}));
+    UtilityApp app(desktop);
+    app.Start();
+    w.RunUntilMs(3000);
+    utility::Utility& u = app.utility();
+    ASSERT_EQ(u.gappMode, utility::kModeLinked);
+
+    // A port that is not there cannot be opened: the utility takes it for one held by another.
+    // (The search runs on the window thread, as the "&Search" button's click does.)
+    u.form.comText = "COM7";
+    app.platform().PostTask([&u] { u.Search(); });
+    w.RunUntilMs(3100);
+    EXPECT_EQ(u.form.status(), "The port is already open by another.");
+    EXPECT_EQ(u.devices[0].Port, 3);
+
+    // COM12 opens, and the driver takes it, but nothing answers on its line.
+    w.requests.clear();
+    u.form.comText = "COM12";
+    app.platform().PostTask([&u] { u.Search(); });
+    w.RunUntilMs(6000);
+    EXPECT_EQ(u.devices[0].Port, 12);
+    EXPECT_EQ(w.Inputs(IOCTL_PORT_DETECT), (std::vector<Bytes>{{12}}));
+    ASSERT_FALSE(w.Inputs(IOCTL_TOUCH_DETECT).empty());
+    EXPECT_NE(u.gappMode, utility::kModeLinked);
+    app.Kill();
+    w.RunUntilMs(7000);
+}
+
 }  // namespace
 }  // namespace orv::sim::testing

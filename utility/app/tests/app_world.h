@@ -10,6 +10,7 @@
 
 #include "sim/desktop/desktop_user.h"
 #include "sim/desktop/tests/link_world.h"
+#include "utility/app/app_windows.h"
 #include "utility/windows/form.h"
 
 namespace orv::utility::app::testing {
