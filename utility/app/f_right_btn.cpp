@@ -128,24 +128,24 @@ void FRightBtn::DblClick() {
     }
 }
 
-// A mouse seen from above, the button the next touch gives filled.
+// A mouse seen from above, its cable on top, the button the next touch gives filled red.
 void FRightBtn::Paint(forms::Canvas& canvas) const {
     const forms::Size size = canvas.size();
     canvas.clear(kBackColor);
-    const int left = size.width / 8;
-    const int right = size.width - size.width / 8;
-    const int top = size.height / 8;
-    const int bottom = size.height - size.height / 10;
+    const int left = size.width / 6;
+    const int right = size.width - size.width / 6;
+    const int top = size.height / 6;
+    const int bottom = size.height - size.height / 12;
     const int middle = (left + right) / 2;
     const int split = top + (bottom - top) * 2 / 5;
-    canvas.setPen(forms::colors::Black, 2);
-    canvas.setBrush(forms::colors::White);
-    canvas.ellipse(Rect{left, top, right, bottom});
-    const Rect pressed =
-        right_ ? Rect{middle, top + 6, right - 4, split} : Rect{left + 4, top + 6, middle, split};
-    canvas.fillRect(pressed, forms::rgb(200, 30, 30));
     canvas.setPen(forms::colors::Black, 1);
-    canvas.line(Point{left + 2, split}, Point{right - 1, split});
+    canvas.line(Point{middle, 2}, Point{middle, top});
+    canvas.setBrush(forms::colors::White);
+    canvas.rectangle(Rect{left, top, right, bottom});
+    const Rect pressed = right_ ? Rect{middle + 1, top + 1, right - 1, split}
+                                : Rect{left + 1, top + 1, middle, split};
+    canvas.fillRect(pressed, forms::rgb(200, 30, 30));
+    canvas.line(Point{left, split}, Point{right, split});
     canvas.line(Point{middle, top}, Point{middle, split});
     const forms::Font font{"Arial", 9, true};
     const std::string label = right_ ? "R" : "L";
