@@ -6,8 +6,36 @@ namespace orv::sim {
 
 namespace plat = utility::platform;
 
-uint16_t SimPlatform::UserInterfaceLanguage() {
-    return desktop_.UiLanguage();
+namespace {
+
+struct ProgramString {
+    uint16_t language;  // the primary language
+    uint32_t id;
+    const char* text;
+};
+
+// The program's string table, read from its resource script when the build was configured.
+constexpr ProgramString kProgramStrings[] = {
+#include "program_strings.inc"
+};
+
+constexpr uint16_t kPrimaryLanguageMask = 0x3FF;
+
+}  // namespace
+
+std::string SimPlatform::LoadString(uint32_t id) {
+    // As the resource loader looks: the user-interface language's primary language, then
+    // English.
+    const uint16_t wanted = desktop_.UiLanguage() & kPrimaryLanguageMask;
+    for (const uint16_t language :
+         {wanted, static_cast<uint16_t>(plat::kLangEnglishUs & kPrimaryLanguageMask)}) {
+        for (const ProgramString& entry : kProgramStrings) {
+            if (entry.id == id && entry.language == language) {
+                return entry.text;
+            }
+        }
+    }
+    return "";
 }
 
 std::optional<std::string> SimPlatform::GetOpenFileName(const plat::OpenFileDialog& dialog) {

@@ -140,7 +140,7 @@ public:
     [[noreturn]] void ExitProcess(int code) override;
 
     // ---- The shell: language, the open-file dialog, the tray icon (shell_parts.cpp).
-    uint16_t UserInterfaceLanguage() override;
+    std::string LoadString(uint32_t id) override;
     std::optional<std::string> GetOpenFileName(
         const utility::platform::OpenFileDialog& dialog) override;
     bool AddTrayIcon(const std::string& tip, std::function<void(uint32_t)> notify) override;

@@ -1,8 +1,7 @@
-// The utility's string table: the texts of the security program list, in English and in Korean,
-// the variant chosen by the user-interface language.
+// The texts of the security program list, loaded by number from the program's string table
+// (utility/resources/strings.rc) in the user-interface language.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "utility/platform/platform.h"
@@ -20,12 +19,8 @@ enum : int {
     kStrDeleteQuestion = 214,
 };
 
-// The primary language of a language id (its low 10 bits) that picks the Korean texts.
-inline constexpr uint16_t kLangKorean = 0x12;
-
-// The text of `id` for the language `languageId` (UTF-8); empty for an unknown id.
-std::string ResString(int id, uint16_t languageId);
-// The text of `id` for the user-interface language the system reports.
-std::string LoadResString(platform::Platform& system, int id);
+inline std::string LoadResString(platform::Platform& system, int id) {
+    return system.LoadString(static_cast<uint32_t>(id));
+}
 
 }  // namespace orv::utility::app

@@ -117,7 +117,7 @@ inline constexpr int kIdNo = 7;
 
 // ---- Touch security, the button window and the tray
 
-// Language ids (GetUserDefaultUILanguage).
+// Language ids (GetUserDefaultUILanguage): the string table holds English and Korean texts.
 inline constexpr uint16_t kLangEnglishUs = 0x0409;
 inline constexpr uint16_t kLangKoreanKorea = 0x0412;
 
@@ -244,9 +244,11 @@ public:
     virtual int MessageBox(const std::string& text, const std::string& title, uint32_t flags) = 0;
     // Where the utility's trace lines go (OutputDebugString; the product keeps nothing).
     virtual void DebugOutput(const std::string& text, long code) = 0;
-    // ---- Touch security, the button window and the tray (GetUserDefaultUILanguage,
-    //      GetOpenFileName, Shell_NotifyIcon)
-    virtual uint16_t UserInterfaceLanguage() = 0;
+    // ---- Touch security, the button window and the tray (LoadString, GetOpenFileName,
+    //      Shell_NotifyIcon)
+    // The text `id` of the program's string table in the user-interface language (English when
+    // the table has none in it), UTF-8; empty when there is no such text.
+    virtual std::string LoadString(uint32_t id) = 0;
     // What the dialog wrote into its buffer: one full path, or with multiple selection the folder
     // and then each name, each followed by a NUL; none when the user cancelled.
     virtual std::optional<std::string> GetOpenFileName(const OpenFileDialog& dialog) = 0;

@@ -31,13 +31,18 @@ TEST(FileSelection, SplitsOnePathOrAFolderWithItsNames) {
 }
 
 TEST(SecurityStrings, TheUserInterfaceLanguageChoosesTheText) {
-    EXPECT_EQ(ResString(kStrSameFileName, platform::kLangEnglishUs),
-              "The same file name is exist..");
-    EXPECT_EQ(ResString(kStrSameFileName, platform::kLangKoreanKorea),
-              "동일한 파일이름이 존재합니다.");
-    EXPECT_EQ(ResString(kStrLoaded, 0x0812), "시작됨");  // any Korean sub-language
-    EXPECT_EQ(ResString(kStrLoaded, 0x0407), "Loaded");
-    EXPECT_EQ(ResString(999, platform::kLangEnglishUs), "");
+    sim::testing::LinkWorld world(3, false);
+    sim::SimPlatform platform(world.desktop());
+    EXPECT_EQ(LoadResString(platform, kStrSameFileName), "The same file name is exist..");
+    EXPECT_EQ(LoadResString(platform, kStrDeleteQuestion),
+              "Are you sure you want to delete file in this List ?");
+    world.desktop().SetUiLanguage(platform::kLangKoreanKorea);
+    EXPECT_EQ(LoadResString(platform, kStrSameFileName), "동일한 파일이름이 존재합니다.");
+    world.desktop().SetUiLanguage(0x0812);  // any Korean sub-language
+    EXPECT_EQ(LoadResString(platform, kStrLoaded), "시작됨");
+    world.desktop().SetUiLanguage(0x0407);  // a language the table lacks: English
+    EXPECT_EQ(LoadResString(platform, kStrLoaded), "Loaded");
+    EXPECT_EQ(LoadResString(platform, 999), "");
 }
 
 class SecurityAdvanceTest : public ::testing::Test {

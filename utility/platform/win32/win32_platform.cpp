@@ -18,6 +18,7 @@
 #undef EnumDisplaySettings
 #undef FindWindow
 #undef GetOpenFileName
+#undef LoadString
 #undef MessageBox
 #undef PostMessage
 #undef RegCreateKey
@@ -578,8 +579,36 @@ int Win32Platform::MessageBox(const std::string& text, const std::string& title,
     return MessageBoxW(As<HWND__>(window_), Wide(text).c_str(), Wide(title).c_str(), flags);
 }
 
-uint16_t Win32Platform::UserInterfaceLanguage() {
-    return GetUserDefaultUILanguage();
+std::string Win32Platform::LoadString(uint32_t id) {
+    // The block of 16 strings that holds `id`, in the user-interface language's primary
+    // language, else in English.
+    HMODULE module = GetModuleHandleW(nullptr);
+    const auto block = MAKEINTRESOURCEW(id / 16 + 1);
+    const WORD wanted = MAKELANGID(PRIMARYLANGID(GetUserDefaultUILanguage()), SUBLANG_DEFAULT);
+    HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(6), block, wanted);  // RT_STRING
+    if (found == nullptr) {
+        found = FindResourceExW(module, MAKEINTRESOURCEW(6), block,
+                                MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    }
+    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const auto* text =
+        static_cast<const WCHAR*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    if (text == nullptr) {
+        return "";
+    }
+    // Each string of the block: its length, then its characters.
+    for (uint32_t i = 0; i < id % 16; ++i) {
+        text += 1 + *text;
+    }
+    const int length = *text;
+    if (length == 0) {
+        return "";
+    }
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text + 1, length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text + 1, length, utf8.data(), size, nullptr, nullptr);
+    return utf8;
 }
 
 std::optional<std::string> Win32Platform::GetOpenFileName(const OpenFileDialog& dialog) {

@@ -88,7 +88,7 @@ public:
     void DebugOutput(const std::string& text, long code) override;
     [[noreturn]] void ExitProcess(int code) override;
 
-    uint16_t UserInterfaceLanguage() override;
+    std::string LoadString(uint32_t id) override;
     std::optional<std::string> GetOpenFileName(const OpenFileDialog& dialog) override;
     bool AddTrayIcon(const std::string& tip, std::function<void(uint32_t)> notify) override;
     bool DeleteTrayIcon() override;
