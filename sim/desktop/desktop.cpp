@@ -77,6 +77,21 @@ DoubleClickSettings Desktop::doubleClick() const {
     return doubleClick_;
 }
 
+void Desktop::ReloadPointers() {
+    std::string arrow;
+    if (const registry::Value* value =
+            registry_.FindValue("HKEY_CURRENT_USER\\Control Panel\\Cursors", "Arrow")) {
+        arrow = value->AsString().value_or("");
+    }
+    std::lock_guard<std::mutex> held(lock_);
+    arrowPointer_ = arrow;
+}
+
+std::string Desktop::arrowPointer() const {
+    std::lock_guard<std::mutex> held(lock_);
+    return arrowPointer_;
+}
+
 std::vector<MonitorSpec> Desktop::monitors() const {
     std::lock_guard<std::mutex> held(lock_);
     return monitors_;

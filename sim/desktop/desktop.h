@@ -62,6 +62,8 @@ struct DesktopSettings {
     DoubleClickSettings doubleClick;
     // The user-interface language (a language id): English (US) unless a test says otherwise.
     uint16_t uiLanguage = utility::platform::kLangEnglishUs;
+    // Whether the system's arrow pointer loads (LoadCursor).
+    bool arrowPointerLoads = true;
 };
 
 // Everything of the utility a replay traces.
@@ -78,6 +80,10 @@ public:
     virtual void Exit(Time /*at*/, int /*code*/) {}
     virtual void SecondStart(Time /*at*/, int /*key*/) {}
     virtual void Log(Time /*at*/, const std::string& /*text*/, long /*code*/) {}
+    // The user's double-click settings changed by a program, and the pointers reloaded from the
+    // user's scheme (the arrow's file, empty for the system's standard arrow).
+    virtual void DoubleClickChanged(Time /*at*/, const DoubleClickSettings& /*settings*/) {}
+    virtual void PointersReloaded(Time /*at*/, const std::string& /*arrow*/) {}
     // The link's state as the utility's window shows it.
     virtual void Mode(Time /*at*/, int /*mode*/) {}
     virtual void Frame(Time /*at*/, const std::vector<uint8_t>& /*frame*/) {}
@@ -112,6 +118,10 @@ public:
     std::vector<std::string> processes() const;
     void SetDoubleClick(DoubleClickSettings settings);
     DoubleClickSettings doubleClick() const;
+    // The pointers in force: reloaded from HKEY_CURRENT_USER\Control Panel\Cursors (the
+    // arrow's file there; empty, or no value, for the standard arrow).
+    void ReloadPointers();
+    std::string arrowPointer() const;
     // The COM ports the desktop installed for SERIALCOMM, by number.
     std::vector<uint32_t> serialCommPorts() const;
     void SetPortBusy(int port, bool busy);
@@ -158,6 +168,7 @@ private:
     std::vector<std::string> processes_;
     std::set<int> busyPorts_;
     DoubleClickSettings doubleClick_;
+    std::string arrowPointer_;
     std::deque<int> answers_;
     uint16_t uiLanguage_ = utility::platform::kLangEnglishUs;
     std::deque<std::optional<std::string>> fileAnswers_;

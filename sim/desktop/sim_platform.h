@@ -120,6 +120,7 @@ public:
     bool KillTimer(Handle window, uintptr_t id) override;
     void DoEvents() override;
     void RunMessageLoop() override;
+    bool RunModalLoop(const std::function<bool()>& done) override { return RunNestedLoop(done); }
     void PostQuitMessage(int code) override;
     void ShowWindow(Handle window, bool visible, bool minimised) override;
 
@@ -132,6 +133,11 @@ public:
     int MonitorCount() override;
     int VirtualScreenWidth() override;
     int VirtualScreenHeight() override;
+    uint32_t GetDoubleClickTime() override;
+    int GetSystemMetrics(int index) override;
+    bool SetDoubleClickTime(uint32_t milliseconds) override;
+    bool SystemParametersInfo(uint32_t action, uint32_t param, uint32_t flags) override;
+    Handle LoadArrowCursor() override;
 
     std::vector<std::string> ProcessSnapshot() override;
     Handle OpenComPortExclusive(int port, uint32_t* error) override;
@@ -192,6 +198,9 @@ private:
     intptr_t Dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void WakeWindowAt(Time at);
     void EndThreads();
+    // A new double-click setting in force, written to the user's profile with `profileValue`.
+    void ChangeDoubleClick(DoubleClickSettings settings, uint32_t flags,
+                           const std::string& profileValue, uint32_t profileNumber);
 
     Desktop& desktop_;
     Kernel& kernel_;

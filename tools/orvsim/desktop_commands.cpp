@@ -300,6 +300,16 @@ void DesktopCommands::Log(sim::Time at, const std::string& text, long code) {
     }
 }
 
+void DesktopCommands::DoubleClickChanged(sim::Time at, const sim::DoubleClickSettings& settings) {
+    trace_.Event(at, "desktop",
+                 "dblclick " + std::to_string(settings.time) + " " +
+                     std::to_string(settings.width) + " " + std::to_string(settings.height));
+}
+
+void DesktopCommands::PointersReloaded(sim::Time at, const std::string& arrow) {
+    trace_.Event(at, "desktop", "pointers " + Quoted(arrow));
+}
+
 void DesktopCommands::Mode(sim::Time at, int mode) {
     trace_.Event(at, "app", "mode " + std::to_string(mode));
 }

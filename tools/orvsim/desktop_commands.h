@@ -17,6 +17,8 @@
 //   <time> registry delete <ROOT>\<path>\<value>     a registry delete of the utility
 //   <time> app control <form>.<control> ...          app dump: one line per control
 //   <time> app window <form> shown|hidden|closed     a window of the utility
+//   <time> desktop dblclick <ms> <width> <height>    the utility changed the double-click settings
+//   <time> desktop pointers "<arrow file>"           the utility had the pointers reloaded
 #pragma once
 
 #include <memory>
@@ -74,6 +76,8 @@ public:
     void Exit(sim::Time at, int code) override;
     void SecondStart(sim::Time at, int key) override;
     void Log(sim::Time at, const std::string& text, long code) override;
+    void DoubleClickChanged(sim::Time at, const sim::DoubleClickSettings& settings) override;
+    void PointersReloaded(sim::Time at, const std::string& arrow) override;
     void Mode(sim::Time at, int mode) override;
     void Frame(sim::Time at, const std::vector<uint8_t>& frame) override;
     void Status(sim::Time at, const std::string& text) override;

@@ -107,6 +107,16 @@ struct MonitorInfo {
     Rect work;
 };
 
+// The user's mouse settings: GetSystemMetrics indexes, SystemParametersInfo actions and flags.
+inline constexpr int kSmCxDoubleClk = 36;
+inline constexpr int kSmCyDoubleClk = 37;
+inline constexpr uint32_t kSpiSetDoubleClkWidth = 0x001D;
+inline constexpr uint32_t kSpiSetDoubleClkHeight = 0x001E;
+inline constexpr uint32_t kSpiSetDoubleClickTime = 0x0020;
+inline constexpr uint32_t kSpiSetCursors = 0x0057;
+inline constexpr uint32_t kSpifUpdateIniFile = 0x01;  // into the user's profile
+inline constexpr uint32_t kSpifSendChange = 0x02;     // and told to every window
+
 // Message box buttons and answers, numbered as the system numbers them.
 inline constexpr uint32_t kMbOk = 0x00;
 inline constexpr uint32_t kMbIconInformation = 0x40;
@@ -218,6 +228,9 @@ public:
     virtual void DoEvents() = 0;
     // Runs the window thread's message loop until PostQuitMessage.
     virtual void RunMessageLoop() = 0;
+    // A nested message loop (a modal window's): runs messages until `done` holds after one;
+    // false when the quit message came first (it then ends the loops around it too).
+    virtual bool RunModalLoop(const std::function<bool()>& done) = 0;
     virtual void PostQuitMessage(int code) = 0;
     // Window state of the main window.
     virtual void ShowWindow(Handle window, bool visible, bool minimised) = 0;
@@ -235,6 +248,18 @@ public:
     // The virtual desktop's width and height in pixels.
     virtual int VirtualScreenWidth() = 0;
     virtual int VirtualScreenHeight() = 0;
+
+    // ---- The user's mouse settings (GetDoubleClickTime, GetSystemMetrics, SetDoubleClickTime,
+    //      SystemParametersInfo with an integer parameter, LoadCursor of the arrow)
+    virtual uint32_t GetDoubleClickTime() = 0;
+    // kSmCxDoubleClk, kSmCyDoubleClk (0 for an index the utility does not use).
+    virtual int GetSystemMetrics(int index) = 0;
+    virtual bool SetDoubleClickTime(uint32_t milliseconds) = 0;
+    // kSpiSetDoubleClickTime, kSpiSetDoubleClkWidth, kSpiSetDoubleClkHeight with the value in
+    // `param`; kSpiSetCursors (param 0) reloads the pointers from the user's scheme.
+    virtual bool SystemParametersInfo(uint32_t action, uint32_t param, uint32_t flags) = 0;
+    // The system's arrow pointer as the user's scheme gives it; 0 when it cannot be loaded.
+    virtual Handle LoadArrowCursor() = 0;
 
     // ---- Processes, COM ports, message boxes, the trace sink, the end
     // Running programs' file names (CreateToolhelp32Snapshot, Process32First/Next).

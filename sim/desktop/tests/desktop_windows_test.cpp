@@ -29,46 +29,50 @@ struct TestWindows {
 };
 
 struct Windows {
-    std::shared_ptr<TestWindows> made;
+    // Owned by the factory, which the program keeps: the windows go before the program's forms.
+    TestWindows* made = nullptr;
 
     UtilityApp::WindowsFactory factory() {
-        made = std::make_shared<TestWindows>();
-        return [w = made](utility::Utility& u, orv::forms::Application& forms) {
-            w->main = std::make_unique<Form>(forms, "f_test", "Test", Bounds{0, 0, 300, 200});
-            w->dialog = std::make_unique<Form>(forms, "f_dialog", "Dialog", Bounds{0, 0, 200, 100});
-            w->inner = std::make_unique<Form>(forms, "f_inner", "Inner", Bounds{0, 0, 100, 80});
-            auto& timer = w->main->add(ControlKind::Timer, "tm_Tick");
+        auto holder = std::make_shared<TestWindows>();
+        made = holder.get();
+        return [w = holder](utility::Utility& u, orv::forms::Application& forms) {
+            // The windows' handlers see their holder without owning it (no cycle).
+            TestWindows* p = w.get();
+            p->main = std::make_unique<Form>(forms, "f_test", "Test", Bounds{0, 0, 300, 200});
+            p->dialog = std::make_unique<Form>(forms, "f_dialog", "Dialog", Bounds{0, 0, 200, 100});
+            p->inner = std::make_unique<Form>(forms, "f_inner", "Inner", Bounds{0, 0, 100, 80});
+            auto& timer = p->main->add(ControlKind::Timer, "tm_Tick");
             timer.setInterval(1);
-            timer.on.timer = [w, &forms] {
-                w->ticks.push_back(static_cast<uint32_t>(forms.thread().tickCount()));
+            timer.on.timer = [p, &forms] {
+                p->ticks.push_back(static_cast<uint32_t>(forms.thread().tickCount()));
             };
-            auto& enable = w->main->add(ControlKind::Button, "cb_Enable");
+            auto& enable = p->main->add(ControlKind::Button, "cb_Enable");
             enable.setCaption("&Enable").setBounds({10, 10, 80, 25});
-            enable.on.click = [w, &u] {
+            enable.on.click = [p, &u] {
                 uint32_t returned = 0;
                 const bool ok = u.system().DeviceIoControl(u.writeHandle(), IOCTL_TOUCH_ENABLE, {0},
                                                            101, &returned);
-                w->log.push_back(ok ? "enabled" : "not enabled");
+                p->log.push_back(ok ? "enabled" : "not enabled");
             };
-            auto& open = w->main->add(ControlKind::Button, "cb_Open");
+            auto& open = p->main->add(ControlKind::Button, "cb_Open");
             open.setCaption("&Open").setBounds({10, 40, 80, 25});
-            open.on.click = [w] {
-                const bool ended = w->dialog->showModal(w->main.get());
-                w->log.push_back(ended ? "dialog done" : "dialog loop ended");
+            open.on.click = [p] {
+                const bool ended = p->dialog->showModal(p->main.get());
+                p->log.push_back(ended ? "dialog done" : "dialog loop ended");
             };
-            auto& ok = w->dialog->add(ControlKind::Button, "cb_Ok");
+            auto& ok = p->dialog->add(ControlKind::Button, "cb_Ok");
             ok.setCaption("OK").setBounds({10, 10, 60, 25});
-            ok.on.click = [w] { w->dialog->hide(); };
-            auto& deeper = w->dialog->add(ControlKind::Button, "cb_Inner");
+            ok.on.click = [p] { p->dialog->hide(); };
+            auto& deeper = p->dialog->add(ControlKind::Button, "cb_Inner");
             deeper.setCaption("&Inner").setBounds({10, 40, 60, 25});
-            deeper.on.click = [w] {
-                w->inner->showModal(w->dialog.get());
-                w->log.push_back("inner done");
+            deeper.on.click = [p] {
+                p->inner->showModal(p->dialog.get());
+                p->log.push_back("inner done");
             };
-            auto& quit = w->dialog->add(ControlKind::Button, "cb_Quit");
+            auto& quit = p->dialog->add(ControlKind::Button, "cb_Quit");
             quit.setCaption("&Quit").setBounds({80, 10, 60, 25});
             quit.on.click = [&u] { u.system().PostQuitMessage(0); };
-            w->main->show();
+            p->main->show();
             return std::shared_ptr<void>(w);
         };
     }

@@ -63,6 +63,37 @@ TEST(Startup, VersionAndMonitorsAtStart) {
     EXPECT_EQ(u.monitors.entries[0].work.bottom, 1040);
 }
 
+TEST(Startup, ADisplayChangeRefillsTheMonitorList) {
+    LinkWorld w(3);
+    UtilityApp& app = w.Start();
+    w.RunUntilMs(1500);
+    ASSERT_EQ(w.utility().monitors.count, 1);
+    // A second monitor left of the primary, and the primary larger.
+    w.desktop().SetMonitors(
+        {MonitorSpec{2560, 1440, 0, 0, true}, MonitorSpec{1280, 1024, -1280, 0, false}});
+    // Nothing changes until the system tells the window.
+    w.RunUntilMs(1600);
+    EXPECT_EQ(w.utility().monitors.count, 1);
+    app.DisplayChange();
+    w.RunUntilMs(1700);
+    const utility::Utility& u = w.utility();
+    ASSERT_EQ(u.monitors.count, 2);
+    EXPECT_EQ(u.monitors.primary, 0);
+    EXPECT_EQ(u.monitors.entries[0].monitor, (utility::platform::Rect{0, 0, 2560, 1440}));
+    EXPECT_EQ(u.monitors.entries[0].normalised, (utility::platform::Rect{0, 0, 65535, 65535}));
+    EXPECT_EQ(u.monitors.entries[1].monitor, (utility::platform::Rect{-1280, 0, 0, 1024}));
+    EXPECT_LT(u.monitors.entries[1].normalised.left, 0);
+    // The link goes on.
+    EXPECT_EQ(u.gappMode, utility::kModeLinked);
+
+    // Back to one: the second entry goes from the count.
+    w.desktop().SetMonitors({MonitorSpec{}});
+    app.DisplayChange();
+    w.RunUntilMs(1800);
+    EXPECT_EQ(w.utility().monitors.count, 1);
+    EXPECT_EQ(w.utility().monitors.entries[0].monitor, (utility::platform::Rect{0, 0, 1920, 1080}));
+}
+
 TEST(Startup, ClosingInCalibrationModeEndsTheCalibrationFirst) {
     LinkWorld w(3);
     UtilityApp& app = w.Start();

@@ -52,6 +52,28 @@ TEST(OsVersionTest, NumberAndClass) {
     }
 }
 
+TEST(ValueRoutines, IsOsNewerComparesWithThePlatformsOwnMinimum) {
+    const OsVersion nt{platform::kPlatformNt, 6, 2, 9200, ""};           // 6029200
+    const OsVersion win98{platform::kPlatformWindows, 4, 10, 1998, ""};  // 4101998
+    const OsVersion win32s{platform::kPlatformWin32s, 3, 10, 0, ""};
+    struct Case {
+        const OsVersion& version;
+        int32_t win9xMinimum;
+        int32_t ntMinimum;
+        bool newer;
+    };
+    const Case cases[] = {
+        {nt, -1, 5010000, true},    {nt, -1, 6029199, true},     {nt, -1, 6029200, false},
+        {nt, 0, -1, false},         {nt, -1, 9999999, false},    {win98, -1, 0, true},
+        {win98, 4101997, -1, true}, {win98, 4101998, -1, false}, {win98, 4102222, 0, false},
+        {win32s, -1, -1, false},    {win32s, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsOsNewer(c.version, c.win9xMinimum, c.ntMinimum), c.newer)
+            << OsVersionNumber(c.version) << " 9x " << c.win9xMinimum << " nt " << c.ntMinimum;
+    }
+}
+
 MonitorList TwoMonitors(int32_t secondaryLeft) {
     MonitorList list;
     list.primary = 0;

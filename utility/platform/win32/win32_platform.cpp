@@ -19,6 +19,8 @@
 #undef FindWindow
 #undef GetOpenFileName
 #undef LoadString
+#undef LoadCursor
+#undef SystemParametersInfo
 #undef MessageBox
 #undef PostMessage
 #undef RegCreateKey
@@ -432,6 +434,21 @@ void Win32Platform::RunMessageLoop() {
     }
 }
 
+bool Win32Platform::RunModalLoop(const std::function<bool()>& done) {
+    MSG message;
+    while (!done()) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            // The quit message ends the loops around this one as well.
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return true;
+}
+
 void Win32Platform::PostQuitMessage(int code) {
     ::PostQuitMessage(code);
 }
@@ -509,6 +526,26 @@ int Win32Platform::VirtualScreenWidth() {
 
 int Win32Platform::VirtualScreenHeight() {
     return GetSystemMetrics(SM_CYVIRTUALSCREEN);
+}
+
+uint32_t Win32Platform::GetDoubleClickTime() {
+    return ::GetDoubleClickTime();
+}
+
+int Win32Platform::GetSystemMetrics(int index) {
+    return ::GetSystemMetrics(index);
+}
+
+bool Win32Platform::SetDoubleClickTime(uint32_t milliseconds) {
+    return ::SetDoubleClickTime(milliseconds) != FALSE;
+}
+
+bool Win32Platform::SystemParametersInfo(uint32_t action, uint32_t param, uint32_t flags) {
+    return SystemParametersInfoA(action, param, nullptr, flags) != FALSE;
+}
+
+Handle Win32Platform::LoadArrowCursor() {
+    return reinterpret_cast<Handle>(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));  // IDC_ARROW
 }
 
 // ---- Processes, COM ports, message boxes, the end ------------------------------------------

@@ -70,6 +70,7 @@ public:
     bool KillTimer(Handle window, uintptr_t id) override;
     void DoEvents() override;
     void RunMessageLoop() override;
+    bool RunModalLoop(const std::function<bool()>& done) override;
     void PostQuitMessage(int code) override;
     void ShowWindow(Handle window, bool visible, bool minimised) override;
 
@@ -81,6 +82,11 @@ public:
     int MonitorCount() override;
     int VirtualScreenWidth() override;
     int VirtualScreenHeight() override;
+    uint32_t GetDoubleClickTime() override;
+    int GetSystemMetrics(int index) override;
+    bool SetDoubleClickTime(uint32_t milliseconds) override;
+    bool SystemParametersInfo(uint32_t action, uint32_t param, uint32_t flags) override;
+    Handle LoadArrowCursor() override;
 
     std::vector<std::string> ProcessSnapshot() override;
     Handle OpenComPortExclusive(int port, uint32_t* error) override;

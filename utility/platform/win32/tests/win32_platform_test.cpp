@@ -1,5 +1,6 @@
 // The utility's Win32 backend on the real system (under Wine): registry round trips, events,
-// held threads, window timers and messages, the version, the INI file.
+// held threads, window timers and messages, nested loops, the user's mouse settings, the
+// version, the INI file.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -83,6 +84,39 @@ TEST(Win32Platform, WindowTimersAndMessages) {
     system.RunMessageLoop();
     EXPECT_EQ(ticks, 3);
     EXPECT_LT(system.GetTickCount() - start, 5000u);
+}
+
+TEST(Win32Platform, ANestedLoopRunsUntilDoneAndAQuitEndsItAndTheLoopAroundIt) {
+    Win32Platform system;
+    int posted = 0;
+    Handle window = 0;
+    window = system.CreateMainWindow("Orvanta Nested Loop Test",
+                                     [&](uint32_t message, uintptr_t, intptr_t) {
+                                         if (message == kWmKeyDown) {
+                                             ++posted;
+                                         }
+                                         return intptr_t{0};
+                                     });
+    ASSERT_NE(window, 0);
+    system.PostMessage(window, kWmKeyDown, 1, 0);
+    system.PostMessage(window, kWmKeyDown, 2, 0);
+    EXPECT_TRUE(system.RunModalLoop([&] { return posted == 2; }));
+    system.PostQuitMessage(0);
+    EXPECT_FALSE(system.RunModalLoop([] { return false; }));
+    // The quit is there again for the outer loop, which ends at once.
+    system.RunMessageLoop();
+}
+
+TEST(Win32Platform, MouseSettings) {
+    Win32Platform system;
+    const uint32_t before = system.GetDoubleClickTime();
+    EXPECT_TRUE(system.SetDoubleClickTime(700));
+    EXPECT_EQ(system.GetDoubleClickTime(), 700u);
+    EXPECT_TRUE(system.SystemParametersInfo(kSpiSetDoubleClickTime, before, 0));
+    EXPECT_EQ(system.GetDoubleClickTime(), before);
+    EXPECT_GT(system.GetSystemMetrics(kSmCxDoubleClk), 0);
+    EXPECT_GT(system.GetSystemMetrics(kSmCyDoubleClk), 0);
+    EXPECT_NE(system.LoadArrowCursor(), 0);
 }
 
 TEST(Win32Platform, VersionAndIniFile) {
