@@ -2,6 +2,7 @@
 #include "utility/app/cursor_visibility.h"
 
 #include <array>
+#include <memory>
 
 #include "utility/app/f_main.h"
 #include "utility/app/window_hooks.h"
@@ -34,6 +35,23 @@ void PrepareCursorFrame(forms::Form& main) {
 
 void PrepareCursorPreview(FMain& main) {
     PrepareCursorFrame(main.form());
+    forms::Control* preview = main.form().find("pic_CurrentCursor");
+    if (preview == nullptr) {
+        return;
+    }
+    auto told = std::make_shared<bool>(false);
+    preview->on.paint = [&main, told](forms::Canvas& canvas) {
+        if (main.link().system().LoadArrowCursor() == 0) {
+            // Said once: a message box inside a paint would otherwise come back with every
+            // repaint the box itself causes.
+            if (!*told) {
+                *told = true;
+                main.link().system().MessageBox("hCursor = 0", kMainCaption, platform::kMbOk);
+            }
+            return;
+        }
+        DrawArrowPointer(canvas);
+    };
 }
 
 // The buttons stay disabled: the pointer scheme they would overwrite is the user's own, and the
