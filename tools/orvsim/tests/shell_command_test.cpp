@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "sim/registry/reg_file.h"
+#include "tools/orvsim/replay_command.h"
+#include "utility/app/f_main.h"
+
 #include "tools/orvsim/capture_commands.h"
 #include "tools/orvsim/capture_file.h"
 #include "tools/orvsim/input_error.h"
@@ -68,6 +74,80 @@ TEST(ShellCommands, BadLinesSayWhatIsExpected) {
             ADD_FAILURE() << "accepted";
         } catch (const InputError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
+        }
+    }
+}
+
+// The utility with its main window, as the program makes it.
+DesktopOptions MainWindow() {
+    DesktopOptions options;
+    options.windows = [](utility::Utility& link, orv::forms::Application& forms) {
+        auto window = std::make_shared<utility::app::FMain>(forms, link);
+        utility::app::FMain* main = window.get();
+        link.form.SetWindow(main);
+        link.hooks.createMainWindow = [main](const std::string& line) { main->Create(line); };
+        return std::shared_ptr<void>(window);
+    };
+    return options;
+}
+
+std::vector<std::string> LinesWith(const std::string& trace, const std::string& part) {
+    std::vector<std::string> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(part) != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+sim::registry::Registry Settings() {
+    return sim::registry::LoadRegFile(std::string(ORV_SAMPLES_DIR) + "/touch-session.reg");
+}
+
+TEST(ShellCommands, TheTrayIconItsMenuAndAChoiceInAReplay) {
+    std::ostringstream out;
+    Replay(Settings(),
+           ParseCapture("0 app start /logon\n"
+                        "2000 app tray right\n"
+                        "2100 app click tray.MFILE_SUB(7)\n"
+                        "3000 end\n",
+                        "test.capture"),
+           {}, out, MainWindow());
+    const std::string trace = out.str();
+    EXPECT_EQ(LinesWith(trace, "app tray-icon"),
+              (std::vector<std::string>{"0.000 app tray-icon \"Orvanta Serial Touch(Infrared)\""}));
+    const std::vector<std::string> menu = LinesWith(trace, "app menu");
+    ASSERT_EQ(menu.size(), 10u);
+    EXPECT_EQ(menu[6], "2000.000 app menu 6 checked=1 enabled=1");
+    EXPECT_EQ(menu[7], "2000.000 app menu 7 checked=0 enabled=1");
+    const std::vector<std::string> select = LinesWith(trace, "request IOCTL_BUTTON_SELECT");
+    ASSERT_EQ(select.size(), 1u);
+    EXPECT_NE(select[0].find("IOCTL_BUTTON_SELECT 01 error=0"), std::string::npos) << select[0];
+}
+
+TEST(ShellCommands, AClickOnATrayIconOrMenuThatIsNotThereEndsTheReplay) {
+    struct Case {
+        const char* capture;
+        DesktopOptions options;
+        const char* message;
+    };
+    const Case cases[] = {
+        // A utility without windows shows no icon.
+        {"0 app start\n1000 app tray left\n", DesktopOptions{},
+         "test.capture:2: app tray: the utility shows no tray icon"},
+        {"0 app start /logon\n1000 app click tray.MFILE_SUB(0)\n", MainWindow(),
+         "test.capture:2: app click tray.MFILE_SUB(0): the tray menu is not open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capture);
+        std::ostringstream out;
+        try {
+            Replay(Settings(), ParseCapture(c.capture, "test.capture"), {}, out, c.options);
+            ADD_FAILURE() << "accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
     }
 }
