@@ -21,9 +21,25 @@ FMain::FMain(forms::Application& app, Utility& link)
     BuildDisplayPage(*this, form_->control("fra_Display"));
     wireEvents();
     options_.Wire();
+    link_.form.SetWindow(this);
+    // What reaches the program's window from outside: a second start's key, the close box and
+    // the system's close, the display-change notification.
+    link_.hooks.createMainWindow = [this](const std::string& commandLine) { Create(commandLine); };
+    link_.hooks.keyDown = [this](int key) {
+        forms::KeyEvent event{static_cast<forms::KeyCode>(key), 0};
+        KeyDown(event);
+    };
+    link_.hooks.closeRequest = [this] { form_->requestClose(forms::CloseOrigin::ControlMenu); };
+    link_.hooks.displayChanged = [this] { Init_DisplayDevice(*this); };
 }
 
-FMain::~FMain() = default;
+FMain::~FMain() {
+    link_.form.SetWindow(nullptr);
+    link_.hooks.createMainWindow = nullptr;
+    link_.hooks.keyDown = nullptr;
+    link_.hooks.closeRequest = nullptr;
+    link_.hooks.displayChanged = nullptr;
+}
 
 void FMain::wireEvents() {
     forms::Form& f = *form_;
@@ -38,7 +54,16 @@ void FMain::wireEvents() {
         control("Tm_EndChk").setEnabled(false);
         form_->requestClose(forms::CloseOrigin::Code);
     };
-    control("chk_AutoLaunch").on.click = [this] { MarkChanged(); };
+    control("chk_AutoLaunch").on.click = [this] {
+        link_.form.autoLaunch = control("chk_AutoLaunch").value() == 1;
+        MarkChanged();
+    };
+    // The COM list's choice is what Apply and "&Search" take.
+    control("cbo_ComList").on.click = [this] {
+        link_.form.comText = control("cbo_ComList").text();
+        MarkChanged();
+    };
+    control("cb_Search").on.click = [this] { link_.Search(); };
 
     // The windows and pages of the other parts.
     control("cb_Calib", 0).on.click = [this] { OpenCalibration(*this); };

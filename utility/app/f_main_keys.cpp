@@ -2,7 +2,6 @@
 // of the program sends it), F7 sets the background mode, and a hidden two-key sequence with Ctrl
 // and Alt held opens the sensor window's detail view.
 #include "utility/app/f_main.h"
-#include "utility/app/window_hooks.h"
 
 namespace orv::utility::app {
 
@@ -34,8 +33,10 @@ void FMain::KeyDown(forms::KeyEvent& key) {
     } else if (ctrlAlt && key.key == kSequenceFirst) {
         keySequence = 2;
     } else if (ctrlAlt && key.key == kSequenceSecond && sequence == 2) {
-        if (link_.mActiveDevice >= 0)
-            OpenSensorDebug(*this);
+        // The detail view opens as "De&tail " opens it.
+        forms::Control& detail = control("cb_detail");
+        if (link_.mActiveDevice >= 0 && detail.on.click)
+            detail.on.click();
     }
 }
 

@@ -4,7 +4,10 @@
 #include "utility/app/touch_options.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -67,6 +70,13 @@ double LeadingNumber(const std::string& text) {
 // R(v) of a number that may lie outside the 32-bit range: clamped first.
 int32_t RoundClamped(double value) {
     return RoundHalfEven(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+// A slider is first moved to its maximum, then to the value clamped into its range, so that its
+// change behaviour runs even when the value equals the slider's position.
+void SlideTo(forms::Control& slider, int32_t value) {
+    slider.setValue(slider.maximum());
+    slider.setValue(std::clamp<int32_t>(value, slider.minimum(), slider.maximum()));
 }
 
 int32_t Scale(int32_t from, double part, int32_t to) {
@@ -225,15 +235,10 @@ void TouchOptions::ShowDefaultSettings() {
     FMain& m = main_;
     const AppOptions& a = m.link().applied;
     m.control("Opt_Sound", ((a.Sound % 3) + 3) % 3).setValue(1);
-    const auto slider = [&m](const char* name, int32_t value) {
-        forms::Control& s = m.control(name);
-        s.setValue(s.maximum());
-        s.setValue(std::clamp<int32_t>(value, s.minimum(), s.maximum()));
-    };
-    slider("hsc_fre", a.SoundFrequency);
-    slider("hsc_duration", a.SoundDuration);
-    slider("hsc_longtouchDur", a.LongP_Time);
-    slider("hsc_longtouchArea", a.LongP_Area);
+    SlideTo(m.control("hsc_fre"), a.SoundFrequency);
+    SlideTo(m.control("hsc_duration"), a.SoundDuration);
+    SlideTo(m.control("hsc_longtouchDur"), a.LongP_Time);
+    SlideTo(m.control("hsc_longtouchArea"), a.LongP_Area);
     m.control("chk_RightClick").setValue(a.LongP_RClick & 1);
     m.control("chk_Scroll").setValue(a.Scroll & 1);
 
@@ -437,11 +442,8 @@ void TouchOptions::Set_SoundQuick(bool on) {
         m.StopCalib();
         if (on) {
             m.control("Opt_Sound", 1).setValue(1);
-            for (auto [name, value] : {std::pair{"hsc_fre", f}, std::pair{"hsc_duration", d}}) {
-                forms::Control& s = m.control(name);
-                s.setValue(s.maximum());
-                s.setValue(std::clamp<int32_t>(value, s.minimum(), s.maximum()));
-            }
+            SlideTo(m.control("hsc_fre"), f);
+            SlideTo(m.control("hsc_duration"), d);
         } else {
             m.control("Opt_Sound", 0).setValue(1);
         }

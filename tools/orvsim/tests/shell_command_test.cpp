@@ -8,7 +8,7 @@
 
 #include "sim/registry/reg_file.h"
 #include "tools/orvsim/replay_command.h"
-#include "utility/app/f_main.h"
+#include "utility/app/app_windows.h"
 
 #include "tools/orvsim/capture_commands.h"
 #include "tools/orvsim/capture_file.h"
@@ -78,16 +78,10 @@ TEST(ShellCommands, BadLinesSayWhatIsExpected) {
     }
 }
 
-// The utility with its main window, as the program makes it.
+// The utility with its windows, as the program makes them.
 DesktopOptions MainWindow() {
     DesktopOptions options;
-    options.windows = [](utility::Utility& link, orv::forms::Application& forms) {
-        auto window = std::make_shared<utility::app::FMain>(forms, link);
-        utility::app::FMain* main = window.get();
-        link.form.SetWindow(main);
-        link.hooks.createMainWindow = [main](const std::string& line) { main->Create(line); };
-        return std::shared_ptr<void>(window);
-    };
+    options.windows = utility::app::MakeWindows;
     return options;
 }
 

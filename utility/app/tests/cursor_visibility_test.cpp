@@ -6,14 +6,14 @@
 
 #include <cstdlib>
 
-#include "utility/app/tests/main_world.h"
+#include "utility/app/tests/tools_world.h"
 #include "utility/app/window_hooks.h"
 
 namespace orv::utility::app {
 namespace {
 
 TEST(CursorVisibility, ThePreviewShowsTheArrowAndTheButtonsStayDisabled) {
-    testing::MainWorld w;
+    testing::ToolsWorld w;
     w.Start("", 3000);  // linked: the device-dependent controls are on
     EXPECT_FALSE(w.link().form.devices().empty());
     for (int index = 0; index < 2; ++index) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,29 @@ protected:
           platform(desktop),
           link(platform),
           main(app, link) {}
+
+    // The registry's keys and values as the driver and the utility meet them.
+    static constexpr const char* kDefault = driver::testing::kDefaultKey;
+    static constexpr const char* kMode1 = driver::testing::kMode1Key;
+    void SetDword(const char* key, const char* name, uint32_t value) {
+        world.registry().CreateKey(key)->SetValue(sim::registry::Value::Dword(name, value));
+    }
+    std::optional<uint32_t> Dword(const char* key, const char* name) {
+        const sim::registry::Key* k = world.registry().FindKey(key);
+        const sim::registry::Value* v = k != nullptr ? k->FindValue(name) : nullptr;
+        return v != nullptr ? v->AsDword() : std::nullopt;
+    }
+    void EmptyServiceKey() {
+        world.registry().DeleteKey(kDefault);
+        world.registry().DeleteKey(kMode1);
+    }
+
+    // The program's start: the entry procedure's monitor list, then the window created
+    // minimised, loaded and first activated.
+    void Start(const std::string& commandLine = "") {
+        LoadMonitorList(platform, link.monitors, Normalisation::Primary);
+        main.Create(commandLine);
+    }
 
     forms::Form& form() { return main.form(); }
     forms::Control& control(const char* name, int index = -1) {

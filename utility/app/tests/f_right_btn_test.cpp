@@ -8,19 +8,19 @@
 #include <cstdlib>
 
 #include "orv/control_codes.h"
-#include "utility/app/tests/main_world.h"
+#include "utility/app/tests/tools_world.h"
 
 namespace orv::utility::app {
 namespace {
 
-using testing::MainWorld;
+using testing::ToolsWorld;
 
 class RightBtnTest : public ::testing::Test {
 protected:
     FRightBtn& button() { return w.tools().buttonWindow; }
     std::vector<std::vector<uint8_t>> Choices() { return w.records().Inputs(IOCTL_BUTTON_SELECT); }
 
-    MainWorld w;
+    ToolsWorld w;
 };
 
 TEST_F(RightBtnTest, MouseSwitchOpensItTopMostInTheWorkAreasCornerWithTheLeftButton) {

@@ -9,7 +9,7 @@
 #include "driver/core/testing/driver_world.h"
 #include "orv/control_codes.h"
 #include "utility/app/security_strings.h"
-#include "utility/app/tests/main_world.h"
+#include "utility/app/tests/tools_world.h"
 
 namespace orv::utility::app {
 namespace {
@@ -82,7 +82,7 @@ protected:
         return w.Click("f_securityAdvance." + control);
     }
 
-    testing::MainWorld w;
+    testing::ToolsWorld w;
 };
 
 TEST_F(SecurityAdvanceTest, ShowsTheAppliedListWithEachProgramsState) {

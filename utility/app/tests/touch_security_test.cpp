@@ -8,7 +8,7 @@
 
 #include "driver/core/testing/driver_world.h"
 #include "orv/control_codes.h"
-#include "utility/app/tests/main_world.h"
+#include "utility/app/tests/tools_world.h"
 
 namespace orv::utility::app {
 namespace {
@@ -87,7 +87,7 @@ public:
         return states;
     }
 
-    testing::MainWorld m;
+    testing::ToolsWorld m;
     LinkWorld& w = m.records();
 };
 

@@ -7,12 +7,12 @@
 #include "driver/core/testing/driver_world.h"
 #include "orv/control_codes.h"
 #include "sim/controller/touch_controller.h"
-#include "utility/app/tests/main_world.h"
+#include "utility/app/tests/tools_world.h"
 
 namespace orv::utility::app {
 namespace {
 
-using testing::MainWorld;
+using testing::ToolsWorld;
 
 class TrayMenuTest : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
         return w.Click("f_main.MFILE_SUB(" + std::to_string(index) + ")");
     }
 
-    MainWorld w;
+    ToolsWorld w;
 };
 
 TEST_F(TrayMenuTest, TheIconOpensTheMenuWithItsChecks) {

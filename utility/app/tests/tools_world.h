@@ -1,5 +1,6 @@
-// The utility as it ships on the simulated desktop: its main window f_main made at start-up with
-// the tools it keeps (touch security, the button window, the tray), beside the whole driver.
+// The utility as it ships on the simulated desktop, seen from the tools its main window keeps
+// (touch security, the button window, the tray): f_main made at start-up, beside the whole
+// driver.
 #pragma once
 
 #include <functional>
@@ -12,9 +13,9 @@
 
 namespace orv::utility::app::testing {
 
-class MainWorld {
+class ToolsWorld {
 public:
-    explicit MainWorld(bool boot = true)
+    explicit ToolsWorld(bool boot = true)
         : world(
               [this](Utility& link, orv::forms::Application& forms) {
                   auto window = std::make_shared<FMain>(forms, link);
