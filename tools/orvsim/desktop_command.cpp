@@ -4,6 +4,7 @@
 
 #include "tools/orvsim/app_act_parse.h"
 #include "tools/orvsim/capture_text.h"
+#include "tools/orvsim/shell_command.h"
 #include "utility/platform/platform.h"
 
 namespace orv::tools {
@@ -33,6 +34,9 @@ bool App(const std::vector<std::string>& args, DesktopCommand* c, std::string* p
             "app needs start, close, answer or an act on a window (click, set, focus, "
             "key, dblclick, mouse, dump, picture)";
         return false;
+    }
+    if (args[0] == "tray" || args[0] == "files") {
+        return ParseShellAppCommand(args, c, problem);
     }
     if (ParseAppAct(args, c, problem)) {
         return problem->empty();
@@ -229,6 +233,9 @@ bool ParseDesktopCommand(const std::string& word, const std::vector<std::string>
             c->kind = DesktopCommand::Kind::DisplayChange;
             return true;
         }
+        if (!args.empty() && args[0] == "language") {
+            return ParseLanguageCommand(args, c, problem);
+        }
         if (args.size() >= 2 && args[0] == "monitors") {
             c->kind = DesktopCommand::Kind::Monitors;
             int primaries = 0;
@@ -263,8 +270,8 @@ bool ParseDesktopCommand(const std::string& word, const std::vector<std::string>
             return false;
         }
         *problem =
-            "desktop needs monitors <W>x<H>+<left>+<top>[*] ..., display-change or dblclick <ms> "
-            "<width> <height>";
+            "desktop needs monitors <W>x<H>+<left>+<top>[*] ..., display-change, dblclick <ms> "
+            "<width> <height> or language";
         return false;
     }
     if (word == "process") {

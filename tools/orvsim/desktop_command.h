@@ -22,6 +22,7 @@
 //   controller sensors <n>=<error>,<off>,<on> ...   sensors' entries in the sensor status replies
 //   controller levels <press> <error>               the press and error levels the resolution
 //                                                   reply reports (its first and third extra byte)
+//   app tray, app files, desktop language: see shell_command.h
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,9 @@ struct DesktopCommand {
         AppDump,
         AppPicture,
         DoubleClick,
+        AppTray,
+        AppFiles,
+        Language,
     };
     Kind kind = Kind::End;
     std::string text;   // command line, program name, model name; an act's target or form
@@ -79,6 +83,7 @@ struct DesktopCommand {
     std::vector<std::pair<uint32_t, sim::SensorStatus>> sensors;
     uint8_t pressLevel = 0;
     uint8_t errorLevel = 0;
+    std::optional<std::string> files;  // the open-file dialog's answer (none: cancelled)
 };
 
 // A command line's words after its time; `problem` says why it is refused.

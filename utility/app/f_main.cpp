@@ -7,6 +7,7 @@
 
 #include "orv/control_codes.h"
 #include "utility/app/f_calib_t.h"
+#include "utility/app/tool_windows.h"
 #include "utility/app/window_hooks.h"
 
 namespace orv::utility::app {

@@ -153,5 +153,14 @@ TEST(Win32Platform, VersionAndIniFile) {
     std::remove(ini.c_str());
 }
 
+TEST(Win32Platform, TheStringTableInTheUserInterfaceLanguage) {
+    // The test prefix runs with an English user interface.
+    Win32Platform system;
+    EXPECT_EQ(system.LoadString(205), "The same file name is exist..");
+    EXPECT_EQ(system.LoadString(214), "Are you sure you want to delete file in this List ?");
+    EXPECT_EQ(system.LoadString(207), "");  // in a block of the table, but not one of its texts
+    EXPECT_EQ(system.LoadString(999), "");  // no such block
+}
+
 }  // namespace
 }  // namespace orv::utility::platform
