@@ -159,7 +159,9 @@ public:
     }
     void DebugOutput(const std::string& text, long) override { log.push_back(text); }
     std::string LoadString(uint32_t) override { return {}; }
-    std::optional<std::string> GetOpenFileName(const platform::OpenFileDialog&) override { return {}; }
+    std::optional<std::string> GetOpenFileName(const platform::OpenFileDialog&) override {
+        return {};
+    }
     bool AddTrayIcon(const std::string&, std::function<void(uint32_t)>) override { return true; }
     bool DeleteTrayIcon() override { return true; }
     [[noreturn]] void ExitProcess(int) override { std::abort(); }
