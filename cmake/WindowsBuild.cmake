@@ -16,8 +16,24 @@ function(orv_windows_binary target)
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
 endfunction()
 
-# GoogleTest from its sources, once per build tree.
+set(ORV_WINDOWS_GOOGLETEST_BUILD ""
+    CACHE PATH "A build tree whose GoogleTest (lib/libgtest.a, built with the same target) the \
+Windows tests link instead of building their own, when it is there at configuration")
+
+# GoogleTest for the Windows tests: the one of ORV_WINDOWS_GOOGLETEST_BUILD when it has been
+# built (the kernel driver's tree takes the 64-bit user-mode tree's), else from its sources.
 macro(orv_windows_googletest)
+    if(NOT TARGET gtest AND ORV_WINDOWS_GOOGLETEST_BUILD
+       AND EXISTS ${ORV_WINDOWS_GOOGLETEST_BUILD}/lib/libgtest_main.a)
+        add_library(gtest STATIC IMPORTED)
+        set_target_properties(gtest PROPERTIES
+            IMPORTED_LOCATION ${ORV_WINDOWS_GOOGLETEST_BUILD}/lib/libgtest.a
+            INTERFACE_INCLUDE_DIRECTORIES ${ORV_GOOGLETEST_SOURCE}/googletest/include)
+        add_library(gtest_main STATIC IMPORTED)
+        set_target_properties(gtest_main PROPERTIES
+            IMPORTED_LOCATION ${ORV_WINDOWS_GOOGLETEST_BUILD}/lib/libgtest_main.a
+            INTERFACE_LINK_LIBRARIES gtest)
+    endif()
     if(NOT TARGET gtest)
         set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
         set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -97,7 +97,7 @@ void OnRemoveDevice(kernel::DeviceObject* device) {
     StopThreads(context);
     StopWatchingComPortArrivals(context);
     ReleasePort(context);  // and a registration kept from a removal asked for
-    CancelTouchTimers(context);
+    FreeTouchPath(context);
     CancelUtilityRead(context);
     GiveBackTimerResolution(context);
 

@@ -73,6 +73,7 @@ struct TouchEvent {
 struct LockedQueue {
     kernel::ListEntry Head;
     kernel::SpinLock Lock;
+    kernel::LookasideList* Blocks;  // where its nodes come from when all have one size; else null
 };
 
 // A system thread of the port device and its stop event.
@@ -114,6 +115,7 @@ struct DeviceContext {
     kernel::Timer LongPressTimer;  // long-press right click
 
     // ---- motion smoothing
+    kernel::LookasideList TouchEventBlocks;  // nodes of the smoothing and output queues
     LockedQueue SmoothingQueue;
     LockedQueue OutputQueue;
     DeviceThread SmoothingThread;

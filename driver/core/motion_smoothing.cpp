@@ -36,7 +36,7 @@ uint8_t KindOf(const TouchEvent& event) {
 
 NtStatus PushEvent(LockedQueue* queue, uint8_t kind, int32_t x, int32_t y, uint64_t time) {
     const TouchEvent event{kind, x, y, time};
-    QueueNode* node = AllocateQueueNode(&event, sizeof(event));
+    QueueNode* node = TakeQueueNode(queue, &event, sizeof(event));
     if (node == nullptr) {
         return STATUS_INSUFFICIENT_RESOURCES;  // the event is dropped
     }
@@ -200,7 +200,8 @@ NtStatus PushSmoothing(DeviceContext* context, uint8_t kind, int32_t x, int32_t 
 }
 
 NtStatus PushOutput(DeviceContext* context, uint8_t kind, int32_t x, int32_t y) {
-    // The system time in milliseconds, low 32 bits: kept for diagnosis only.
+    // The system time in milliseconds, low 32 bits: the output thread sees from it how far it
+    // lags behind the smoothing.
     const auto milliseconds = static_cast<uint64_t>(kernel::QuerySystemTime() / 10'000);
     return PushEvent(&context->OutputQueue, kind, x, y, milliseconds & 0xFFFF'FFFFu);
 }
@@ -211,7 +212,7 @@ bool TakeTouchEvent(LockedQueue* queue, TouchEvent* event) {
         return false;
     }
     CopyBytes(event, QueueNodeData(node), sizeof(*event));
-    FreeQueueNode(node);
+    ReleaseQueueNode(queue, node);
     return true;
 }
 

@@ -2,36 +2,28 @@
 
 namespace orv::driver {
 
-void CopyBytes(void* destination, const void* source, uint32_t length) {
-    auto* to = static_cast<uint8_t*>(destination);
-    const auto* from = static_cast<const uint8_t*>(source);
-    for (uint32_t i = 0; i < length; ++i) {
-        to[i] = from[i];
-    }
-}
-
-void InitializeLockedQueue(LockedQueue* queue) {
+void InitializeLockedQueue(LockedQueue* queue, kernel::LookasideList* blocks) {
     kernel::InitializeListHead(&queue->Head);
     kernel::InitializeSpinLock(&queue->Lock);
+    queue->Blocks = blocks;
 }
 
 QueueNode* AllocateQueueNode(const void* data, uint32_t length) {
-    void* memory =
-        kernel::AllocatePool(kernel::PoolType::NonPaged, sizeof(QueueNode) + size_t{length});
-    if (memory == nullptr) {
-        return nullptr;
-    }
-    auto* node = static_cast<QueueNode*>(memory);
-    node->Links.Flink = nullptr;
-    node->Links.Blink = nullptr;
-    node->Length = length;
-    node->Reserved = 0;
-    CopyBytes(QueueNodeData(node), data, length);
-    return node;
+    return FillQueueNode(
+        kernel::AllocatePool(kernel::PoolType::NonPaged, sizeof(QueueNode) + size_t{length}), data,
+        length);
 }
 
 void FreeQueueNode(QueueNode* node) {
     kernel::FreePool(node);
+}
+
+void ReleaseQueueNode(LockedQueue* queue, QueueNode* node) {
+    if (queue->Blocks == nullptr) {
+        FreeQueueNode(node);
+        return;
+    }
+    kernel::FreeToLookasideList(queue->Blocks, node);
 }
 
 void AppendQueueNode(LockedQueue* queue, QueueNode* node) {
@@ -46,7 +38,7 @@ QueueNode* RemoveQueueHead(LockedQueue* queue) {
 
 void FreeAllQueueNodes(LockedQueue* queue) {
     while (QueueNode* node = RemoveQueueHead(queue)) {
-        FreeQueueNode(node);
+        ReleaseQueueNode(queue, node);
     }
 }
 

@@ -28,8 +28,11 @@ void StopThread(DeviceThread* thread) {
 
 void InitializeTouchPath(DeviceContext* context) {
     kernel::InitializeSpinLock(&context->ReportLock);
-    InitializeLockedQueue(&context->SmoothingQueue);
-    InitializeLockedQueue(&context->OutputQueue);
+    // Touch events come and go at the line's rate: their nodes are reused, not allocated.
+    kernel::InitializeLookasideList(&context->TouchEventBlocks,
+                                    sizeof(QueueNode) + sizeof(TouchEvent));
+    InitializeLockedQueue(&context->SmoothingQueue, &context->TouchEventBlocks);
+    InitializeLockedQueue(&context->OutputQueue, &context->TouchEventBlocks);
     InitializeLockedQueue(&context->UtilityQueue);
     kernel::InitializeSpinLock(&context->CancelLock);
     kernel::InitializeTimer(&context->ReleaseTimer, ReleaseTimerRoutine, context);
@@ -58,6 +61,13 @@ void CancelTouchTimers(DeviceContext* context) {
     kernel::FlushQueuedDpcs();
     kernel::CancelTimer(&context->ReleaseTimer);
     kernel::FlushQueuedDpcs();
+}
+
+void FreeTouchPath(DeviceContext* context) {
+    CancelTouchTimers(context);
+    FreeAllQueueNodes(&context->SmoothingQueue);
+    FreeAllQueueNodes(&context->OutputQueue);
+    kernel::DeleteLookasideList(&context->TouchEventBlocks);
 }
 
 }  // namespace orv::driver

@@ -14,8 +14,10 @@ NtStatus StartOutputThread(DeviceContext* context);
 // Stops both threads (waiting for each), drops their references and frees every queued event.
 void StopTouchThreads(DeviceContext* context);
 // Disarms the mode-6 release timer and the long-press timer and waits for any of their deferred
-// procedure calls still queued; passive level. Needed before the context's memory is freed: an
-// armed timer would otherwise run on freed memory.
+// procedure calls still queued; passive level.
 void CancelTouchTimers(DeviceContext* context);
+// Before the context's memory is freed, with the touch threads stopped: cancels the timers (an
+// armed timer would otherwise run on freed memory) and gives the touch events' blocks back.
+void FreeTouchPath(DeviceContext* context);
 
 }  // namespace orv::driver

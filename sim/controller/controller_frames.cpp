@@ -27,6 +27,11 @@ void AppendSensors(std::vector<uint8_t>& out, uint32_t first, uint32_t last,
 
 }  // namespace
 
+SensorStatus TypicalSensor(uint32_t sensor) {
+    return SensorStatus{0, static_cast<uint8_t>(3 + (sensor * 7) % 6),
+                        static_cast<uint8_t>(180 + (sensor * 29) % 50)};
+}
+
 bool TouchModeSelects(uint8_t modeByte, TouchKind kind) {
     const int bit = static_cast<int>(kind) - static_cast<int>(TouchKind::Press);
     return ((modeByte >> bit) & 1) != 0;

@@ -26,6 +26,11 @@ struct SensorStatus {
 };
 using SensorLookup = std::function<SensorStatus(uint32_t sensor)>;
 
+// A sound sensor of a real frame: no error, an off level a little above nothing (3..8) and an on
+// level well above the press level a controller usually reports (180..229), varying from sensor
+// to sensor.
+SensorStatus TypicalSensor(uint32_t sensor);
+
 // Kind byte, X and Y as four uppercase hexadecimal digits each (most significant first), 0x0D.
 std::vector<uint8_t> TouchReport(TouchKind kind, uint16_t x, uint16_t y);
 

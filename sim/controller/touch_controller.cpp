@@ -3,7 +3,11 @@
 #include <utility>
 
 namespace orv::sim {
+
 namespace {
+
+// The most recent commands the log keeps.
+constexpr size_t kCommandsKept = 4096;
 
 constexpr uint8_t kProbe = 0x11;
 constexpr uint8_t kStop = 0x40;
@@ -62,6 +66,9 @@ void TouchController::OnByteReceived(uint8_t byte) {
     }
     ++counters_.commands;
     commands_.push_back({now, *command});
+    if (commands_.size() > kCommandsKept) {
+        commands_.pop_front();
+    }
     if (!silent_) {
         Execute(*command);
     }
@@ -128,7 +135,10 @@ SensorStatus TouchController::Sensor(uint32_t sensor) const {
         return SensorStatus{0, 0, 0};
     }
     const auto found = sensors_.find(sensor);
-    return found != sensors_.end() ? found->second : settings_.sensorDefault;
+    if (found != sensors_.end()) {
+        return found->second;
+    }
+    return settings_.sensorLevels ? settings_.sensorLevels(sensor) : settings_.sensorDefault;
 }
 
 void TouchController::Answer(std::vector<uint8_t> frame) {
@@ -236,7 +246,7 @@ void TouchController::PowerCycle() {
 
 std::vector<ReceivedCommand> TouchController::Commands() const {
     std::lock_guard<std::mutex> held(guard_->lock);
-    return commands_;
+    return std::vector<ReceivedCommand>(commands_.begin(), commands_.end());
 }
 
 ControllerCounters TouchController::counters() const {

@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,8 +67,10 @@ struct TouchControllerSettings {
     std::array<uint8_t, 3> resolutionExtra = {100, 0, 10};
     bool wideResolution = false;
 
-    // Sensor status of every sensor not set one by one with SetSensor.
+    // Sensor status of every sensor not set one by one with SetSensor: `sensorLevels` when
+    // given, else `sensorDefault`.
     SensorStatus sensorDefault{};
+    SensorLookup sensorLevels;
 };
 
 struct RawPoint {
@@ -152,6 +155,8 @@ public:
     void PowerCycle();
 
     // Observation.
+    // The most recent commands received, oldest first (at most 4096 are kept, so that a long run
+    // keeps the same memory).
     std::vector<ReceivedCommand> Commands() const;
     ControllerCounters counters() const;
     bool reporting() const;
@@ -192,7 +197,7 @@ private:
     uint8_t ack_ = 0x06;
     std::array<uint8_t, 2> probeEcho_ = {kCommandLead, kCommandLead};
     bool plugged_ = true;
-    std::vector<ReceivedCommand> commands_;
+    std::deque<ReceivedCommand> commands_;
     ControllerCounters counters_;
 };
 

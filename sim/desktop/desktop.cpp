@@ -16,7 +16,8 @@ Desktop::Desktop(Kernel& kernel, registry::Registry& registry, DesktopSettings s
       observer_(observer),
       monitors_(settings_.monitors),
       processes_(settings_.processes),
-      doubleClick_(settings_.doubleClick) {
+      doubleClick_(settings_.doubleClick),
+      uiLanguage_(settings_.uiLanguage) {
     InstallSerialCommPorts();
 }
 
@@ -148,6 +149,31 @@ int Desktop::NextAnswer(uint32_t flags) {
     // Yes/No boxes (buttons 3 and 4) default to Yes, every other to OK.
     const uint32_t buttons = flags & 0xF;
     return buttons == 3 || buttons == 4 ? plat::kIdYes : plat::kIdOk;
+}
+
+uint16_t Desktop::UiLanguage() const {
+    std::lock_guard<std::mutex> held(lock_);
+    return uiLanguage_;
+}
+
+void Desktop::SetUiLanguage(uint16_t language) {
+    std::lock_guard<std::mutex> held(lock_);
+    uiLanguage_ = language;
+}
+
+void Desktop::QueueFileAnswer(std::optional<std::string> answer) {
+    std::lock_guard<std::mutex> held(lock_);
+    fileAnswers_.push_back(std::move(answer));
+}
+
+std::optional<std::string> Desktop::NextFileAnswer() {
+    std::lock_guard<std::mutex> held(lock_);
+    if (fileAnswers_.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> answer = std::move(fileAnswers_.front());
+    fileAnswers_.pop_front();
+    return answer;
 }
 
 plat::Handle Desktop::AddWindow(const std::string& caption, SimPlatform* owner) {

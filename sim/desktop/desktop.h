@@ -60,6 +60,8 @@ struct DesktopSettings {
     // Running programs besides the utility.
     std::vector<std::string> processes = {"explorer.exe"};
     DoubleClickSettings doubleClick;
+    // The user-interface language (a language id): English (US) unless a test says otherwise.
+    uint16_t uiLanguage = utility::platform::kLangEnglishUs;
     // Whether the system's arrow pointer loads (LoadCursor).
     bool arrowPointerLoads = true;
 };
@@ -87,6 +89,10 @@ public:
     virtual void Frame(Time /*at*/, const std::vector<uint8_t>& /*frame*/) {}
     virtual void Status(Time /*at*/, const std::string& /*text*/) {}
     virtual void Device(Time /*at*/, const std::string& /*label*/) {}
+    // The notification-area icon added (with its tip) or removed.
+    virtual void TrayIcon(Time /*at*/, bool /*present*/, const std::string& /*tip*/) {}
+    // An entry of the tray menu as the menu opens.
+    virtual void MenuEntry(Time /*at*/, int /*index*/, bool /*checked*/, bool /*enabled*/) {}
 };
 
 class Desktop {
@@ -126,6 +132,14 @@ public:
     void QueueAnswer(int answer);
     int NextAnswer(uint32_t flags);
 
+    // The user-interface language, and the open-file dialog's scripted answers: what the next
+    // dialog returns (its buffer's text), none for a cancel; a dialog with no answer queued is
+    // cancelled.
+    uint16_t UiLanguage() const;
+    void SetUiLanguage(uint16_t language);
+    void QueueFileAnswer(std::optional<std::string> answer);
+    std::optional<std::string> NextFileAnswer();
+
     // ---- Top-level windows by caption.
     utility::platform::Handle AddWindow(const std::string& caption, SimPlatform* owner);
     void RemoveWindow(utility::platform::Handle window);
@@ -156,6 +170,8 @@ private:
     DoubleClickSettings doubleClick_;
     std::string arrowPointer_;
     std::deque<int> answers_;
+    uint16_t uiLanguage_ = utility::platform::kLangEnglishUs;
+    std::deque<std::optional<std::string>> fileAnswers_;
     std::map<utility::platform::Handle, std::pair<std::string, SimPlatform*>> windows_;
     utility::platform::Handle nextWindow_ = 0x10010;
     bool iniCreated_ = false;

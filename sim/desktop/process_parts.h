@@ -25,6 +25,7 @@ struct SimPlatform::ThreadBox {
     std::atomic<bool> terminated{false};
     std::atomic<bool> done{false};
     int priority = 0;
+    uint32_t lastError = 0;  // GetLastError's
     // Set whenever the thread should look at its hold and end flags.
     std::shared_ptr<EventBox> wake;
 };

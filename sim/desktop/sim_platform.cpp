@@ -5,6 +5,7 @@
 
 #include "sim/client/win32_errors.h"
 #include "sim/desktop/process_parts.h"
+#include "utility/resources/digit_font.h"
 
 namespace orv::sim {
 
@@ -561,6 +562,28 @@ int SimPlatform::MessageBox(const std::string& text, const std::string& title, u
         desktop_.observer()->Message(kernel_.Now(), title, text, answer);
     }
     return answer;
+}
+
+int SimPlatform::ShowCursor(bool show) {
+    Checkpoint();
+    cursorCount_ += show ? 1 : -1;
+    return cursorCount_;
+}
+
+// The program's resources: the digit font is its one resource.
+bool SimPlatform::LoadResource(const std::string& type, int id, std::vector<uint8_t>* data) {
+    Checkpoint();
+    if (type != utility::resources::kDigitFontType) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return false;
+    }
+    if (id != utility::resources::kDigitFontId) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return false;
+    }
+    data->assign(utility::resources::kDigitFont.begin(), utility::resources::kDigitFont.end());
+    SetLastError(0);
+    return true;
 }
 
 void SimPlatform::DebugOutput(const std::string& text, long code) {

@@ -142,8 +142,26 @@ public:
     std::vector<std::string> ProcessSnapshot() override;
     Handle OpenComPortExclusive(int port, uint32_t* error) override;
     int MessageBox(const std::string& text, const std::string& title, uint32_t flags) override;
+    int ShowCursor(bool show) override;
+    bool LoadResource(const std::string& type, int id, std::vector<uint8_t>* data) override;
+    // The mouse pointer's display count (0: shown).
+    int cursorCount() const { return cursorCount_; }
     void DebugOutput(const std::string& text, long code) override;
     [[noreturn]] void ExitProcess(int code) override;
+
+    // ---- The shell: language, the open-file dialog, the tray icon (shell_parts.cpp).
+    std::string LoadString(uint32_t id) override;
+    std::optional<std::string> GetOpenFileName(
+        const utility::platform::OpenFileDialog& dialog) override;
+    bool AddTrayIcon(const std::string& tip, std::function<void(uint32_t)> notify) override;
+    bool DeleteTrayIcon() override;
+    // Host context: a click on the tray icon (kWmLButtonUp or kWmRButtonUp); false when the
+    // process shows none.
+    bool ClickTray(uint32_t mouseMessage);
+    // The icon's tip while it is shown.
+    std::optional<std::string> trayIcon() const;
+    // The dialogs the program opened, their titles.
+    std::vector<std::string> fileDialogs() const;
 
     // A kernel event that host events may still set after the platform is gone.
     struct EventBox;
@@ -205,9 +223,15 @@ private:
 
     Handle mainWindow_ = 0;
     std::shared_ptr<Window> window_;
+    int cursorCount_ = 0;
     uintptr_t nextTaskTimer_ = 0x10000;  // above the ids the window procedure uses
     std::atomic<int> loopDepth_{0};
     std::atomic<bool> waitingForInput_{false};
+
+    // The shell's state (shell_parts.cpp).
+    std::optional<std::string> trayTip_;
+    std::function<void(uint32_t)> trayNotify_;
+    std::vector<std::string> fileDialogs_;
 };
 
 }  // namespace orv::sim

@@ -11,7 +11,7 @@ namespace plat = utility::platform;
 
 namespace {
 
-thread_local SimPlatform::ThreadBox* t_self = nullptr;
+// The last error of code on no thread of a process (the host, a test's own simulated thread).
 thread_local uint32_t t_lastError = 0;
 
 std::shared_ptr<SimPlatform::EventBox> NewEvent(bool manual, bool initial) {
@@ -25,16 +25,20 @@ std::shared_ptr<SimPlatform::EventBox> NewEvent(bool manual, bool initial) {
 
 }  // namespace
 
+// A process's thread finds its box in its simulated thread's own word.
 SimPlatform::ThreadBox* SimPlatform::Self() const {
-    return t_self;
+    void** local = Kernel::ThreadLocal();
+    return local == nullptr ? nullptr : static_cast<ThreadBox*>(*local);
 }
 
 void SimPlatform::SetLastError(uint32_t error) {
-    t_lastError = error;
+    ThreadBox* self = Self();
+    (self != nullptr ? self->lastError : t_lastError) = error;
 }
 
 uint32_t SimPlatform::GetLastError() {
-    return t_lastError;
+    const ThreadBox* self = Self();
+    return self != nullptr ? self->lastError : t_lastError;
 }
 
 SimPlatform::Handle SimPlatform::NewHandle() {
@@ -153,7 +157,7 @@ SimPlatform::Handle SimPlatform::CreateThread(std::function<void()> body, bool s
         *id = box->id;
     }
     kernel_.Spawn(programName_ + " thread", [box, body = std::move(body)] {
-        t_self = box.get();
+        *Kernel::ThreadLocal() = box.get();
         try {
             // A thread created held waits for its release before it runs.
             while (box->suspended.load() > 0 && !box->terminated.load()) {
@@ -165,7 +169,7 @@ SimPlatform::Handle SimPlatform::CreateThread(std::function<void()> body, bool s
         } catch (const ThreadEnded&) {
         }
         box->done.store(true);
-        t_self = nullptr;
+        *Kernel::ThreadLocal() = nullptr;
     });
     return handle;
 }

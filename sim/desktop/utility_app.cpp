@@ -6,6 +6,18 @@ UtilityApp::UtilityApp(Desktop& desktop, WindowsFactory windows)
     : desktop_(desktop), platform_(desktop), utility_(platform_), factory_(std::move(windows)) {
     utility_.SetEvents(this);
     utility_.form.SetObserver(this);
+    // What a popped-up menu offers, entry by entry, as the user sees it.
+    backend_.setMenuWatcher([this](orv::forms::Control& menu) {
+        if (desktop_.observer() == nullptr) {
+            return;
+        }
+        for (const auto& entry : menu.form().controls()) {
+            if (entry->container() == &menu && entry->kind() == orv::forms::ControlKind::Menu) {
+                desktop_.observer()->MenuEntry(desktop_.kernel().Now(), entry->index(),
+                                               entry->value() != 0, entry->enabled());
+            }
+        }
+    });
     if (factory_) {
         utility_.hooks.createWindows = [this] { windows_ = factory_(utility_, forms_); };
     }
@@ -14,6 +26,7 @@ UtilityApp::UtilityApp(Desktop& desktop, WindowsFactory windows)
 UtilityApp::~UtilityApp() {
     // The windows go with the process, silently.
     backend_.setWindowWatcher({});
+    backend_.setMenuWatcher({});
     windows_.reset();
 }
 

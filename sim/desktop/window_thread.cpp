@@ -70,6 +70,18 @@ uint32_t SimPlatform::RegisterWindowMessage(const std::string& name) {
 }
 
 intptr_t SimPlatform::Dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == plat::kWmTrayNotify) {
+        // A click on the tray icon, handed to its owner as the shell hands it.
+        std::function<void(uint32_t)> notify;
+        {
+            std::lock_guard<std::mutex> held(lock_);
+            notify = trayNotify_;
+        }
+        if (notify) {
+            notify(static_cast<uint32_t>(wParam));
+        }
+        return 0;
+    }
     plat::WindowProc proc;
     {
         std::lock_guard<std::mutex> held(lock_);

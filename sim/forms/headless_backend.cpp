@@ -11,7 +11,7 @@ using orv::forms::FormProperty;
 using orv::forms::Size;
 
 std::unique_ptr<orv::forms::FormPeer> HeadlessBackend::createPeer(Form& form) {
-    return std::make_unique<HeadlessPeer>(form, &watcher_);
+    return std::make_unique<HeadlessPeer>(form, &watcher_, &menus_);
 }
 
 HeadlessPeer::~HeadlessPeer() {
@@ -77,6 +77,8 @@ int HeadlessPeer::refreshes(Control* picture) const {
 
 void HeadlessPeer::popupMenu(Control& menu, orv::forms::Point /*at*/) {
     openMenu_ = &menu;
+    if (menus_ != nullptr && *menus_)
+        (*menus_)(menu);
 }
 
 Bitmap HeadlessPeer::picture(Control* picture) {

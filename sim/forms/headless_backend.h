@@ -22,10 +22,13 @@ using orv::forms::Form;
 // What becomes of a window on the screen, for a replay's trace.
 enum class WindowChange { Shown, Hidden, Closed };
 using WindowWatcher = std::function<void(Form&, WindowChange)>;
+// Told when a menu pops up, before the user chooses from it.
+using MenuWatcher = std::function<void(Control& menu)>;
 
 class HeadlessPeer final : public orv::forms::FormPeer {
 public:
-    HeadlessPeer(Form& form, const WindowWatcher* watcher) : form_(form), watcher_(watcher) {}
+    HeadlessPeer(Form& form, const WindowWatcher* watcher, const MenuWatcher* menus = nullptr)
+        : form_(form), watcher_(watcher), menus_(menus) {}
     ~HeadlessPeer() override;
 
     void formChanged(orv::forms::FormProperty property) override;
@@ -53,6 +56,7 @@ private:
 
     Form& form_;
     const WindowWatcher* watcher_;
+    const MenuWatcher* menus_;
     bool shown_ = false;
     std::map<Control*, Surface> surfaces_;
     Control* openMenu_ = nullptr;
@@ -70,10 +74,12 @@ public:
 
     // Told when a window is shown, hidden or closed (empty: nobody).
     void setWindowWatcher(WindowWatcher watcher) { watcher_ = std::move(watcher); }
+    void setMenuWatcher(MenuWatcher watcher) { menus_ = std::move(watcher); }
 
 private:
     std::vector<orv::forms::Pointer> pointers_;
     WindowWatcher watcher_;
+    MenuWatcher menus_;
 };
 
 HeadlessPeer* headlessPeer(Form& form);

@@ -235,10 +235,15 @@ NtStatus RegisterComPortArrival(DriverObject* /*driver*/, InterfaceArrivalRoutin
 void UnregisterNotification(Notification* registration) {
     sim::Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
-    if (!registration->Active) {
+    const auto found = std::find_if(
+        k.notifications.begin(), k.notifications.end(),
+        [registration](const std::unique_ptr<Notification>& n) { return n.get() == registration; });
+    if (found == k.notifications.end() || !(*found)->Active) {
         k.Fault("a notification registration ended twice");
+        return;
     }
     registration->Active = false;
+    k.DropEndedNotifications();
 }
 
 // ---- Requests the driver serves -------------------------------------------------------------

@@ -147,6 +147,100 @@ void FreePool(void* memory) {
     std::free(memory);
 }
 
+// ---- Lookaside lists ------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kLookasideReady = 0x4C6F6F6B;
+// The system adjusts a list's depth to its use, between 4 and 256 blocks; the most it keeps.
+constexpr uint32_t kLookasideDepth = 256;
+
+bool LookasideReady(sim::Kernel::Impl& k, const LookasideList* list) {
+    if (list->State != kLookasideReady) {
+        k.Fault("a lookaside list used that is not initialised (or was deleted)");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void InitializeLookasideList(LookasideList* list, size_t blockSize) {
+    // A block holds the chain's link while the list keeps it.
+    list->BlockSize = std::max(blockSize, sizeof(void*));
+    list->Free = nullptr;
+    list->Count = 0;
+    list->State = kLookasideReady;
+}
+
+void* AllocateFromLookasideList(LookasideList* list) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    {
+        std::unique_lock<std::mutex> held(k.lock);
+        if (Level() > kDispatchLevel) {
+            k.Fault("lookaside list used above dispatch level");
+        }
+        if (!LookasideReady(k, list)) {
+            return nullptr;
+        }
+        if (list->Free != nullptr) {
+            void* block = list->Free;
+            std::memcpy(&list->Free, block, sizeof(void*));
+            --list->Count;
+            return block;
+        }
+    }
+    return AllocatePool(PoolType::NonPaged, list->BlockSize);
+}
+
+void FreeToLookasideList(LookasideList* list, void* block) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    {
+        std::unique_lock<std::mutex> held(k.lock);
+        if (Level() > kDispatchLevel) {
+            k.Fault("lookaside list used above dispatch level");
+        }
+        if (!LookasideReady(k, list)) {
+            return;
+        }
+        const auto found = k.allocations.find(block);
+        if (found == k.allocations.end() || found->second != list->BlockSize) {
+            k.Fault("a block given to a lookaside list that did not come from it");
+            return;
+        }
+        if (list->Count < kLookasideDepth) {
+            // Kept blocks hold stale bytes, as the system's do, but for the chain's link.
+            std::memset(block, kFreshPoolByte, list->BlockSize);
+            std::memcpy(block, &list->Free, sizeof(void*));
+            list->Free = block;
+            ++list->Count;
+            return;
+        }
+    }
+    FreePool(block);
+}
+
+void DeleteLookasideList(LookasideList* list) {
+    sim::Kernel::Impl& k = CurrentImpl();
+    void* chain = nullptr;
+    {
+        std::unique_lock<std::mutex> held(k.lock);
+        if (!LookasideReady(k, list)) {
+            return;
+        }
+        chain = list->Free;
+        list->Free = nullptr;
+        list->Count = 0;
+        list->State = 0;
+    }
+    while (chain != nullptr) {
+        void* next = nullptr;
+        std::memcpy(&next, chain, sizeof(void*));
+        FreePool(chain);
+        chain = next;
+    }
+}
+
 // ---- Lists ----------------------------------------------------------------------------------
 
 void InitializeListHead(ListEntry* head) {
@@ -362,9 +456,7 @@ NtStatus CreateSystemThread(ThreadRoutine routine, void* context, Thread** threa
 void DereferenceThread(Thread* thread) {
     sim::Kernel::Impl& k = CurrentImpl();
     std::unique_lock<std::mutex> held(k.lock);
-    if (--thread->References < 0) {
-        k.Fault("thread '" + thread->Name + "' dereferenced more often than referenced");
-    }
+    k.ReleaseThread(thread);
 }
 
 void SetCurrentThreadPriority(int32_t priority) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/kernel/fiber.h"
 #include "sim/kernel/sim_kernel.h"
 #include "sim/kernel/sim_objects.h"
 
@@ -26,8 +27,8 @@ class Registry;
 
 namespace orv::kernel {
 
-// A simulated thread: a real thread that, on the virtual clock, runs only while it holds the
-// scheduler's baton.
+// A simulated thread: on the virtual clock a fiber on the host's thread that runs only while the
+// scheduler has switched to it; on the real clock a real thread.
 struct Thread {
     enum class State { Ready, Running, Blocked, Done };
     enum class WaitKind { None, Events, Thread, Sleep, DpcWork, DpcIdle, Condition };
@@ -37,15 +38,21 @@ struct Thread {
     std::function<void()> Body;
     // The context a system thread was started with: memory it uses as long as it runs.
     const void* StartContext = nullptr;
-    std::thread Real;
-    std::condition_variable Wake;
+    std::thread Real;                   // real clock
+    std::unique_ptr<sim::Fiber> Stack;  // virtual clock, until the thread has ended
+    std::condition_variable Wake;       // real clock
     State Status = State::Ready;
     Irql Level = kPassiveLevel;
     int32_t Priority = 8;
+    // References of the thread object besides the kernel's own while it runs: the creator's
+    // (CreateSystemThread) or a host's waiting for it. A thread that has ended is reclaimed
+    // when none is left.
     int32_t References = 0;
     bool IsDpc = false;
     // The logon session the thread acts in (its "\??\" directory); empty: the system's.
     std::string Session;
+    // The word the layers above the kernel keep for this thread (Kernel::ThreadLocal).
+    void* Local = nullptr;
 
     // The wait the thread is blocked in.
     WaitKind Waiting = WaitKind::None;
@@ -68,7 +75,7 @@ struct Kernel::Impl {
     Kernel* owner = nullptr;
     Clock clock = Clock::Virtual;
     std::mutex lock;
-    std::condition_variable hostWake;  // the scheduler (virtual) or a joining host (real)
+    std::condition_variable hostWake;  // a joining host (real clock)
     std::condition_variable dpcWake;   // the timer and DPC thread (real clock)
 
     Time virtualNow = 0;
@@ -76,9 +83,11 @@ struct Kernel::Impl {
 
     uint64_t nextThreadId = 1;
     uint64_t nextSequence = 1;
+    // Threads not yet reclaimed: those running or blocked, and ended ones still referenced.
     std::vector<std::unique_ptr<kernel::Thread>> threads;
-    std::deque<kernel::Thread*> ready;  // virtual clock: threads waiting for the baton
-    kernel::Thread* running = nullptr;  // virtual clock: the thread holding the baton
+    std::deque<kernel::Thread*> ready;  // virtual clock: threads waiting for their turn
+    kernel::Thread* running = nullptr;  // virtual clock: the thread whose turn it is
+    std::unique_ptr<Fiber> hostFiber;   // virtual clock: the scheduler's, on the host's stack
     bool inHostEvent = false;
 
     std::multimap<std::pair<Time, uint64_t>, kernel::Timer*> armedTimers;
@@ -113,8 +122,11 @@ struct Kernel::Impl {
     bool wdmAvailable = true;
     registry::Registry* registry = nullptr;
     std::set<void*> registryHandles;
-    // Kept until the kernel ends (an ended one inactive), so delivery can walk a copy.
+    // The registrations not yet ended, and ended ones a delivery under way may still look at
+    // (it walks a copy): those are freed once no delivery runs, so a run that registers and
+    // ends them without end keeps the same memory and pace.
     std::vector<std::unique_ptr<kernel::Notification>> notifications;
+    int deliveringNotifications = 0;
     // Called with the lock held: it must not call back into the kernel.
     std::function<void(const std::string&)> faultHandler;
     // Kernel::WatchListInserts: called after each insert at a watched list head.
@@ -124,6 +136,15 @@ struct Kernel::Impl {
     Time Now() const;
     void Fault(const std::string& what);
     kernel::Thread* NewThread(const std::string& name, std::function<void()> body);
+    // Frees an ended thread that nothing references any more (virtual clock; on the real clock
+    // threads are joined when the kernel goes away).
+    void ReclaimIfUnused(kernel::Thread* thread);
+    // Frees the ended notification registrations unless a delivery is under way.
+    void DropEndedNotifications();
+    // With the lock held, once a thread's body has returned: it is done, its waiters wake.
+    void MarkEnded(kernel::Thread* thread);
+    // Drops a reference taken on a thread.
+    void ReleaseThread(kernel::Thread* thread);
     // Makes a blocked thread runnable with its wait's outcome already recorded.
     void MakeReady(kernel::Thread* thread);
     // Whether the thread's wait is satisfied now; records which object satisfied it.
@@ -142,6 +163,7 @@ struct Kernel::Impl {
     Time DueIn(int64_t ms) const;
 
     // ---- scheduler (virtual clock), entered without `lock`
+    static void FiberMain(void* thread);
     void RunVirtual(Time until, const std::function<bool()>& done);
     void RunOne(std::unique_lock<std::mutex>& held);
     void DpcLoopVirtual();

@@ -1,5 +1,6 @@
 #include "sim/kernel/sim_io.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -89,15 +90,31 @@ kernel::DriverObject* CreateDriverObject(const std::string& name) {
 
 namespace {
 
-std::vector<kernel::Notification*> ActiveNotifications() {
-    Kernel::Impl& k = CurrentImpl();
-    std::unique_lock<std::mutex> held(k.lock);
-    std::vector<kernel::Notification*> active;
-    for (const auto& notification : k.notifications) {
-        active.push_back(notification.get());
+// A copy of the registrations to deliver to: the routines run without the lock and may end
+// registrations, theirs or others', which stay until the last delivery is over.
+class Delivery {
+public:
+    Delivery() {
+        Kernel::Impl& k = CurrentImpl();
+        std::unique_lock<std::mutex> held(k.lock);
+        ++k.deliveringNotifications;
+        for (const auto& notification : k.notifications) {
+            list_.push_back(notification.get());
+        }
     }
-    return active;
-}
+    ~Delivery() {
+        Kernel::Impl& k = CurrentImpl();
+        std::unique_lock<std::mutex> held(k.lock);
+        --k.deliveringNotifications;
+        k.DropEndedNotifications();
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+    const std::vector<kernel::Notification*>& list() const { return list_; }
+
+private:
+    std::vector<kernel::Notification*> list_;
+};
 
 bool StillActive(kernel::Notification* notification) {
     Kernel::Impl& k = CurrentImpl();
@@ -109,7 +126,8 @@ bool StillActive(kernel::Notification* notification) {
 
 NtStatus NotifyTargetDeviceChange(kernel::DeviceObject* device, kernel::TargetDeviceChange change) {
     NtStatus result = STATUS_SUCCESS;
-    for (kernel::Notification* notification : ActiveNotifications()) {
+    const Delivery delivery;
+    for (kernel::Notification* notification : delivery.list()) {
         if (notification->Target != device || notification->TargetRoutine == nullptr ||
             !StillActive(notification)) {
             continue;
@@ -124,7 +142,8 @@ NtStatus NotifyTargetDeviceChange(kernel::DeviceObject* device, kernel::TargetDe
 }
 
 void NotifyComPortArrival() {
-    for (kernel::Notification* notification : ActiveNotifications()) {
+    const Delivery delivery;
+    for (kernel::Notification* notification : delivery.list()) {
         if (notification->ArrivalRoutine != nullptr && StillActive(notification)) {
             notification->ArrivalRoutine(notification->Context);
         }
@@ -146,6 +165,20 @@ bool AccessAllowed(const kernel::DeviceObject* device, const Caller& caller) {
     }
     return false;
 }
+
+namespace {
+
+// With the kernel's lock held.
+void ForgetFile(Kernel::Impl& k, kernel::FileObject* file) {
+    const auto found = std::find_if(
+        k.files.begin(), k.files.end(),
+        [file](const std::unique_ptr<kernel::FileObject>& f) { return f.get() == file; });
+    if (found != k.files.end()) {
+        k.files.erase(found);
+    }
+}
+
+}  // namespace
 
 NtStatus OpenFile(const std::string& path, const Caller& caller, kernel::FileObject** file) {
     kernel::DeviceObject* device = nullptr;
@@ -186,10 +219,8 @@ NtStatus OpenDevice(kernel::DeviceObject* device, const Caller& caller, kernel::
     const NtStatus status = Dispatch(top, &create);
     if (!NtSuccess(status) || (create.Completed && !NtSuccess(create.Status))) {
         std::unique_lock<std::mutex> held(k.lock);
-        opened->HandleClosed = true;
-        opened->CloseSent = true;
-        opened->References = 0;
         --opened->Device->References;
+        ForgetFile(k, opened);
         return create.Completed ? create.Status : status;
     }
     *file = opened;
@@ -230,6 +261,9 @@ void ReleaseFileReference(kernel::FileObject* file) {
     SendClose(file);
     std::unique_lock<std::mutex> held(k.lock);
     kernel::DeviceObject* device = file->Device;
+    // Closed and unreferenced: the file object goes, as the system's does (a long run opens
+    // files without end).
+    ForgetFile(k, file);
     if (--device->References == 0 && device->Deleted && device->OwnsExtension &&
         device->Extension != nullptr) {
         void* extension = device->Extension;

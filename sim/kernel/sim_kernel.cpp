@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sim/kernel/fiber.h"
+
 #include "sim/kernel/kernel_state.h"
 
 namespace orv::sim {
@@ -59,33 +61,73 @@ kernel::Thread* Kernel::Impl::NewThread(const std::string& name, std::function<v
     thread->Body = std::move(body);
     threads.push_back(std::move(owned));
 
-    Impl* self = this;
-    thread->Status = kernel::Thread::State::Ready;
     if (clock == Clock::Virtual) {
+        // It starts at its first turn.
+        thread->Status = kernel::Thread::State::Ready;
+        thread->Stack = std::make_unique<Fiber>(&Impl::FiberMain, thread);
         ready.push_back(thread);
-    } else {
-        thread->Status = kernel::Thread::State::Running;
+        return thread;
     }
+    Impl* self = this;
+    thread->Status = kernel::Thread::State::Running;
     thread->Real = std::thread([self, thread] {
         t_thread = thread;
-        {
-            std::unique_lock<std::mutex> held(self->lock);
-            thread->Wake.wait(
-                held, [thread] { return thread->Status == kernel::Thread::State::Running; });
-        }
         thread->Body();
         std::unique_lock<std::mutex> held(self->lock);
-        if (thread->Level != kernel::kPassiveLevel) {
-            self->Fault("thread '" + thread->Name + "' ended above passive level");
-        }
-        thread->Status = kernel::Thread::State::Done;
-        self->WakeWaiters();
-        if (self->clock == Clock::Virtual) {
-            self->running = nullptr;
-        }
+        self->MarkEnded(thread);
         self->hostWake.notify_all();
     });
     return thread;
+}
+
+void Kernel::Impl::DropEndedNotifications() {
+    if (deliveringNotifications != 0) {
+        return;
+    }
+    std::erase_if(notifications,
+                  [](const std::unique_ptr<kernel::Notification>& n) { return !n->Active; });
+}
+
+void Kernel::Impl::MarkEnded(kernel::Thread* thread) {
+    if (thread->Level != kernel::kPassiveLevel) {
+        Fault("thread '" + thread->Name + "' ended above passive level");
+    }
+    thread->Status = kernel::Thread::State::Done;
+    WakeWaiters();
+}
+
+void Kernel::Impl::FiberMain(void* argument) {
+    auto* thread = static_cast<kernel::Thread*>(argument);
+    Impl* self = g_current;
+    thread->Body();
+    {
+        std::unique_lock<std::mutex> held(self->lock);
+        self->MarkEnded(thread);
+        self->running = nullptr;
+    }
+    // The scheduler frees this stack once it is back on its own.
+    Fiber::SwitchForLast(*thread->Stack, *self->hostFiber);
+}
+
+void Kernel::Impl::ReclaimIfUnused(kernel::Thread* thread) {
+    if (clock != Clock::Virtual || thread->Status != kernel::Thread::State::Done ||
+        thread->References != 0 || thread->Stack != nullptr) {
+        return;
+    }
+    const auto found = std::find_if(
+        threads.begin(), threads.end(),
+        [thread](const std::unique_ptr<kernel::Thread>& t) { return t.get() == thread; });
+    if (found != threads.end()) {
+        threads.erase(found);
+    }
+}
+
+void Kernel::Impl::ReleaseThread(kernel::Thread* thread) {
+    if (--thread->References < 0) {
+        Fault("thread '" + thread->Name + "' dereferenced more often than referenced");
+        return;
+    }
+    ReclaimIfUnused(thread);
 }
 
 void Kernel::Impl::MakeReady(kernel::Thread* thread) {
@@ -160,9 +202,11 @@ void Kernel::Impl::Block(std::unique_lock<std::mutex>& held, kernel::Thread* sel
     }
     self->Status = kernel::Thread::State::Blocked;
     if (clock == Clock::Virtual) {
+        // Back to the scheduler, which switches here again when the wait has ended.
         running = nullptr;
-        hostWake.notify_all();
-        self->Wake.wait(held, [self] { return self->Status == kernel::Thread::State::Running; });
+        held.unlock();
+        Fiber::Switch(*self->Stack, *hostFiber);
+        held.lock();
         return;
     }
     while (self->Status == kernel::Thread::State::Blocked) {
@@ -188,9 +232,11 @@ void Kernel::Impl::Preempt(std::unique_lock<std::mutex>& held, kernel::Thread* s
     }
     self->Status = kernel::Thread::State::Ready;
     ready.push_back(self);
+    // Back to the scheduler, which switches here again at this thread's next turn.
     running = nullptr;
-    hostWake.notify_all();
-    self->Wake.wait(held, [self] { return self->Status == kernel::Thread::State::Running; });
+    held.unlock();
+    Fiber::Switch(*self->Stack, *hostFiber);
+    held.lock();
 }
 
 void Kernel::Impl::ExpireTimers() {
@@ -251,8 +297,20 @@ void Kernel::Impl::RunOne(std::unique_lock<std::mutex>& held) {
     ready.pop_front();
     thread->Status = kernel::Thread::State::Running;
     running = thread;
-    thread->Wake.notify_all();
-    hostWake.wait(held, [this] { return running == nullptr; });
+    if (!hostFiber) {
+        hostFiber = std::make_unique<Fiber>();
+    }
+    // The thread runs until it blocks or ends: then it switches back here.
+    t_thread = thread;
+    held.unlock();
+    Fiber::Switch(*hostFiber, *thread->Stack);
+    held.lock();
+    t_thread = nullptr;
+    if (thread->Status == kernel::Thread::State::Done) {
+        thread->Stack.reset();
+        thread->Body = nullptr;
+        ReclaimIfUnused(thread);
+    }
 }
 
 void Kernel::Impl::RunVirtual(Time until, const std::function<bool()>& done) {
@@ -406,6 +464,7 @@ Kernel::Kernel(Clock clock) : impl_(std::make_unique<Impl>()) {
         }
     });
     dpc->IsDpc = true;
+    dpc->References = 1;  // the kernel's: it looks at the thread until it goes away
     impl->dpcThread = dpc;
 }
 
@@ -439,18 +498,25 @@ Kernel::~Kernel() {
     }
     if (!alive.empty()) {
         impl->Fault("threads still running when the kernel went away:" + alive);
-        // They wait on this kernel's lock forever; keep it alive rather than pull it away.
+        // They wait on this kernel's lock forever; keep it alive rather than pull it away (and
+        // keep their stacks, which may hold the only references to memory they own).
         for (const auto& owned : impl->threads) {
             if (owned->Status != kernel::Thread::State::Done) {
-                owned->Real.detach();
+                if (owned->Real.joinable()) {
+                    owned->Real.detach();
+                }
+                static_cast<void>(owned->Stack.release());
             }
         }
+        static_cast<void>(impl->hostFiber.release());
         g_current = nullptr;
         static_cast<void>(impl_.release());
         return;
     }
     for (const auto& owned : impl->threads) {
-        owned->Real.join();
+        if (owned->Real.joinable()) {
+            owned->Real.join();
+        }
     }
     g_current = nullptr;
 }
@@ -492,6 +558,25 @@ Time Kernel::ClockTick() const {
     return impl_->timerResolution;
 }
 
+void** Kernel::ThreadLocal() {
+    kernel::Thread* thread = t_thread;
+    return thread == nullptr ? nullptr : &thread->Local;
+}
+
+uint64_t Kernel::ReservePlaces(uint64_t count) {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    const uint64_t first = impl_->nextSequence;
+    impl_->nextSequence += count;
+    return first;
+}
+
+void Kernel::AtPlace(Time at, uint64_t place, std::function<void()> fn) {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    const Time when = std::max(at, impl_->Now());
+    impl_->hostEvents.emplace(std::make_pair(when, place), std::move(fn));
+    impl_->dpcWake.notify_all();
+}
+
 void Kernel::Spawn(const std::string& name, std::function<void()> fn) {
     std::unique_lock<std::mutex> held(impl_->lock);
     impl_->NewThread(name, std::move(fn));
@@ -506,14 +591,29 @@ void Kernel::RunOnThread(const std::string& name, std::function<void()> fn) {
     {
         std::unique_lock<std::mutex> held(impl_->lock);
         thread = impl_->NewThread(name, std::move(fn));
+        thread->References = 1;  // ours, until we have seen it end
     }
     if (impl_->clock == Clock::Virtual) {
+        // Returns early only on a deadlock, reported as a fault.
         impl_->RunVirtual(kNever,
                           [thread] { return thread->Status == kernel::Thread::State::Done; });
-        return;
     }
     std::unique_lock<std::mutex> held(impl_->lock);
-    impl_->hostWake.wait(held, [thread] { return thread->Status == kernel::Thread::State::Done; });
+    if (impl_->clock == Clock::Real) {
+        impl_->hostWake.wait(held,
+                             [thread] { return thread->Status == kernel::Thread::State::Done; });
+    }
+    impl_->ReleaseThread(thread);
+}
+
+size_t Kernel::LiveThreads() const {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    return impl_->threads.size();
+}
+
+size_t Kernel::LiveNotifications() const {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    return impl_->notifications.size();
 }
 
 void Kernel::SetCancelPreemption(Time slice) {

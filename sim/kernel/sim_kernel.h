@@ -56,6 +56,13 @@ public:
     // simulated thread blocked (virtual clock). It may set events and arm timers but not wait.
     // Events scheduled for the same time run in the order they were scheduled.
     void At(Time at, std::function<void()> fn);
+    // Reserves `count` places in the order of events of the same time: after every event
+    // scheduled so far, before any scheduled later. Returns the first. An event put in a reserved
+    // place runs where it would have run had it been scheduled now, so a long list of events can
+    // be fed one at a time (each scheduling the next) in the order of scheduling them all at once.
+    uint64_t ReservePlaces(uint64_t count);
+    // As At, in a reserved place (each used once).
+    void AtPlace(Time at, uint64_t place, std::function<void()> fn);
 
     // Creates a simulated thread that runs fn, then runs the world until that thread has ended
     // (virtual clock) or joins it (real clock). For calling driver code that waits.
@@ -71,6 +78,14 @@ public:
     // A thread at passive level that cancels a request loses the processor first: to the threads
     // ready at that moment, and for `slice` more when it is not zero (virtual clock; whole ms).
     void SetCancelPreemption(Time slice);
+
+    // Threads the kernel still keeps: those not ended, and ended ones still referenced (the
+    // deferred procedure calls' own included). An ended thread is freed with its stack once
+    // nothing references it.
+    size_t LiveThreads() const;
+    // Plug and Play notification registrations the kernel keeps: those not ended (an ended one
+    // is freed at once, or after the delivery under way).
+    size_t LiveNotifications() const;
 
     // Memory: allocations made through the layer that are still live, and injected failures.
     size_t LiveAllocations() const;
@@ -88,6 +103,11 @@ public:
     // The clock interrupt's period now in force, 100 ns units (15.625 ms unless a driver asked
     // for a finer one): user-mode timers expire on its ticks.
     Time ClockTick() const;
+
+    // A word of the calling simulated thread's own for the layers above the kernel (what a
+    // process keeps for each of its threads); null on no simulated thread. A thread_local does
+    // not do: on the virtual clock every simulated thread runs on the one host thread.
+    static void** ThreadLocal();
 
     // Test hook: calls onInsert, on the inserting thread with the list's lock already released,
     // each time InterlockedInsertTailList appends to the list at `head`. Lets a rig learn that a

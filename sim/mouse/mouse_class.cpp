@@ -177,25 +177,26 @@ void MouseClass::ServiceCallback(kernel::DeviceObject* classDevice, kernel::Mous
     }
     *consumed = 0;
     std::function<void(const MouseRecord&)> observer;
-    std::vector<MouseRecord> taken;
+    const Time now = Kernel::Current().Now();
     {
         std::lock_guard<std::mutex> held(self->lock_);
         if (!self->consuming_) {
             return;
         }
-        const Time now = Kernel::Current().Now();
-        for (kernel::MouseInputData* record = start; record < end; ++record) {
-            taken.push_back({now, *record});
-            self->records_.push_back(taken.back());
+        if (!self->observer_) {
+            for (kernel::MouseInputData* record = start; record < end; ++record) {
+                self->records_.push_back(MouseRecord{now, *record});
+            }
+            *consumed = static_cast<uint32_t>(end - start);
+            return;
         }
         observer = self->observer_;
     }
-    *consumed = static_cast<uint32_t>(taken.size());
-    if (observer) {
-        for (const MouseRecord& record : taken) {
-            observer(record);
-        }
+    // An observer takes the records instead of the list, so that a long run keeps none.
+    for (kernel::MouseInputData* record = start; record < end; ++record) {
+        observer(MouseRecord{now, *record});
     }
+    *consumed = static_cast<uint32_t>(end - start);
 }
 
 std::vector<MouseRecord> MouseClass::records() const {

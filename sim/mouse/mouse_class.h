@@ -50,10 +50,12 @@ public:
     // When false, the class consumes nothing (a full class queue): records are refused.
     void SetConsuming(bool consuming);
 
-    // Every consumed record so far (a copy: records may arrive from other threads meanwhile).
+    // Every consumed record so far that no observer took (a copy: records may arrive from other
+    // threads meanwhile).
     std::vector<MouseRecord> records() const;
     void Clear();
-    // Called with each consumed record, on the delivering thread, at dispatch level.
+    // Called with each consumed record, on the delivering thread, at dispatch level, instead of
+    // keeping the record.
     void SetObserver(std::function<void(const MouseRecord&)> observer);
 
 private:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/kernel/notifications.h"
 #include "sim/kernel/sim_kernel.h"
 
 namespace orv {
@@ -74,6 +75,17 @@ TEST_F(KernelRules, MemoryMisuse) {
     EXPECT_EQ(kernel::AllocatePool(kernel::PoolType::Paged, 8), nullptr);
     kernel::ReleaseSpinLock(&lock, previous);
     EXPECT_TRUE(Reported("paged memory allocated at dispatch level"));
+}
+
+TEST_F(KernelRules, ANotificationEndedTwice) {
+    kernel::Notification* registration = nullptr;
+    ASSERT_EQ(kernel::RegisterComPortArrival(
+                  nullptr, [](void*) {}, nullptr, &registration),
+              STATUS_SUCCESS);
+    kernel::UnregisterNotification(registration);
+    EXPECT_FALSE(Reported("ended twice"));
+    kernel::UnregisterNotification(registration);
+    EXPECT_TRUE(Reported("ended twice"));
 }
 
 TEST_F(KernelRules, DeadlockIsReportedNotHung) {

@@ -47,6 +47,15 @@ TEST(MouseClass, ConnectsAndRecordsWhatItConsumes) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].time, 3 * sim::kMillisecond);
     EXPECT_EQ(records[0].data.LastX, 1234);
+
+    // An observer takes the records instead: a long run keeps none.
+    mouse.SetConsuming(true);
+    mouse.Clear();
+    std::vector<int32_t> observed;
+    mouse.SetObserver([&](const sim::MouseRecord& r) { observed.push_back(r.data.LastX); });
+    EXPECT_EQ(Deliver(received, record), 1u);
+    EXPECT_EQ(observed, (std::vector<int32_t>{1234}));
+    EXPECT_TRUE(mouse.records().empty());
 }
 
 TEST(MouseClass, ServiceCallbackBelowDispatchLevelIsAFault) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/kernel/notifications.h"
+#include "driver/kernel/sent_requests.h"
+#include "sim/kernel/sim_io.h"
+#include "sim/kernel/sim_objects.h"
+
 #include <string>
 #include <vector>
 
@@ -209,6 +214,107 @@ TEST(Threads, CreatedThreadRunsAndCanBeWaitedFor) {
         kernel::DereferenceThread(thread);
     });
     EXPECT_EQ(ran, 1);
+}
+
+// A long run creates threads without end (every stop and start of the device does): the kernel
+// keeps those that have ended only while they are referenced.
+TEST(Threads, EndedThreadsAreFreedOnceUnreferenced) {
+    Kernel kernel;
+    const size_t atStart = kernel.LiveThreads();
+    for (int cycle = 0; cycle < 2000; ++cycle) {
+        kernel.Spawn("spawned", [] { kernel::DelayExecution(1); });
+        kernel.RunOnThread("creator", [&] {
+            kernel::Thread* thread = nullptr;
+            ASSERT_EQ(kernel::CreateSystemThread([](void*) {}, nullptr, &thread), STATUS_SUCCESS);
+            kernel::DelayExecution(2);
+            // Ended but referenced: still there to be waited for.
+            EXPECT_EQ(kernel.LiveThreads(), atStart + 2);
+            EXPECT_EQ(kernel::WaitForThread(thread, 0), STATUS_SUCCESS);
+            kernel::DereferenceThread(thread);
+        });
+        ASSERT_EQ(kernel.LiveThreads(), atStart) << "cycle " << cycle;
+    }
+}
+
+// A thread at passive level that cancels a request first gives way to the threads ready then
+// (and for the set slice more), and then goes on: a switch back to the scheduler, never a host
+// wait.
+TEST(Threads, ACancellingThreadGivesWayAndGoesOn) {
+    for (const int64_t sliceMs : {0, 3}) {
+        Kernel kernel;
+        kernel.SetCancelPreemption(sliceMs * kMillisecond);
+        std::vector<std::string> order;
+        kernel.RunOnThread("canceller", [&] {
+            kernel.Spawn("ready", [&] { order.push_back("ready"); });
+            kernel::Request request;
+            EXPECT_FALSE(kernel::CancelRequest(&request));  // nothing to cancel
+            order.push_back("cancelled");
+        });
+        EXPECT_EQ(order, (std::vector<std::string>{"ready", "cancelled"})) << sliceMs;
+        EXPECT_GE(kernel.Now(), sliceMs * kMillisecond) << sliceMs;
+    }
+}
+
+// Every simulated thread has a word of its own, kept across the others' turns; the host has none.
+TEST(Threads, EachThreadKeepsItsOwnWord) {
+    Kernel kernel;
+    EXPECT_EQ(Kernel::ThreadLocal(), nullptr);
+    int seen[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        kernel.Spawn("worker", [&seen, i] {
+            int mine = i;
+            *Kernel::ThreadLocal() = &mine;
+            for (int turn = 0; turn < 5; ++turn) {
+                kernel::DelayExecution(1 + i);
+                seen[i] += *static_cast<int*>(*Kernel::ThreadLocal()) == i ? 1 : 0;
+            }
+        });
+    }
+    kernel.RunFor(200 * kMillisecond);
+    EXPECT_EQ(seen[0], 5);
+    EXPECT_EQ(seen[1], 5);
+    EXPECT_EQ(seen[2], 5);
+}
+
+// A long run registers and ends notifications without end (every start and stop of the device
+// does): an ended registration is freed, at once or once the delivery that may still look at it
+// is over, and a routine may end its own registration and others' while it is called.
+struct Arrivals {
+    std::vector<std::string> calls;
+    kernel::Notification* mine = nullptr;
+    kernel::Notification* other = nullptr;
+};
+
+TEST(Notifications, EndedRegistrationsAreFreedAndSkippedInTheDeliveryUnderWay) {
+    Kernel kernel;
+    for (int cycle = 0; cycle < 1000; ++cycle) {
+        kernel::Notification* registration = nullptr;
+        ASSERT_EQ(kernel::RegisterComPortArrival(
+                      nullptr, [](void*) {}, nullptr, &registration),
+                  STATUS_SUCCESS);
+        kernel::UnregisterNotification(registration);
+        ASSERT_EQ(kernel.LiveNotifications(), 0u) << cycle;
+    }
+
+    Arrivals arrivals;
+    ASSERT_EQ(kernel::RegisterComPortArrival(
+                  nullptr,
+                  [](void* context) {
+                      auto* a = static_cast<Arrivals*>(context);
+                      a->calls.push_back("first");
+                      kernel::UnregisterNotification(a->other);
+                      kernel::UnregisterNotification(a->mine);
+                  },
+                  &arrivals, &arrivals.mine),
+              STATUS_SUCCESS);
+    ASSERT_EQ(kernel::RegisterComPortArrival(
+                  nullptr,
+                  [](void* context) { static_cast<Arrivals*>(context)->calls.push_back("other"); },
+                  &arrivals, &arrivals.other),
+              STATUS_SUCCESS);
+    kernel.RunOnThread("arrival", [] { sim::NotifyComPortArrival(); });
+    EXPECT_EQ(arrivals.calls, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(kernel.LiveNotifications(), 0u);
 }
 
 TEST(Clocks, TickCountAndSystemTimeFollowTheClock) {

@@ -191,13 +191,14 @@ ParsedCaptureCommand Port(std::string_view word, const std::vector<std::string>&
 }
 
 ParsedCaptureCommand Controller(std::string_view word, const std::vector<std::string>& args) {
-    if (!args.empty() && (args[0] == "model" || args[0] == "resolution")) {
+    if (!args.empty() && IsControllerSetting(args[0])) {
         return Desktop(word, args);
     }
     static constexpr std::pair<const char*, bool> kModes[] = {{"silent", true}, {"answer", false}};
     const auto silent = OneOf(args, kModes);
     if (!silent) {
-        return Problem("controller needs silent, answer, model or resolution" + Given(args));
+        return Problem("controller needs silent, answer, model, resolution, sensors or levels" +
+                       Given(args));
     }
     CaptureCommand command;
     command.action = CaptureAction::Controller;

@@ -84,26 +84,23 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-Capture ParseCapture(std::string_view text, const std::string& fileName) {
-    Capture capture{fileName, {}};
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
-    }
-    int lineNumber = 0;
-    sim::Time previous = 0;
-    int previousLine = 0;
-    while (!text.empty()) {
+// Parses a capture's lines in turn, checking that their times never go back.
+struct CaptureFileReader::LineParser {
+    explicit LineParser(std::string file) : fileName(std::move(file)) {}
+
+    // One line of the file without its '\n': true with *out filled when it holds an event.
+    bool Parse(std::string_view line, CaptureEntry& out) {
         ++lineNumber;
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
+            line.remove_prefix(3);
+        }
         line = line.substr(0, CommentStart(line));
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
         const std::vector<std::string_view> tokens = SplitBlanks(line);
         if (tokens.empty()) {
-            continue;
+            return false;
         }
         auto fail = [&](const std::string& message) {
             throw InputError(fileName, lineNumber, message);
@@ -148,9 +145,78 @@ Capture ParseCapture(std::string_view text, const std::string& fileName) {
         }
         previous = entry.time;
         previousLine = lineNumber;
-        capture.entries.push_back(std::move(entry));
+        out = std::move(entry);
+        return true;
+    }
+
+    std::string fileName;
+    int lineNumber = 0;
+    sim::Time previous = 0;
+    int previousLine = 0;
+};
+
+Capture ParseCapture(std::string_view text, const std::string& fileName) {
+    Capture capture{fileName, {}};
+    CaptureFileReader::LineParser parser(fileName);
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        CaptureEntry entry;
+        if (parser.Parse(line, entry)) {
+            capture.entries.push_back(std::move(entry));
+        }
     }
     return capture;
+}
+
+bool CaptureEntries::Next(CaptureEntry& entry) {
+    if (next_ >= capture_.entries.size()) {
+        return false;
+    }
+    entry = capture_.entries[next_++];
+    return true;
+}
+
+CaptureFileReader::CaptureFileReader(const std::filesystem::path& path) : file_(path.string()) {
+    stream_ = std::fopen(file_.c_str(), "rb");
+    if (stream_ == nullptr) {
+        throw InputError(file_, 0, std::string("cannot open: ") + std::strerror(errno));
+    }
+    parser_ = std::make_unique<LineParser>(file_);
+}
+
+CaptureFileReader::~CaptureFileReader() {
+    std::fclose(stream_);
+}
+
+void CaptureFileReader::Rewind() {
+    std::rewind(stream_);
+    parser_ = std::make_unique<LineParser>(file_);
+}
+
+bool CaptureFileReader::Next(CaptureEntry& entry) {
+    for (;;) {
+        line_.clear();
+        int c = 0;
+        while ((c = std::getc(stream_)) != EOF && c != '\n') {
+            line_.push_back(static_cast<char>(c));
+        }
+        if (c == EOF) {
+            if (std::ferror(stream_)) {
+                throw InputError(file_, 0, std::string("cannot read: ") + std::strerror(errno));
+            }
+            if (line_.empty()) {
+                return false;
+            }
+        }
+        if (parser_->Parse(line_, entry)) {
+            return true;
+        }
+        if (c == EOF) {
+            return false;
+        }
+    }
 }
 
 Capture LoadCapture(const std::filesystem::path& path) {

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +43,50 @@ struct Capture {
 Capture ParseCapture(std::string_view text, const std::string& fileName);
 // As ParseCapture; InputError also when the file cannot be read.
 Capture LoadCapture(const std::filesystem::path& path);
+
+// A capture's entries one at a time, in file order.
+class CaptureSource {
+public:
+    virtual ~CaptureSource() = default;
+    virtual const std::string& file() const = 0;
+    // The next entry; false after the last. Throws InputError for a malformed line (and, for a
+    // file, one that cannot be read).
+    virtual bool Next(CaptureEntry& entry) = 0;
+    // Starts again from the first entry.
+    virtual void Rewind() = 0;
+};
+
+// The entries of a capture already parsed.
+class CaptureEntries : public CaptureSource {
+public:
+    explicit CaptureEntries(const Capture& capture) : capture_(capture) {}
+    const std::string& file() const override { return capture_.file; }
+    bool Next(CaptureEntry& entry) override;
+    void Rewind() override { next_ = 0; }
+
+private:
+    const Capture& capture_;
+    size_t next_ = 0;
+};
+
+// A capture file read line by line: only the line being read is held, so a capture of any
+// length takes the same memory.
+class CaptureFileReader : public CaptureSource {
+public:
+    // Throws InputError when the file cannot be opened.
+    explicit CaptureFileReader(const std::filesystem::path& path);
+    ~CaptureFileReader() override;
+    const std::string& file() const override { return file_; }
+    bool Next(CaptureEntry& entry) override;
+    void Rewind() override;
+
+    struct LineParser;
+
+private:
+    std::string file_;
+    FILE* stream_ = nullptr;
+    std::unique_ptr<LineParser> parser_;
+    std::string line_;
+};
 
 }  // namespace orv::tools

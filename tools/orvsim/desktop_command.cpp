@@ -4,6 +4,7 @@
 
 #include "tools/orvsim/app_act_parse.h"
 #include "tools/orvsim/capture_text.h"
+#include "tools/orvsim/shell_command.h"
 #include "utility/platform/platform.h"
 
 namespace orv::tools {
@@ -33,6 +34,9 @@ bool App(const std::vector<std::string>& args, DesktopCommand* c, std::string* p
             "app needs start, close, answer or an act on a window (click, set, focus, "
             "key, dblclick, mouse, dump, picture)";
         return false;
+    }
+    if (args[0] == "tray" || args[0] == "files") {
+        return ParseShellAppCommand(args, c, problem);
     }
     if (ParseAppAct(args, c, problem)) {
         return problem->empty();
@@ -104,6 +108,49 @@ bool Controller(const std::vector<std::string>& args, DesktopCommand* c, std::st
             "a checksum of at most four hex digits";
         return false;
     }
+    if (args[0] == "sensors") {
+        for (size_t i = 1; i < args.size(); ++i) {
+            const std::string& word = args[i];
+            const size_t equals = word.find('=');
+            const size_t comma1 = word.find(',', equals);
+            const size_t comma2 = comma1 == std::string::npos ? comma1 : word.find(',', comma1 + 1);
+            int64_t n = 0, error = 0, off = 0, on = 0;
+            const std::string_view text(word);
+            if (equals == std::string::npos || comma2 == std::string::npos ||
+                !ParseInt(text.substr(0, equals), 1, 65535, &n) ||
+                !ParseInt(text.substr(equals + 1, comma1 - equals - 1), 0, 255, &error) ||
+                !ParseInt(text.substr(comma1 + 1, comma2 - comma1 - 1), 0, 255, &off) ||
+                !ParseInt(text.substr(comma2 + 1), 0, 255, &on)) {
+                *problem = Quote(word) +
+                           " is not a sensor <n>=<error>,<off>,<on> (n 1..65535, "
+                           "values 0..255)";
+                return false;
+            }
+            c->sensors.emplace_back(
+                static_cast<uint32_t>(n),
+                sim::SensorStatus{static_cast<uint8_t>(error), static_cast<uint8_t>(off),
+                                  static_cast<uint8_t>(on)});
+        }
+        if (c->sensors.empty()) {
+            *problem = "controller sensors needs at least one <n>=<error>,<off>,<on>";
+            return false;
+        }
+        c->kind = DesktopCommand::Kind::ControllerSensors;
+        return true;
+    }
+    if (args[0] == "levels") {
+        int64_t press = 0;
+        int64_t error = 0;
+        if (args.size() == 3 && ParseInt(args[1], 0, 255, &press) &&
+            ParseInt(args[2], 0, 255, &error)) {
+            c->kind = DesktopCommand::Kind::ControllerLevels;
+            c->pressLevel = static_cast<uint8_t>(press);
+            c->errorLevel = static_cast<uint8_t>(error);
+            return true;
+        }
+        *problem = "controller levels needs <press> <error> (0..255 each)";
+        return false;
+    }
     int64_t x = 0;
     int64_t y = 0;
     if ((args.size() == 3 || (args.size() == 4 && args[3] == "wide")) &&
@@ -119,6 +166,10 @@ bool Controller(const std::vector<std::string>& args, DesktopCommand* c, std::st
 }
 
 }  // namespace
+
+bool IsControllerSetting(const std::string& word) {
+    return word == "model" || word == "resolution" || word == "sensors" || word == "levels";
+}
 
 bool ParseMonitor(const std::string& text, sim::MonitorSpec* monitor) {
     std::string body = text;
@@ -182,6 +233,9 @@ bool ParseDesktopCommand(const std::string& word, const std::vector<std::string>
             c->kind = DesktopCommand::Kind::DisplayChange;
             return true;
         }
+        if (!args.empty() && args[0] == "language") {
+            return ParseLanguageCommand(args, c, problem);
+        }
         if (args.size() >= 2 && args[0] == "monitors") {
             c->kind = DesktopCommand::Kind::Monitors;
             int primaries = 0;
@@ -216,8 +270,8 @@ bool ParseDesktopCommand(const std::string& word, const std::vector<std::string>
             return false;
         }
         *problem =
-            "desktop needs monitors <W>x<H>+<left>+<top>[*] ..., display-change or dblclick <ms> "
-            "<width> <height>";
+            "desktop needs monitors <W>x<H>+<left>+<top>[*] ..., display-change, dblclick <ms> "
+            "<width> <height> or language";
         return false;
     }
     if (word == "process") {
@@ -242,7 +296,7 @@ bool ParseDesktopCommand(const std::string& word, const std::vector<std::string>
         *problem = "port needs busy or free and COM<n> (1..255)";
         return false;
     }
-    if (word == "controller" && !args.empty() && (args[0] == "model" || args[0] == "resolution")) {
+    if (word == "controller" && !args.empty() && IsControllerSetting(args[0])) {
         return Controller(args, c, problem);
     }
     *problem = "unknown command " + Quote(word);

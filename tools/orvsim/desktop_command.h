@@ -19,6 +19,10 @@
 //   port busy|free COM<n>           another program holds or lets go of a COM port
 //   controller model "<name>" <version char> <checksum>   what the controller reports
 //   controller resolution <x> <y> [wide]
+//   controller sensors <n>=<error>,<off>,<on> ...   sensors' entries in the sensor status replies
+//   controller levels <press> <error>               the press and error levels the resolution
+//                                                   reply reports (its first and third extra byte)
+//   app tray, app files, desktop language: see shell_command.h
 #pragma once
 
 #include <cstdint>
@@ -26,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/controller/controller_frames.h"
 #include "sim/desktop/desktop.h"
 
 namespace orv::tools {
@@ -44,6 +49,8 @@ struct DesktopCommand {
         PortFree,
         ControllerModel,
         ControllerResolution,
+        ControllerSensors,
+        ControllerLevels,
         // The user's hands on the utility's windows.
         AppClick,
         AppSet,
@@ -54,6 +61,9 @@ struct DesktopCommand {
         AppDump,
         AppPicture,
         DoubleClick,
+        AppTray,
+        AppFiles,
+        Language,
     };
     Kind kind = Kind::End;
     std::string text;   // command line, program name, model name; an act's target or form
@@ -69,11 +79,20 @@ struct DesktopCommand {
     uint16_t y = 0;
     bool wide = false;
     std::vector<sim::MonitorSpec> monitors;
+    // controller sensors: sensor numbers and their entries; controller levels: press, error.
+    std::vector<std::pair<uint32_t, sim::SensorStatus>> sensors;
+    uint8_t pressLevel = 0;
+    uint8_t errorLevel = 0;
+    std::optional<std::string> files;  // the open-file dialog's answer (none: cancelled)
 };
 
 // A command line's words after its time; `problem` says why it is refused.
 bool ParseDesktopCommand(const std::string& word, const std::vector<std::string>& args,
                          DesktopCommand* command, std::string* problem);
+
+// Whether `controller <word> ...` sets what the controller reports (model, resolution, sensors,
+// levels) rather than how it answers.
+bool IsControllerSetting(const std::string& word);
 
 // Whether a command acts on the utility's windows (its outcome known only when it runs).
 bool IsWindowAct(DesktopCommand::Kind kind);

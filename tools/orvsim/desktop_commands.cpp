@@ -152,6 +152,41 @@ void DesktopCommands::Run(const DesktopCommand& command) {
                 world_.controller()->SetSettings(settings);
             }
             break;
+        case Kind::ControllerSensors:
+            if (world_.controller() != nullptr) {
+                for (const auto& [sensor, status] : command.sensors) {
+                    world_.controller()->SetSensor(sensor, status);
+                }
+            }
+            break;
+        case Kind::ControllerLevels:
+            if (world_.controller() != nullptr) {
+                sim::TouchControllerSettings settings = world_.controller()->settings();
+                settings.resolutionExtra[0] = command.pressLevel;
+                settings.resolutionExtra[2] = command.errorLevel;
+                world_.controller()->SetSettings(settings);
+            }
+            break;
+        case Kind::AppTray: {
+            bool clicked = false;
+            for (auto& program : apps_) {
+                if (!program.app->ended()) {
+                    clicked =
+                        program.app->platform().ClickTray(static_cast<uint32_t>(command.number)) ||
+                        clicked;
+                }
+            }
+            if (!clicked) {
+                Refuse(command.line, "app tray: the utility shows no tray icon");
+            }
+            break;
+        }
+        case Kind::AppFiles:
+            desktop_.QueueFileAnswer(command.files);
+            break;
+        case Kind::Language:
+            desktop_.SetUiLanguage(static_cast<uint16_t>(command.number));
+            break;
         case Kind::End:
             break;
         default:
@@ -175,10 +210,27 @@ void DesktopCommands::Act(const DesktopCommand& act) {
         Refuse(act.line, AppActText(act) + ": the utility is not running");
         return;
     }
+    sim::UtilityApp* app = running->app.get();
     running->user->Post(
-        [this, act](sim::forms::HeadlessUser& hands) {
+        [this, act, app](sim::forms::HeadlessUser& hands) {
             std::vector<std::string> dump;
-            std::string why = RunAppAct(act, hands, &dump);
+            DesktopCommand target = act;
+            // "tray.MFILE_SUB(2)": an entry of the menu the tray icon popped up, on the window
+            // that owns it.
+            if (target.text.rfind("tray.", 0) == 0) {
+                const orv::forms::Form* owner = nullptr;
+                for (orv::forms::Form* form : app->forms().zOrder()) {
+                    const auto* peer = sim::forms::headlessPeer(*form);
+                    if (peer != nullptr && peer->openMenu() != nullptr) {
+                        owner = form;
+                    }
+                }
+                if (owner == nullptr) {
+                    return std::string("the tray menu is not open");
+                }
+                target.text = owner->name() + target.text.substr(4);
+            }
+            std::string why = RunAppAct(target, hands, &dump);
             for (const std::string& line : dump) {
                 // "app control ...": the trace's kind is "app".
                 trace_.Event(world_.kernel().Now(), "app", line.substr(4));
@@ -287,6 +339,17 @@ void DesktopCommands::Status(sim::Time at, const std::string& text) {
 
 void DesktopCommands::Device(sim::Time at, const std::string& label) {
     trace_.Event(at, "app", "device " + Quoted(label));
+}
+
+void DesktopCommands::TrayIcon(sim::Time at, bool present, const std::string& tip) {
+    trace_.Event(at, "app",
+                 present ? "tray-icon " + Quoted(tip) : std::string("tray-icon removed"));
+}
+
+void DesktopCommands::MenuEntry(sim::Time at, int index, bool checked, bool enabled) {
+    trace_.Event(at, "app",
+                 "menu " + std::to_string(index) + " checked=" + (checked ? "1" : "0") +
+                     " enabled=" + (enabled ? "1" : "0"));
 }
 
 }  // namespace orv::tools

@@ -11,6 +11,8 @@
 //   <time> app exit <code>                           the utility's process ended
 //   <time> app second-start <key>                    a second copy handed its key on and ended
 //   <time> app log "<text>" <code>                   a trace of the utility (--debug-log)
+//   <time> app tray-icon "<tip>" | removed           the tray icon added or removed
+//   <time> app menu <index> checked=<0|1> enabled=<0|1>  each entry of the tray menu as it opens
 //   <time> registry set <ROOT>\<path>\<value> <data> a registry write of the utility
 //   <time> registry delete <ROOT>\<path>\<value>     a registry delete of the utility
 //   <time> app control <form>.<control> ...          app dump: one line per control
@@ -80,6 +82,8 @@ public:
     void Frame(sim::Time at, const std::vector<uint8_t>& frame) override;
     void Status(sim::Time at, const std::string& text) override;
     void Device(sim::Time at, const std::string& label) override;
+    void TrayIcon(sim::Time at, bool present, const std::string& tip) override;
+    void MenuEntry(sim::Time at, int index, bool checked, bool enabled) override;
 
 private:
     struct Program {

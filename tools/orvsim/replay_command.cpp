@@ -9,8 +9,8 @@
 #include "driver/core/testing/driver_world.h"
 #include "sim/forms/png_file.h"
 #include "sim/registry/reg_file.h"
+#include "tools/orvsim/capture_feed.h"
 #include "tools/orvsim/input_error.h"
-#include "tools/orvsim/line_pacer.h"
 #include "tools/orvsim/pointer_picture.h"
 #include "tools/orvsim/time_text.h"
 #include "tools/orvsim/trace_writer.h"
@@ -23,17 +23,24 @@ namespace {
 
 using driver::testing::DriverWorld;
 
-// Lines the world cannot carry out are refused before anything runs.
-void CheckCapture(const Capture& capture, DriverWorld& world) {
-    for (const CaptureEntry& entry : capture.entries) {
+// Lines the world cannot carry out are refused before anything runs. Returns the time of the
+// first `end` line, which ends the run.
+std::optional<sim::Time> CheckCapture(CaptureSource& capture, DriverWorld& world) {
+    std::optional<sim::Time> end;
+    CaptureEntry entry;
+    while (capture.Next(entry)) {
+        if (!end && !entry.command.empty() && entry.parsed.action == CaptureAction::Desktop &&
+            entry.parsed.desktop.kind == DesktopCommand::Kind::End) {
+            end = entry.time;
+        }
         if (!entry.bytes.empty() && world.comPort() == nullptr) {
-            throw InputError(capture.file, entry.line,
+            throw InputError(capture.file(), entry.line,
                              "bytes for the COM port, but the settings name no port "
                              "(Default\\Port is 0 or missing)");
         }
         if (!entry.command.empty() && entry.parsed.action == CaptureAction::Port &&
             (world.comPort() == nullptr || world.comPort()->number() != entry.parsed.comNumber)) {
-            throw InputError(capture.file, entry.line,
+            throw InputError(capture.file(), entry.line,
                              "COM" + std::to_string(entry.parsed.comNumber) +
                                  " is not the controller's port (Default\\Port)");
         }
@@ -41,15 +48,19 @@ void CheckCapture(const Capture& capture, DriverWorld& world) {
         const bool controllerCommand = entry.parsed.action == CaptureAction::Controller ||
                                        (entry.parsed.action == CaptureAction::Desktop &&
                                         (kind == DesktopCommand::Kind::ControllerModel ||
-                                         kind == DesktopCommand::Kind::ControllerResolution));
+                                         kind == DesktopCommand::Kind::ControllerResolution ||
+                                         kind == DesktopCommand::Kind::ControllerSensors ||
+                                         kind == DesktopCommand::Kind::ControllerLevels));
         if (entry.command.empty() || !controllerCommand) {
             continue;
         }
         if (world.controller() == nullptr) {
-            throw InputError(capture.file, entry.line,
+            throw InputError(capture.file(), entry.line,
                              "no touch controller on the line (--no-controller)");
         }
     }
+    capture.Rewind();
+    return end;
 }
 
 // A picture that cannot be written is refused before the replay runs where that is plain: a
@@ -102,17 +113,25 @@ void CheckSettings(const sim::registry::Registry& registry, const std::string& s
 std::vector<std::string> Replay(const sim::registry::Registry& registry, const Capture& capture,
                                 const ReplayParameters& parameters, std::ostream& trace,
                                 const DesktopOptions& desktop, PointerScene* pointer) {
+    CaptureEntries entries(capture);
+    return Replay(registry, entries, parameters, trace, desktop, pointer);
+}
+
+std::vector<std::string> Replay(const sim::registry::Registry& registry, CaptureSource& capture,
+                                const ReplayParameters& parameters, std::ostream& trace,
+                                const DesktopOptions& desktop, PointerScene* pointer) {
     TraceWriter writer(trace);
     // Declared before the world, which may still run its threads while it is torn down.
     PointerRecorder recorder;
     std::atomic<bool> recording{pointer != nullptr};
     driver::testing::DriverWorldOptions options;
     options.controllerPresent = parameters.controller;
-    // The replay's controller: an infrared model with 40 x 30 sensors.
+    // The replay's controller: an infrared model with 40 x 30 sound sensors.
     options.controller.sensorsX = 40;
     options.controller.sensorsY = 30;
+    options.controller.sensorLevels = sim::TypicalSensor;
     DriverWorld world(registry, options);
-    CheckCapture(capture, world);
+    const std::optional<sim::Time> end = CheckCapture(capture, world);
     sim::Kernel& kernel = world.kernel();
 
     world.mouse().SetObserver([&writer, &recorder, &recording](const sim::MouseRecord& record) {
@@ -125,59 +144,42 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
         writer.SerialOut(at, bytes);
     });
     WorldCommands commands(world, writer, desktop);
-    commands.Boot();
 
     // An `end` line ends the run at its time (before --until, when that comes later).
     std::optional<sim::Time> until = parameters.until;
-    for (const CaptureEntry& entry : capture.entries) {
-        if (!entry.command.empty() && entry.parsed.action == CaptureAction::Desktop &&
-            entry.parsed.desktop.kind == DesktopCommand::Kind::End) {
-            until = until ? std::min(*until, entry.time) : entry.time;
-            break;
-        }
+    if (end) {
+        until = until ? std::min(*until, *end) : *end;
     }
-    LinePacer line(parameters.baud);
-    sim::Time last = 0;
-    for (const CaptureEntry& entry : capture.entries) {
-        if (until && entry.time > *until) {
-            break;
+    CaptureFeed::Actions actions;
+    actions.command = [&commands](const CaptureCommand& command) { commands.Run(command); };
+    // The controller's bytes cross the cable: with it pulled they never arrive.
+    actions.bytes = [&world, &writer, &recorder, &recording](const std::vector<uint8_t>& bytes) {
+        // Nor while the COM port itself is away.
+        if (!world.line().connected() || world.comPort() == nullptr) {
+            return;
         }
-        if (!entry.command.empty()) {
-            last = std::max(last, entry.time);
-            kernel.At(entry.time, [&commands, command = entry.parsed] { commands.Run(command); });
-            continue;
-        }
-        for (const auto& delivery : line.Send(entry.time, entry.bytes.size())) {
-            if (until && delivery.time > *until) {
-                break;
+        if (recording) {
+            // Placed with the driver's settings in force now.
+            std::optional<driver::MappingSettings> mapping;
+            if (const driver::DeviceContext* context = world.context()) {
+                mapping = driver::ReadMappingSettings(context->Settings);
             }
-            last = std::max(last, delivery.time);
-            const auto first = entry.bytes.begin() + static_cast<ptrdiff_t>(delivery.offset);
-            std::vector<uint8_t> bytes(first, first + static_cast<ptrdiff_t>(delivery.count));
-            // The controller's bytes cross the cable: with it pulled they never arrive.
-            kernel.At(delivery.time,
-                      [&world, &writer, &recorder, &recording, bytes = std::move(bytes)] {
-                          // Nor while the COM port itself is away.
-                          if (!world.line().connected() || world.comPort() == nullptr) {
-                              return;
-                          }
-                          if (recording) {
-                              // Placed with the driver's settings in force now.
-                              std::optional<driver::MappingSettings> mapping;
-                              if (const driver::DeviceContext* context = world.context()) {
-                                  mapping = driver::ReadMappingSettings(context->Settings);
-                              }
-                              recorder.ControllerBytes(bytes, mapping);
-                          }
-                          const uint64_t before = world.comPort()->counters().bytesOverrun;
-                          world.comPort()->Inject(bytes);
-                          const uint64_t lost = world.comPort()->counters().bytesOverrun - before;
-                          if (lost != 0) {
-                              writer.SerialOverrun(world.kernel().Now(), lost);
-                          }
-                      });
+            recorder.ControllerBytes(bytes, mapping);
         }
-    }
+        const uint64_t before = world.comPort()->counters().bytesOverrun;
+        world.comPort()->Inject(bytes);
+        const uint64_t lost = world.comPort()->counters().bytesOverrun - before;
+        if (lost != 0) {
+            writer.SerialOverrun(world.kernel().Now(), lost);
+        }
+    };
+    CaptureFeed feed(kernel, capture, parameters.baud, until, std::move(actions));
+    const CaptureFeed::Extent extent = feed.Measure();
+    const sim::Time last = extent.last;
+
+    commands.Boot();
+    // The capture's events come after the boot's, as if all were scheduled now.
+    feed.Start(kernel.ReservePlaces(extent.events));
 
     if (until) {
         kernel.RunUntil(*until);
@@ -206,7 +208,7 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
     world.SetComPortWriteObserver(nullptr);
     std::vector<std::string> dropped = commands.Finish();
     if (const std::optional<RefusedAct> refused = commands.refused()) {
-        throw InputError(capture.file, refused->line, refused->message);
+        throw InputError(capture.file(), refused->line, refused->message);
     }
     return dropped;
 }
@@ -218,7 +220,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         }
         const sim::registry::Registry registry = sim::registry::LoadRegFile(options.settingsPath);
         CheckSettings(registry, options.settingsPath);
-        const Capture capture = LoadCapture(options.inputPath);
+        CaptureFileReader capture(options.inputPath);
         ReplayParameters parameters;
         parameters.baud = options.baud;
         parameters.until = options.until;

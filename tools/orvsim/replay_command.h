@@ -43,6 +43,11 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, const C
                                 const ReplayParameters& parameters, std::ostream& trace,
                                 const DesktopOptions& desktop = {},
                                 PointerScene* pointer = nullptr);
+// As above, the capture read as the replay goes (it is read twice: checked whole first).
+std::vector<std::string> Replay(const sim::registry::Registry& registry, CaptureSource& capture,
+                                const ReplayParameters& parameters, std::ostream& trace,
+                                const DesktopOptions& desktop = {},
+                                PointerScene* pointer = nullptr);
 
 // Refuses settings the simulated world cannot set up as the driver will read them: a Port that
 // is not a dword, or one the driver reads as negative. InputError ("FILE: what is wrong").

@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "orv/control_codes.h"
+#include "utility/app/f_calib_t.h"
+#include "utility/app/tool_windows.h"
 #include "utility/app/window_hooks.h"
 
 namespace orv::utility::app {
@@ -93,15 +95,11 @@ bool FMain::changed() const {
 }
 
 void FMain::StartCalib() {
-    if (link_.IsDriverOpen()) {
-        link_.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibStart), 0, 0, {}, false);
-    }
+    app::StartCalib(link_);
 }
 
 void FMain::StopCalib() {
-    if (link_.IsDriverOpen()) {
-        link_.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibEnd), 0, 0, {}, false);
-    }
+    app::StopCalib(link_);
 }
 
 }  // namespace orv::utility::app

@@ -39,6 +39,8 @@ enum MainPage : int {
 // lets the display page add its own; the behaviour is wired by FMain.
 void BuildMainForm(forms::Form& form);
 
+class ToolWindows;  // touch security, the button window and the tray (tool_windows.h)
+
 class FMain final : public LinkFormObserver {
 public:
     FMain(forms::Application& app, Utility& link);
@@ -50,6 +52,7 @@ public:
     forms::Application& app() { return app_; }
     Utility& link() { return link_; }
     TouchOptions& options() { return options_; }
+    ToolWindows& tools();
     forms::Control& control(const char* name, int index = -1) {
         return form_->control(name, index);
     }
@@ -119,6 +122,7 @@ private:
     TouchOptions options_;
     bool closedForReal_ = false;
     std::unique_ptr<forms::BusyScope> busy_;
+    std::unique_ptr<ToolWindows> tools_;
 };
 
 }  // namespace orv::utility::app

@@ -219,7 +219,12 @@ void Utility::Set_TouchEnableFrame(int state) {
                                                           : ControlFunction::TouchDisable);
     for (int attempt = 0; attempt < 4 && sys_.GetTickCount() - start < 3000; ++attempt) {
         WaitMs(20);
-        if (SendToDevice(2, function, std::vector<uint8_t>{0}, false) == 0) {
+        // A direct send beside the queue: a queued request still waiting for its reply keeps
+        // the queue locked, or its reply time-out and retries would be lost.
+        const bool awaitingReply = SendLock;
+        const int result = SendToDevice(2, function, std::vector<uint8_t>{0}, false);
+        SendLock = awaitingReply;
+        if (result == 0) {
             TouchEnableState = state;
             return;
         }

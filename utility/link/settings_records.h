@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,17 @@ struct DeviceRecord {
     std::array<uint8_t, 4> ResolutionExtra{};
 };
 
+// One program of the touch security list: matched by its file name only, the folder is kept for
+// the list's display.
+struct SecurityEntry {
+    std::string Dir;
+    std::string Name;     // empty: the end of the list
+    int32_t Running = 0;  // 1 when the last inspection found a process of this file name
+};
+
+inline constexpr std::size_t kSecurityListSize = 16;
+using SecurityList = std::array<SecurityEntry, kSecurityListSize>;
+
 struct AppOptions {
     int32_t DblTime = 0;
     int32_t DblWidth = 0;
@@ -43,7 +55,7 @@ struct AppOptions {
     int32_t RBtnKey = 0;
     int32_t AutoStartFlags = 0;
     int32_t LogonSecurity = 0;
-    std::vector<std::string> SecurityList;
+    orv::utility::SecurityList SecurityList;
     int32_t LongP_RClick = 0;
     int32_t LongP_Time = 0;
     int32_t LongP_Area = 0;

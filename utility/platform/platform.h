@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,11 +119,33 @@ inline constexpr uint32_t kSpifSendChange = 0x02;     // and told to every windo
 
 // Message box buttons and answers, numbered as the system numbers them.
 inline constexpr uint32_t kMbOk = 0x00;
+inline constexpr uint32_t kMbIconWarning = 0x30;
 inline constexpr uint32_t kMbIconInformation = 0x40;
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
+
+// ---- Touch security, the button window and the tray
+
+// Language ids (GetUserDefaultUILanguage): the string table holds English and Korean texts.
+inline constexpr uint16_t kLangEnglishUs = 0x0409;
+inline constexpr uint16_t kLangKoreanKorea = 0x0412;
+
+// The open-file dialog (GetOpenFileName, explorer style). Filters as "Text|*.ext|Text|*.ext".
+struct OpenFileDialog {
+    std::string title;
+    std::string filter;
+    int filterIndex = 1;  // 1-based
+    uint32_t bufferChars = 1024;
+    bool multiSelect = false;
+};
+
+// The mouse messages a notification-area icon reports.
+inline constexpr uint32_t kWmLButtonUp = 0x0202;
+inline constexpr uint32_t kWmRButtonUp = 0x0205;
+// The message a tray icon's notifications arrive with at the window that owns it.
+inline constexpr uint32_t kWmTrayNotify = 0x8000 + 0x131;  // WM_APP + 0x131
 
 class Platform {
 public:
@@ -245,8 +268,27 @@ public:
     // CreateFile of "\\.\COMn" without sharing: 0 and the system error when it cannot be opened.
     virtual Handle OpenComPortExclusive(int port, uint32_t* error) = 0;
     virtual int MessageBox(const std::string& text, const std::string& title, uint32_t flags) = 0;
+    // One step of the mouse pointer's display count (ShowCursor): the pointer shows while the
+    // count is 0 or more. Returns the new count.
+    virtual int ShowCursor(bool show) = 0;
+    // The program's own resource of a type and number (FindResource, LoadResource,
+    // SizeofResource, LockResource): false with GetLastError's code when it is not there.
+    virtual bool LoadResource(const std::string& type, int id, std::vector<uint8_t>* data) = 0;
     // Where the utility's trace lines go (OutputDebugString; the product keeps nothing).
     virtual void DebugOutput(const std::string& text, long code) = 0;
+    // ---- Touch security, the button window and the tray (LoadString, GetOpenFileName,
+    //      Shell_NotifyIcon)
+    // The text `id` of the program's string table in the user-interface language (English when
+    // the table has none in it), UTF-8; empty when there is no such text.
+    virtual std::string LoadString(uint32_t id) = 0;
+    // What the dialog wrote into its buffer: one full path, or with multiple selection the folder
+    // and then each name, each followed by a NUL; none when the user cancelled.
+    virtual std::optional<std::string> GetOpenFileName(const OpenFileDialog& dialog) = 0;
+    // The notification-area icon with its tip; `notify` runs on the window thread with the
+    // mouse message of each click on it. False when the system refused it.
+    virtual bool AddTrayIcon(const std::string& tip, std::function<void(uint32_t)> notify) = 0;
+    virtual bool DeleteTrayIcon() = 0;
+
     // Ends the process at once (ExitProcess): it does not return.
     [[noreturn]] virtual void ExitProcess(int code) = 0;
 };

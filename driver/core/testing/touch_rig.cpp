@@ -79,7 +79,7 @@ TouchRig::~TouchRig() {
     }
     kernel_.WatchListInserts(&context_->UtilityQueue.Head, nullptr);
     kernel_.RunOnThread("device remove", [this] {
-        CancelTouchTimers(context_);
+        FreeTouchPath(context_);
         CancelUtilityRead(context_);
         kernel::FreePool(context_);
         kernel::SetTimerResolution(kOneMillisecond, false);

@@ -187,5 +187,24 @@ TEST_F(SmoothingTest, EventsCarryTheirQueueingTime) {
     });
 }
 
+// The queues' nodes come from the touch events' lookaside list and go back to it: a steady
+// stream of touches allocates nothing from the pool once the list holds enough blocks.
+TEST_F(SmoothingTest, TouchEventNodesAreReusedNotAllocated) {
+    OnThread([&] {
+        TouchEvent event;
+        PushOutput(context(), kTouchMove, 0, 0);
+        ASSERT_TRUE(TakeTouchEvent(&context()->OutputQueue, &event));
+        const size_t live = kernel.LiveAllocations();
+        for (int i = 0; i < 100; ++i) {
+            PushSmoothing(context(), kTouchMove, i, i);
+            PushOutput(context(), kTouchMove, i, i);
+            ASSERT_TRUE(TakeTouchEvent(&context()->SmoothingQueue, &event));
+            ASSERT_TRUE(TakeTouchEvent(&context()->OutputQueue, &event));
+            EXPECT_EQ(event.Y, i);
+        }
+        EXPECT_LE(kernel.LiveAllocations(), live + 1);
+    });
+}
+
 }  // namespace
 }  // namespace orv::driver::testing

@@ -23,6 +23,10 @@ struct SoakResult {
     std::string trace;      // mouse records and the bytes written to the controller
     size_t leftBlocks = 0;  // pool blocks left once the driver was unloaded (the world's own)
     bool touchAtEnd = false;
+    // What the kernel keeps after the first cycle and after the last (threads, notification
+    // registrations): ended ones are freed, so a long run keeps the same.
+    size_t keptAfterFirst = 0;
+    size_t keptAtEnd = 0;
 };
 
 // A tap as the controller reports it, sent raw: after the stop command of a power-down the
@@ -73,6 +77,8 @@ SoakResult Soak(Cycle cycle, int cycles) {
         }
         kernel.RunFor(50 * sim::kMillisecond);
         Tap(world, x);
+        (i == 0 ? result.keptAfterFirst : result.keptAtEnd) =
+            kernel.LiveThreads() + kernel.LiveNotifications();
     }
     world.mouse().Clear();
     Tap(world, 0x0800);
@@ -111,6 +117,7 @@ TEST(Soak, CyclesLeaveTouchWorkingNothingLeftAndTheSameTraceTwice) {
         const SoakResult first = Soak(c.cycle, c.count);
         EXPECT_TRUE(first.touchAtEnd);
         EXPECT_EQ(first.leftBlocks, worldBlocks);
+        EXPECT_EQ(first.keptAtEnd, first.keptAfterFirst);
         const SoakResult second = Soak(c.cycle, c.count);
         EXPECT_EQ(first.trace, second.trace);
     }

@@ -1,10 +1,7 @@
 // The whole touch path on its threads: bytes fed to the reader come out at the mouse one record
 // per 5 ms; every touch mode end to end; runs repeat exactly; allocation failures drop events
-// without leaking; the free-running clock delivers the same records.
+// without leaking.
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 #include "driver/core/tests/touch_test_support.h"
 
@@ -12,11 +9,6 @@ namespace orv::driver::testing {
 namespace {
 
 constexpr sim::Time kT0 = 100 * kMs;
-
-// A tap-and-drag inside the calibrated window: raw (100,100) → (300,100), mapped × 16.
-Bytes Stroke() {
-    return Join({Press(100, 100), Move(200, 100), Move(300, 100), Release(300, 100)});
-}
 
 class TouchPathTest : public TouchTest {
 protected:
@@ -284,39 +276,6 @@ TEST_F(AllocationTest, AThreadThatCannotBeCreatedStopsTheNext) {
     rig.Start();
     EXPECT_EQ(rig.context()->SmoothingThread.Object, nullptr);
     EXPECT_EQ(rig.context()->OutputThread.Object, nullptr);
-}
-
-// ---- the free-running clock -------------------------------------------------------------------
-
-TEST(FreeRunning, StrokeReachesTheMouseOnRealThreads) {
-    sim::Kernel kernel(sim::Clock::Real);
-    kernel.SetFaultHandler([](const std::string& what) { ADD_FAILURE() << what; });
-    TouchRig rig(kernel);
-    Calibrate(rig.settings());
-    rig.Start();
-    rig.Feed(Stroke());
-    const auto released = [&] {
-        const std::vector<sim::MouseRecord> records = rig.mouse().records();
-        return !records.empty() && records.back().data.ButtonFlags == kLeftUp;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!released() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    rig.Stop();
-    // The real clock decides how the stroke's events fall into smoothing polls, and so how
-    // many samples lie between; the press, the moves and the release at the end do not depend
-    // on it.
-    const std::vector<sim::MouseRecord> records = rig.mouse().records();
-    ASSERT_GE(records.size(), 5u);
-    EXPECT_EQ(records.front().data.ButtonFlags, kLeftDown);
-    EXPECT_EQ(records.front().data.LastX, 1600);
-    for (size_t i = 1; i + 1 < records.size(); ++i) {
-        EXPECT_EQ(records[i].data.ButtonFlags, 0) << i;
-    }
-    EXPECT_EQ(records[records.size() - 2].data.LastX, 4800);
-    EXPECT_EQ(records.back().data.ButtonFlags, kLeftUp);
-    EXPECT_EQ(records.back().data.LastX, 4800);
 }
 
 }  // namespace

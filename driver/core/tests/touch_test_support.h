@@ -157,6 +157,11 @@ inline void Calibrate(DriverSettings& s) {
     s.ScrMaxResY.Store(65536);
 }
 
+// A tap-and-drag inside the calibrated window: raw (100,100) → (300,100), mapped × 16.
+inline Bytes Stroke() {
+    return Join({Press(100, 100), Move(200, 100), Move(300, 100), Release(300, 100)});
+}
+
 inline constexpr uint16_t kLeftDown = kernel::MOUSE_LEFT_BUTTON_DOWN;
 inline constexpr uint16_t kLeftUp = kernel::MOUSE_LEFT_BUTTON_UP;
 inline constexpr uint16_t kRightDown = kernel::MOUSE_RIGHT_BUTTON_DOWN;

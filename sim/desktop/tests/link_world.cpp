@@ -91,4 +91,9 @@ void LinkWorld::Device(Time at, const std::string& label) {
     }
 }
 
+void LinkWorld::MenuEntry(Time, int index, bool checked, bool enabled) {
+    menuEntries.push_back(std::to_string(index) + " checked=" + (checked ? "1" : "0") +
+                          " enabled=" + (enabled ? "1" : "0"));
+}
+
 }  // namespace orv::sim::testing

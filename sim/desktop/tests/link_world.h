@@ -53,6 +53,8 @@ public:
     std::vector<int> exits;
     std::vector<int> secondStarts;
     Time linkedAt = -1;  // when the active-device label first showed a device
+    // Each entry of a popped-up menu: "<index> checked=<0|1> enabled=<0|1>".
+    std::vector<std::string> menuEntries;
 
     // The requests with this code, their inputs.
     std::vector<std::vector<uint8_t>> Inputs(uint32_t code) const;
@@ -66,6 +68,7 @@ public:
     void Mode(Time at, int mode) override;
     void Status(Time at, const std::string& text) override;
     void Device(Time at, const std::string& label) override;
+    void MenuEntry(Time at, int index, bool checked, bool enabled) override;
 
 private:
     driver::testing::DriverWorld world_;

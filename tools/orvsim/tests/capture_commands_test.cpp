@@ -109,6 +109,15 @@ TEST(CaptureCommands, TheUtilitysAndItsDesktopsCommands) {
     EXPECT_EQ(resolution.x, 300);
     EXPECT_EQ(resolution.y, 200);
     EXPECT_TRUE(resolution.wide);
+    const DesktopCommand sensors = ParseLine("1 controller sensors 2=1,0,30 40=255,4,0").desktop;
+    EXPECT_EQ(sensors.kind, Kind::ControllerSensors);
+    ASSERT_EQ(sensors.sensors.size(), 2u);
+    EXPECT_EQ(sensors.sensors[1].first, 40u);
+    EXPECT_EQ(sensors.sensors[1].second, (sim::SensorStatus{255, 4, 0}));
+    const DesktopCommand levels = ParseLine("1 controller levels 120 15").desktop;
+    EXPECT_EQ(levels.kind, Kind::ControllerLevels);
+    EXPECT_EQ(levels.pressLevel, 120);
+    EXPECT_EQ(levels.errorLevel, 15);
 }
 
 TEST(CaptureCommands, BadCommandsNameTheLineAndWhatIsWrong) {
@@ -140,9 +149,17 @@ TEST(CaptureCommands, BadCommandsNameTheLineAndWhatIsWrong) {
         {"1 pnp start stop\n", "c.capture:1: pnp needs one of"},
         {"1 power d3\n", "c.capture:1: power needs D0 or D3, not 'd3'"},
         {"1 power D2\n", "c.capture:1: power needs D0 or D3, not 'D2'"},
-        {"1 controller\n", "c.capture:1: controller needs silent, answer, model or resolution"},
+        {"1 controller\n",
+         "c.capture:1: controller needs silent, answer, model, resolution, sensors or levels"},
         {"1 controller mute\n",
-         "c.capture:1: controller needs silent, answer, model or resolution, not 'mute'"},
+         "c.capture:1: controller needs silent, answer, model, resolution, sensors or levels, not "
+         "'mute'"},
+        {"1 controller sensors\n", "c.capture:1: controller sensors needs at least one"},
+        {"1 controller sensors 0=1,2,3\n", "c.capture:1: '0=1,2,3' is not a sensor"},
+        {"1 controller sensors 2=1,2\n", "c.capture:1: '2=1,2' is not a sensor"},
+        {"1 controller sensors 2=1,2,256\n", "c.capture:1: '2=1,2,256' is not a sensor"},
+        {"1 controller levels 100\n", "c.capture:1: controller levels needs <press> <error>"},
+        {"1 controller levels 100 300\n", "c.capture:1: controller levels needs"},
         {"1 app\n", "c.capture:1: app needs start, close, answer or an act on a window"},
         {"1 app answer Maybe\n", "c.capture:1: app needs start [command line], close, answer"},
         {"1 end now\n", "c.capture:1: end takes no arguments"},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tools/orvsim/input_error.h"
 #include "tools/orvsim/time_text.h"
 
@@ -10,8 +13,43 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The capture read line by line from a file of that name in the working folder, twice (the
+// second time after a rewind, as a replay reads it).
+Capture ReadThroughFile(const std::string& text, const std::string& fileName) {
+    const std::filesystem::path path = fileName;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    CaptureFileReader reader(path);
+    Capture capture{fileName, {}};
+    CaptureEntry entry;
+    while (reader.Next(entry)) {
+        capture.entries.push_back(entry);
+    }
+    reader.Rewind();
+    size_t again = 0;
+    while (reader.Next(entry)) {
+        EXPECT_EQ(entry.line, capture.entries.at(again++).line);
+    }
+    EXPECT_EQ(again, capture.entries.size());
+    std::filesystem::remove(path);
+    return capture;
+}
+
+void ExpectSameEntries(const Capture& a, const Capture& b) {
+    ASSERT_EQ(a.entries.size(), b.entries.size());
+    for (size_t i = 0; i < a.entries.size(); ++i) {
+        EXPECT_EQ(a.entries[i].line, b.entries[i].line);
+        EXPECT_EQ(a.entries[i].time, b.entries[i].time);
+        EXPECT_EQ(a.entries[i].bytes, b.entries[i].bytes);
+        EXPECT_EQ(a.entries[i].command, b.entries[i].command);
+        EXPECT_EQ(a.entries[i].args, b.entries[i].args);
+    }
+}
+
 TEST(CaptureFile, ReadsTimesBytesAndComments) {
-    const Capture capture = ParseCapture(
+    const std::string text =
         "\xEF\xBB\xBF# a session\r\n"
         "\n"
         "0 c0 30 31 32 33 30 34 35 36 0d\r\n"
@@ -19,8 +57,10 @@ TEST(CaptureFile, ReadsTimesBytesAndComments) {
         "12.5 11#glued comment\n"
         "   # indented comment\n"
         "13.0001 ff\n"
-        "14.12340 00",
-        "s.capture");
+        "14.12340 00";
+    const Capture capture = ParseCapture(text, "s.capture");
+    ExpectSameEntries(capture, ReadThroughFile(text, "s.capture"));
+    ExpectSameEntries(capture, ReadThroughFile(text + "\n# end\n", "s.capture"));
     EXPECT_EQ(capture.file, "s.capture");
     ASSERT_EQ(capture.entries.size(), 5u);
     EXPECT_EQ(capture.entries[0].line, 3);
@@ -70,6 +110,12 @@ TEST(CaptureFile, MalformedLinesNameTheFileAndLine) {
         try {
             ParseCapture(c.text, "t.capture");
             ADD_FAILURE() << "accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+        try {
+            ReadThroughFile(c.text, "t.capture");
+            ADD_FAILURE() << "accepted when read line by line";
         } catch (const InputError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }

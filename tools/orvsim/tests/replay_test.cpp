@@ -449,6 +449,23 @@ TEST(Replay, TheLineAndTheControllerCanFail) {
     EXPECT_TRUE(Only(trace, "mouse").empty()) << trace;
 }
 
+TEST(Replay, TheControllersSensorTableAndLevelsCanBeSet) {
+    const std::string trace = ReplayText(Calibrated(),
+                                         "100 read\n"
+                                         "100 ioctl IOCTL_WRITE_TO_COMPORT 22 01 03\n"
+                                         "400 controller sensors 2=1,0,30 3=0,9,200\n"
+                                         "400 controller levels 120 15\n"
+                                         "500 ioctl IOCTL_WRITE_TO_COMPORT 22 01 03\n"
+                                         "800 ioctl IOCTL_WRITE_TO_COMPORT 33\n");
+    const std::vector<TraceLine> frames = Only(trace, "utility");
+    ASSERT_EQ(frames.size(), 3u) << trace;
+    // By default sound sensors whose levels vary as a real frame's do.
+    EXPECT_EQ(frames[0].text, "22 00 04 d1 00 05 bc 00 06 d9");
+    EXPECT_EQ(frames[1].text, "22 00 04 d1 01 00 1e 00 09 c8");
+    // The resolution reply's first and third extra bytes are the press and error levels.
+    EXPECT_EQ(frames[2].text, "33 28 1e 78 00 0f");
+}
+
 TEST(Replay, WithoutAControllerNothingAnswersTheBoot) {
     const std::string trace = ReplayText(Calibrated(), "", {std::nullopt, std::nullopt, false});
     const std::vector<TraceLine> out = Only(trace, "serial-out");

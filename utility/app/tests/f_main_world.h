@@ -27,11 +27,12 @@ protected:
         w.Start(commandLine, 3000);
         ASSERT_GT(w.link().linkedAt, 0);
     }
-    // The requests of the utility from `from` on, their names.
+    // The requests of the utility from `from` on, their names (the touch security's aside).
     std::vector<std::string> RequestsSince(sim::Time from) {
         std::vector<std::string> names;
         for (const auto& r : w.link().requests) {
-            if (r.at < from)
+            // The security inspection's touch requests run on their own 5 s timer.
+            if (r.at < from || r.code == IOCTL_TOUCH_ENABLE || r.code == IOCTL_TOUCH_DISABLE)
                 continue;
             std::string name = "0x" + std::to_string(r.code);
             for (const ControlCodeName& known : kControlCodeNames) {

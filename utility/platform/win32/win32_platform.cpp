@@ -3,7 +3,11 @@
 #include <windows.h>
 // After windows.h.
 #include <tlhelp32.h>
+// The common dialogs and the shell's notification area.
+#include <commdlg.h>
+#include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
 
 // The platform's operations carry the names of the Win32 functions they stand for; the header's
@@ -13,6 +17,8 @@
 #undef EnumDisplayDevices
 #undef EnumDisplaySettings
 #undef FindWindow
+#undef GetOpenFileName
+#undef LoadString
 #undef LoadCursor
 #undef SystemParametersInfo
 #undef MessageBox
@@ -394,6 +400,18 @@ WindowProc Win32Platform::SetWindowProc(Handle window, WindowProc proc) {
 }
 
 intptr_t Win32Platform::Dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == kWmTrayNotify) {
+        // The tray icon's notification: the mouse message in lParam.
+        std::function<void(uint32_t)> notify;
+        {
+            std::lock_guard<std::mutex> held(lock_);
+            notify = trayNotify_;
+        }
+        if (notify) {
+            notify(static_cast<uint32_t>(lParam));
+        }
+        return 0;
+    }
     WindowProc proc;
     {
         std::lock_guard<std::mutex> held(lock_);
@@ -602,8 +620,159 @@ Handle Win32Platform::OpenComPortExclusive(int port, uint32_t* error) {
     return Of(file);
 }
 
+namespace {
+
+// Texts written in the program are UTF-8 (the Korean ones too); the system's wide forms show them
+// whatever the code page.
+std::wstring Wide(const std::string& text, UINT codePage = CP_UTF8) {
+    if (text.empty()) {
+        return {};
+    }
+    const int length =
+        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        length);
+    return wide;
+}
+
+// The platform's file names are single-byte text of the system's code page, as the process
+// snapshot gives them.
+std::string Narrow(const wchar_t* text, std::size_t length) {
+    if (length == 0) {
+        return {};
+    }
+    const int size = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), narrow.data(), size, nullptr,
+                        nullptr);
+    return narrow;
+}
+
+}  // namespace
+
 int Win32Platform::MessageBox(const std::string& text, const std::string& title, uint32_t flags) {
-    return MessageBoxA(As<HWND__>(window_), text.c_str(), title.c_str(), flags);
+    return MessageBoxW(As<HWND__>(window_), Wide(text).c_str(), Wide(title).c_str(), flags);
+}
+
+std::string Win32Platform::LoadString(uint32_t id) {
+    // The block of 16 strings that holds `id`, in the user-interface language's primary
+    // language, else in English.
+    HMODULE module = GetModuleHandleW(nullptr);
+    const auto block = MAKEINTRESOURCEW(id / 16 + 1);
+    const WORD wanted = MAKELANGID(PRIMARYLANGID(GetUserDefaultUILanguage()), SUBLANG_DEFAULT);
+    HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(6), block, wanted);  // RT_STRING
+    if (found == nullptr) {
+        found = FindResourceExW(module, MAKEINTRESOURCEW(6), block,
+                                MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    }
+    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const auto* text =
+        static_cast<const WCHAR*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    if (text == nullptr) {
+        return "";
+    }
+    // Each string of the block: its length, then its characters.
+    for (uint32_t i = 0; i < id % 16; ++i) {
+        text += 1 + *text;
+    }
+    const int length = *text;
+    if (length == 0) {
+        return "";
+    }
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text + 1, length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text + 1, length, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+std::optional<std::string> Win32Platform::GetOpenFileName(const OpenFileDialog& dialog) {
+    // "Text|*.ext|..." becomes the dialog's NUL-separated pairs ending in two NULs.
+    std::wstring filter = Wide(dialog.filter);
+    for (wchar_t& c : filter) {
+        if (c == L'|') {
+            c = L'\0';
+        }
+    }
+    filter.append(2, L'\0');
+    const std::wstring title = Wide(dialog.title);
+    std::wstring buffer(dialog.bufferChars + 1, L'\0');
+    OPENFILENAMEW open{};
+    open.lStructSize = sizeof open;
+    open.hwndOwner = GetActiveWindow();
+    open.lpstrFilter = filter.c_str();
+    open.nFilterIndex = static_cast<DWORD>(dialog.filterIndex);
+    open.lpstrFile = buffer.data();
+    open.nMaxFile = dialog.bufferChars;
+    open.lpstrTitle = title.c_str();
+    open.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | (dialog.multiSelect ? OFN_ALLOWMULTISELECT : 0);
+    if (!GetOpenFileNameW(&open)) {
+        return std::nullopt;
+    }
+    // One path, or the folder and the names: the text up to the two NULs that end it.
+    std::size_t end = 0;
+    while (end + 1 < buffer.size() && !(buffer[end] == L'\0' && buffer[end + 1] == L'\0')) {
+        ++end;
+    }
+    std::string result = Narrow(buffer.data(), end);
+    if (result.find('\0') != std::string::npos) {
+        result += '\0';
+    }
+    return result;
+}
+
+bool Win32Platform::AddTrayIcon(const std::string& tip, std::function<void(uint32_t)> notify) {
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        trayNotify_ = std::move(notify);
+    }
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = As<HWND__>(window_);
+    data.uID = 1;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = kWmTrayNotify;
+    data.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    if (data.hIcon == nullptr) {
+        data.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
+    }
+    // At most 63 characters and the NUL, as the icon record of the older shells holds them.
+    const std::wstring text = Wide(tip).substr(0, 63);
+    std::copy(text.begin(), text.end(), data.szTip);
+    trayIcon_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    return trayIcon_;
+}
+
+bool Win32Platform::DeleteTrayIcon() {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = As<HWND__>(window_);
+    data.uID = 1;
+    const bool deleted = Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
+    trayIcon_ = false;
+    return deleted;
+}
+
+int Win32Platform::ShowCursor(bool show) {
+    return ::ShowCursor(show ? TRUE : FALSE);
+}
+
+bool Win32Platform::LoadResource(const std::string& type, int id, std::vector<uint8_t>* data) {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), type.c_str());
+    if (found == nullptr) {
+        return false;
+    }
+    HGLOBAL loaded = ::LoadResource(nullptr, found);
+    const DWORD size = SizeofResource(nullptr, found);
+    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (bytes == nullptr) {
+        return false;
+    }
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    data->assign(first, first + size);
+    return true;
 }
 
 void Win32Platform::DebugOutput(const std::string& /*text*/, long /*code*/) {

@@ -103,8 +103,15 @@ public:
     std::vector<std::string> ProcessSnapshot() override;
     Handle OpenComPortExclusive(int port, uint32_t* error) override;
     int MessageBox(const std::string& text, const std::string& title, uint32_t flags) override;
+    int ShowCursor(bool show) override;
+    bool LoadResource(const std::string& type, int id, std::vector<uint8_t>* data) override;
     void DebugOutput(const std::string& text, long code) override;
     [[noreturn]] void ExitProcess(int code) override;
+
+    std::string LoadString(uint32_t id) override;
+    std::optional<std::string> GetOpenFileName(const OpenFileDialog& dialog) override;
+    bool AddTrayIcon(const std::string& tip, std::function<void(uint32_t)> notify) override;
+    bool DeleteTrayIcon() override;
 
     // The window procedure of the main window's class.
     intptr_t Dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -121,6 +128,8 @@ private:
     intptr_t previousProc_ = 0;
     WindowProc proc_;
     Handle window_ = 0;
+    std::function<void(uint32_t)> trayNotify_;
+    bool trayIcon_ = false;
     // The overlapped record of each handle opened for overlapped I/O, with its read buffer.
     std::map<Handle, std::unique_ptr<Overlapped>> overlapped_;
 };

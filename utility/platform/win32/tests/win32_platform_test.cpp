@@ -7,11 +7,28 @@
 #include <fstream>
 
 #include "utility/platform/win32/win32_platform.h"
+#include "utility/resources/digit_font.h"
 
 namespace orv::utility::platform {
 namespace {
 
 constexpr char kTestKey[] = "Software\\OrvantaTest\\Platform";
+
+TEST(Win32Platform, TheProgramsDigitFontResource) {
+    Win32Platform system;
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(system.LoadResource("BINARY", 101, &data));
+    EXPECT_EQ(data,
+              std::vector<uint8_t>(resources::kDigitFont.begin(), resources::kDigitFont.end()));
+    EXPECT_FALSE(system.LoadResource("BINARY", 102, &data));
+    EXPECT_EQ(system.GetLastError(), 1814u);  // ERROR_RESOURCE_NAME_NOT_FOUND
+}
+
+TEST(Win32Platform, ThePointersDisplayCountStepsBothWays) {
+    Win32Platform system;
+    const int hidden = system.ShowCursor(false);
+    EXPECT_EQ(system.ShowCursor(true), hidden + 1);
+}
 
 TEST(Win32Platform, RegistryRoundTrip) {
     Win32Platform system;
@@ -134,6 +151,15 @@ TEST(Win32Platform, VersionAndIniFile) {
     EXPECT_EQ(system.IniRead(ini, "Screen Regulation", "RX-TP50"), "1,2,3,4");
     EXPECT_EQ(system.IniRead(ini, "Screen Regulation", "Other"), "");
     std::remove(ini.c_str());
+}
+
+TEST(Win32Platform, TheStringTableInTheUserInterfaceLanguage) {
+    // The test prefix runs with an English user interface.
+    Win32Platform system;
+    EXPECT_EQ(system.LoadString(205), "The same file name is exist..");
+    EXPECT_EQ(system.LoadString(214), "Are you sure you want to delete file in this List ?");
+    EXPECT_EQ(system.LoadString(207), "");  // in a block of the table, but not one of its texts
+    EXPECT_EQ(system.LoadString(999), "");  // no such block
 }
 
 }  // namespace
