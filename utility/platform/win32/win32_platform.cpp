@@ -667,7 +667,7 @@ std::string Win32Platform::LoadString(uint32_t id) {
         found = FindResourceExW(module, MAKEINTRESOURCEW(6), block,
                                 MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     }
-    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    HGLOBAL loaded = found != nullptr ? ::LoadResource(module, found) : nullptr;
     const auto* text =
         static_cast<const WCHAR*>(loaded != nullptr ? LockResource(loaded) : nullptr);
     if (text == nullptr) {
