@@ -22,7 +22,6 @@ const forms::Color kNewRow = forms::rgb(128, 128, 128);
 const forms::Color kRunning = forms::rgb(0, 0, 255);
 
 // The cells of a row: number, folder, name, status.
-constexpr std::size_t kCellDir = 1;
 constexpr std::size_t kCellName = 2;
 constexpr std::size_t kCellStatus = 3;
 
