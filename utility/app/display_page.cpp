@@ -136,7 +136,9 @@ void DisplayPage::Build(Control& frame) {
 
 // ---- The map ---------------------------------------------------------------------------------
 
-void DisplayPage::Init_DisplayDeviceEx() {
+// The map drawn afresh at its first height: at the load, and after a display change (which
+// places the monitors with gaps between them).
+void DisplayPage::drawMap(bool afterDisplayChange) {
     auto& area = form_->control("pic_virtual");
     const Bounds b = area.bounds();
     area.setBounds(Bounds{b.left, b.top, b.width, kVirtualAreaSize.height});
@@ -144,26 +146,21 @@ void DisplayPage::Init_DisplayDeviceEx() {
     if (utility_->monitors.count == 1) {
         layoutSingle();
     } else {
-        layoutSeveral(false);
+        layoutSeveral(afterDisplayChange);
     }
     finishMap();
+}
+
+void DisplayPage::Init_DisplayDeviceEx() {
+    drawMap(false);
     if (utility_->devices[0].DisplayDevice >= 0 && utility_->mActiveDevice >= 0) {
         form_->control("cbo_DispDev").setValue(utility_->devices[0].DisplayDevice);
     }
-    area.setVisible(true);
+    form_->control("pic_virtual").setVisible(true);
 }
 
 void DisplayPage::Init_DisplayDevice() {
-    auto& area = form_->control("pic_virtual");
-    const Bounds b = area.bounds();
-    area.setBounds(Bounds{b.left, b.top, b.width, kVirtualAreaSize.height});
-    area.canvas().clear(system_colors::AppWorkspace);
-    if (utility_->monitors.count == 1) {
-        layoutSingle();
-    } else {
-        layoutSeveral(true);
-    }
-    finishMap();
+    drawMap(true);
     if (utility_->mActiveDevice >= 0) {
         form_->control("cbo_DispDev").setValue(utility_->devices[0].DisplayDevice);
     }

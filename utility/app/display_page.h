@@ -44,6 +44,7 @@ public:
 
 private:
     void layoutSingle();
+    void drawMap(bool afterDisplayChange);
     void layoutSeveral(bool afterDisplayChange);
     void finishMap();
     void fillList();
