@@ -15,6 +15,7 @@
 #include "utility/app/f_main.h"
 #include "utility/app/rotation_pictures.h"
 #include "utility/app/window_hooks.h"
+#include "utility/link/unit_conversions.h"
 #include "utility/link/value_routines.h"
 
 namespace orv::utility::app {
@@ -65,11 +66,6 @@ double LeadingNumber(const std::string& text) {
     }
     const double value = std::strtod(number.c_str(), nullptr);
     return std::isfinite(value) ? value : 0;
-}
-
-// R(v) of a number that may lie outside the 32-bit range: clamped first.
-int32_t RoundClamped(double value) {
-    return RoundHalfEven(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
 // A slider is first moved to its maximum, then to the value clamped into its range, so that its
@@ -265,8 +261,8 @@ void TouchOptions::ShowDeviceSettings() {
     FMain& m = main_;
     Utility& link = m.link();
     const DeviceRecord& d = link.devices[0];
-    m.control("la_offset", 0).setCaption("X : " + std::to_string(Norm2PxX(d.uOffsetX)));
-    m.control("la_offset", 1).setCaption("Y : " + std::to_string(Norm2PxY(d.uOffsetY)));
+    m.control("la_offset", 0).setCaption("X : " + std::to_string(Norm2PxX(link, d.uOffsetX)));
+    m.control("la_offset", 1).setCaption("Y : " + std::to_string(Norm2PxY(link, d.uOffsetY)));
     if (d.TouchMode >= 1 && d.TouchMode <= kTouchModeCount)
         m.control("Opt_TouchMode", d.TouchMode - 1).setValue(1);
     m.control("opt_rotate", d.Rotation & 3).setValue(1);
@@ -292,8 +288,8 @@ void TouchOptions::Set_FineOffset(int32_t x, int32_t y) {
     m.control("la_offset", 0).setCaption("X : " + std::to_string(x));
     m.control("la_offset", 1).setCaption("Y : " + std::to_string(y));
     DeviceRecord& d = m.link().devices[0];
-    d.uOffsetX = Px2NormX(x);
-    d.uOffsetY = Px2NormY(y);
+    d.uOffsetX = Px2NormX(m.link(), x);
+    d.uOffsetY = Px2NormY(m.link(), y);
 }
 
 void TouchOptions::offsetClick(int index) {
@@ -491,45 +487,7 @@ void TouchOptions::SensorCountsArrived() {
 }
 
 platform::Rect TouchOptions::TouchMonitorRect() const {
-    const Utility& link = main_.link();
-    const int32_t index = link.devices[0].DisplayDevice;
-    if (index < 0 || index >= link.monitors.count)
-        return platform::Rect{};
-    return link.monitors.entries[static_cast<std::size_t>(index)].normalised;
-}
-
-namespace {
-
-// The touch monitor's pixel width or height less one; 0 without a touch monitor.
-double Span(const Utility& link, bool width) {
-    const int32_t index = link.devices[0].DisplayDevice;
-    if (index < 0 || index >= link.monitors.count)
-        return 0;
-    const MonitorEntry& e = link.monitors.entries[static_cast<std::size_t>(index)];
-    return (width ? e.width : e.height) - 1.0;
-}
-
-int32_t ToNorm(double span, double p) {
-    return span > 0 ? RoundClamped(kFullScale / span * p) : 0;
-}
-
-int32_t ToPx(double span, double u) {
-    return span > 0 ? RoundClamped(span / kFullScale * u) : 0;
-}
-
-}  // namespace
-
-int32_t TouchOptions::Px2NormX(double p) const {
-    return ToNorm(Span(main_.link(), true), p);
-}
-int32_t TouchOptions::Px2NormY(double p) const {
-    return ToNorm(Span(main_.link(), false), p);
-}
-int32_t TouchOptions::Norm2PxX(double u) const {
-    return ToPx(Span(main_.link(), true), u);
-}
-int32_t TouchOptions::Norm2PxY(double u) const {
-    return ToPx(Span(main_.link(), false), u);
+    return TouchMonitor(main_.link()).normalised;
 }
 
 void TouchOptions::ShowRotationPicture(int index) {

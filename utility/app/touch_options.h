@@ -93,11 +93,6 @@ public:
     // The frame's sensor counts arrived: the two boxes' initial state.
     void SensorCountsArrived();
 
-    // Unit conversions on the touch monitor (pixels <-> 0..65535).
-    int32_t Px2NormX(double p) const;
-    int32_t Px2NormY(double p) const;
-    int32_t Norm2PxX(double u) const;
-    int32_t Norm2PxY(double u) const;
     // The touch monitor's normalised rectangle.
     platform::Rect TouchMonitorRect() const;
 

@@ -6,38 +6,66 @@ namespace orv::utility {
 
 namespace {
 
-// A monitor one pixel wide (or none) has no span to divide by: everything maps to 0.
-int32_t Scale(double numerator, double denominator, int32_t value) {
-    return denominator <= 0 ? 0 : RoundHalfEven(numerator / denominator * value);
+constexpr double kFullScale = 65535.0;
+
+// The pixel size less one: the span 0..65535 is stretched over.
+double Span(int32_t pixels) {
+    return static_cast<double>(pixels) - 1.0;
+}
+
+int32_t ToNorm(double span, double pixels) {
+    return span > 0 ? RoundClamped(kFullScale / span * pixels) : 0;
+}
+
+int32_t ToPx(double span, double units) {
+    return span > 0 ? RoundClamped(span / kFullScale * units) : 0;
 }
 
 }  // namespace
 
-const MonitorEntry& TouchMonitor(const Utility& utility) {
+const MonitorEntry& TouchMonitor(const MonitorList& monitors, int32_t displayDevice) {
     static const MonitorEntry none;
-    const int32_t display = utility.devices[0].DisplayDevice;
-    if (display < 0 || display >= utility.monitors.count || display >= MonitorList::kMaxEntries) {
+    if (displayDevice < 0 || displayDevice >= monitors.count ||
+        displayDevice >= MonitorList::kMaxEntries) {
         return none;
     }
-    return utility.monitors.entries[static_cast<size_t>(display)];
+    return monitors.entries[static_cast<size_t>(displayDevice)];
 }
 
-int32_t Px2NormX(const Utility& utility, int32_t pixels) {
-    return Scale(65535.0, TouchMonitor(utility).width - 1, pixels);
+const MonitorEntry& TouchMonitor(const Utility& utility) {
+    return TouchMonitor(utility.monitors, utility.devices[0].DisplayDevice);
 }
 
-int32_t Px2NormY(const Utility& utility, int32_t pixels) {
-    return Scale(65535.0, TouchMonitor(utility).height - 1, pixels);
+int32_t Px2NormX(const MonitorEntry& touchMonitor, double pixels) {
+    return ToNorm(Span(touchMonitor.width), pixels);
 }
 
-int32_t Norm2PxX(const Utility& utility, int32_t units) {
-    const int32_t span = TouchMonitor(utility).width - 1;
-    return span <= 0 ? 0 : RoundHalfEven(span / 65535.0 * units);
+int32_t Px2NormY(const MonitorEntry& touchMonitor, double pixels) {
+    return ToNorm(Span(touchMonitor.height), pixels);
 }
 
-int32_t Norm2PxY(const Utility& utility, int32_t units) {
-    const int32_t span = TouchMonitor(utility).height - 1;
-    return span <= 0 ? 0 : RoundHalfEven(span / 65535.0 * units);
+int32_t Norm2PxX(const MonitorEntry& touchMonitor, double units) {
+    return ToPx(Span(touchMonitor.width), units);
+}
+
+int32_t Norm2PxY(const MonitorEntry& touchMonitor, double units) {
+    return ToPx(Span(touchMonitor.height), units);
+}
+
+int32_t Px2NormX(const Utility& utility, double pixels) {
+    return Px2NormX(TouchMonitor(utility), pixels);
+}
+
+int32_t Px2NormY(const Utility& utility, double pixels) {
+    return Px2NormY(TouchMonitor(utility), pixels);
+}
+
+int32_t Norm2PxX(const Utility& utility, double units) {
+    return Norm2PxX(TouchMonitor(utility), units);
+}
+
+int32_t Norm2PxY(const Utility& utility, double units) {
+    return Norm2PxY(TouchMonitor(utility), units);
 }
 
 }  // namespace orv::utility

@@ -1,5 +1,6 @@
 #include "utility/link/value_routines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,6 +29,13 @@ platform::Rect RotateOffsetRect(int angle, const platform::Rect& in) {
 
 int32_t RoundHalfEven(double value) {
     return static_cast<int32_t>(std::nearbyint(value));
+}
+
+int32_t RoundClamped(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return RoundHalfEven(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
 std::string Hex(uint32_t value) {

@@ -18,6 +18,9 @@ platform::Rect RotateOffsetRect(int angle, const platform::Rect& in);
 
 // R(v): the nearest integer, halves to the even neighbour.
 int32_t RoundHalfEven(double value);
+// R(v) of a number that may lie outside the 32-bit range: clamped into it first (a number that
+// is not a number gives 0).
+int32_t RoundClamped(double value);
 
 // Upper-case hexadecimal digits without leading zeros (as the utility's traces write numbers).
 std::string Hex(uint32_t value);
