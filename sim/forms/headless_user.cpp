@@ -335,16 +335,36 @@ std::string HeadlessUser::picture(std::string_view text, const std::string& path
     return {};
 }
 
-std::vector<std::string> HeadlessUser::dump(std::string_view formName, std::string* error) const {
+namespace {
+
+// Whether a control lies in `part` (itself, or inside it at any depth; on a page of a tab
+// control when one is given).
+bool lies(const Control& c, const Control& part, int page) {
+    if (&c == &part)
+        return page < 0;
+    for (const Control* in = &c; in->container() != nullptr; in = in->container()) {
+        if (in->container() == &part)
+            return page < 0 || in->page() == page;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> HeadlessUser::dump(std::string_view target, std::string* error) const {
     std::vector<std::string> lines;
-    Form* form = app_.find(formName);
-    if (form == nullptr) {
+    std::string why;
+    const auto found = resolve(target, &why);
+    if (!found) {
         if (error != nullptr)
-            *error = "no window " + std::string(formName);
+            *error = why;
         return lines;
     }
+    Form* form = found->form;
     for (const auto& owned : form->controls()) {
         const Control& c = *owned;
+        if (found->control != nullptr && !lies(c, *found->control, found->page))
+            continue;
         std::string line = "app control " + nameOf(*form, &c) + " caption=" + quoted(c.caption()) +
                            " enabled=" + (c.enabled() ? "1" : "0") +
                            " visible=" + (c.visible() ? "1" : "0");

@@ -31,8 +31,10 @@ public:
 
     // One line per control: `app control <form>.<control> caption="..." enabled=<0|1>
     // visible=<0|1>` and the control's value=, checked=, text=, tag= where it has them (list
-    // views: one item= per row, sub-items separated by |).
-    std::vector<std::string> dump(std::string_view form, std::string* error = nullptr) const;
+    // views: one item= per row, sub-items separated by |). A target "<form>.<control>" dumps
+    // that control and what lies inside it; a tab control's page ("f_main.Tab_Menu(5)") what
+    // lies on that page.
+    std::vector<std::string> dump(std::string_view target, std::string* error = nullptr) const;
 
 private:
     struct Target {

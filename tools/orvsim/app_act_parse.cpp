@@ -141,8 +141,8 @@ bool ParseAppAct(const std::vector<std::string>& args, DesktopCommand* c, std::s
             c->down = args[2] == "down";
             return true;
         case Kind::AppDump:
-            if (args.size() != 2 || !IsName(target)) {
-                return bad("<form>");
+            if (args.size() != 2 || !IsTarget(target, false)) {
+                return bad("<form>[.<control>]");
             }
             return true;
         case Kind::AppPicture:

@@ -40,6 +40,39 @@ TEST_F(DumpTest, OneLinePerControlWithWhatItHas) {
     EXPECT_EQ(error, "no window f_none");
 }
 
+// A part of the window: a frame with what lies in it at any depth, or one page of a tab control.
+TEST_F(DumpTest, APartShowsItselfAndWhatLiesInIt) {
+    Form& form = makeForm("f_main");
+    auto& tabs = form.add(ControlKind::TabControl, "Tab_Menu");
+    tabs.addItem("Setting ");
+    tabs.addItem("Display ");
+    auto& frame = form.add(ControlKind::Frame, "fra_Display").placeIn(tabs, 1);
+    auto& back = form.add(ControlKind::Picture, "pic_DispBack").placeIn(frame);
+    form.add(ControlKind::Label, "la_DispName", 0).setCaption("1").placeIn(back);
+    form.add(ControlKind::Button, "cb_Search").placeIn(tabs, 0);
+    form.add(ControlKind::Label, "la_status");
+    form.show();
+    const auto names = [this](const char* target) {
+        std::vector<std::string> lines = user.dump(target);
+        for (std::string& line : lines) {
+            line = line.substr(0, line.find(' ', 12));
+        }
+        return lines;
+    };
+    const std::vector<std::string> display{"app control f_main.fra_Display",
+                                           "app control f_main.pic_DispBack",
+                                           "app control f_main.la_DispName(0)"};
+    EXPECT_EQ(names("f_main.fra_Display"), display);
+    EXPECT_EQ(names("f_main.Tab_Menu(1)"), display);
+    EXPECT_EQ(names("f_main.Tab_Menu(0)"),
+              std::vector<std::string>{"app control f_main.cb_Search"});
+    EXPECT_EQ(names("f_main.la_status"), std::vector<std::string>{"app control f_main.la_status"});
+    EXPECT_EQ(names("f_main.Tab_Menu").size(), 5u);
+    std::string error;
+    EXPECT_TRUE(user.dump("f_main.fra_None", &error).empty());
+    EXPECT_EQ(error, "f_main has no control fra_None");
+}
+
 TEST_F(DumpTest, ActsThatCannotBeDoneSayWhy) {
     Form& form = makeForm("f_main");
     form.add(ControlKind::Slider, "hsc_fre").setRange(32, 5000);

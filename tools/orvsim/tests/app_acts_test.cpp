@@ -53,6 +53,7 @@ TEST(AppActs, ParsedWithTheirTargetsValuesKeysAndPoints) {
     EXPECT_TRUE(Parse("5 app mouse f_calib down").down);
     EXPECT_EQ(Parse("5 app focus f_main.chk_Scroll").kind, Kind::AppFocus);
     EXPECT_EQ(Parse("5 app dump f_main").kind, Kind::AppDump);
+    EXPECT_EQ(Parse("5 app dump f_main.Tab_Menu(5)").text, "f_main.Tab_Menu(5)");
     const DesktopCommand picture = Parse("5 app picture f_main.pic_map map.png");
     EXPECT_EQ(picture.kind, Kind::AppPicture);
     EXPECT_EQ(picture.value, "map.png");
@@ -78,7 +79,7 @@ TEST(AppActs, MalformedActsNameTheLineAndWhatIsWrong) {
         {"1 app dblclick f_main 10\n", "c.capture:1: app dblclick needs"},
         {"1 app mouse f_main sideways\n", "c.capture:1: app mouse needs"},
         {"1 app mouse f_main down 1 99999\n", "c.capture:1: app mouse needs"},
-        {"1 app dump f_main.cb_Ok\n", "c.capture:1: app dump needs <form>"},
+        {"1 app dump f_main.\n", "c.capture:1: app dump needs <form>[.<control>]"},
         {"1 app picture f_main map.bmp\n", "c.capture:1: app picture needs"},
         {"1 desktop dblclick 0 4 4\n", "c.capture:1: desktop dblclick needs <ms> (1..5000)"},
         {"1 desktop dblclick 500 4\n", "c.capture:1: desktop dblclick needs"},
