@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "orv/registry_values.h"
+#include "sim/forms/form_picture.h"
+#include "sim/forms/png_file.h"
 #include "utility/app/tests/f_main_fixture.h"
 #include "utility/app/tests/window_fixture.h"
 
@@ -191,6 +194,60 @@ TEST_F(DisplayPageTest, IdentifyShowsEachMonitorsNumberForThreeSeconds) {
     EXPECT_EQ(DisplayPage::MonitorWindows(app).size(), 3u);
     thread.runUntil(4100);
     EXPECT_TRUE(DisplayPage::MonitorWindows(app).empty());
+}
+
+// What a number window shows: its number in the button-face colour in its middle, on the
+// desktop's colour everywhere else. With ORV_FORMS_PICTURE_DIR set the pictures stay there as
+// f_Monitor-1.png and f_Monitor-2.png.
+TEST_F(DisplayPageTest, ANumberWindowShowsItsNumberInItsMiddle) {
+    load({kPrimary, MonitorSpec{1280, 1024, 1920, 0, false}});
+    ASSERT_EQ(user.click("f_main.cb_monExam"), "");
+    const std::vector<Form*> windows = DisplayPage::MonitorWindows(app);
+    ASSERT_EQ(windows.size(), 2u);
+    std::vector<std::vector<forms::Color>> numbers;
+    for (std::size_t n = 0; n < windows.size(); ++n) {
+        SCOPED_TRACE(n);
+        const forms::Bitmap shown = sim::forms::pictureOfForm(*windows[n]);
+        ASSERT_EQ(shown.width(), windows[n]->bounds().width);
+        ASSERT_EQ(shown.height(), windows[n]->bounds().height);
+        if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
+            std::string error;
+            EXPECT_TRUE(sim::forms::writePng(
+                shown, std::string(folder) + "/f_Monitor-" + std::to_string(n + 1) + ".png",
+                &error))
+                << error;
+        }
+        // Ink only inside the number's label, and some there.
+        const Bounds label = windows[n]->control("la_Num").bounds();
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const forms::Color c = shown.pixel(x, y);
+                if (c == system_colors::Desktop) {
+                    continue;
+                }
+                EXPECT_EQ(c, system_colors::ButtonFace);
+                const bool inLabel = x >= label.left && x < label.left + label.width &&
+                                     y >= label.top && y < label.top + label.height;
+                ++(inLabel ? inside : outside);
+            }
+        }
+        EXPECT_GT(inside, 200);
+        EXPECT_EQ(outside, 0);
+        // The label sits in the window's middle.
+        EXPECT_NEAR(label.left + label.width / 2, shown.width() / 2, 1);
+        EXPECT_NEAR(label.top + label.height / 2, shown.height() / 2, 1);
+        std::vector<forms::Color> number;
+        for (int y = label.top; y < label.top + label.height; ++y) {
+            for (int x = label.left; x < label.left + label.width; ++x) {
+                number.push_back(shown.pixel(x, y));
+            }
+        }
+        numbers.push_back(number);
+    }
+    // "1" and "2" look different.
+    EXPECT_NE(numbers[0], numbers[1]);
 }
 
 TEST_F(DisplayPageTest, ADisplayChangeRebuildsTheMapWithGapsBetweenApartMonitors) {
