@@ -48,6 +48,16 @@ protected:
         page->Init_DisplayDeviceEx();
     }
 
+    // Keeps a picture as NAME.png in ORV_FORMS_PICTURE_DIR when that is set.
+    static void keep(const forms::Bitmap& picture, const std::string& name) {
+        if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
+            std::string error;
+            EXPECT_TRUE(
+                sim::forms::writePng(picture, std::string(folder) + "/" + name + ".png", &error))
+                << error;
+        }
+    }
+
     Control& control(const char* name, int index = -1) { return main.control(name, index); }
     Bounds bounds(const char* name, int index = -1) { return control(name, index).bounds(); }
 
@@ -102,6 +112,7 @@ TEST_F(DisplayPageTest, TwoMonitorsSideBySideScaleIntoTheDesktopArea) {
     EXPECT_EQ(area.pixel(77, 1), forms::rgb(0, 255, 255));
     EXPECT_EQ(area.pixel(2, 1), system_colors::AppWorkspace);  // the first monitor's corner
     EXPECT_EQ(control("la_ScreenRes").caption(), "1920 x 1080");
+    keep(sim::forms::pictureOfForm(main), "f_main-display-two-monitors");
 }
 
 TEST_F(DisplayPageTest, OneMonitorIsCentredWithItsNumber) {
@@ -197,8 +208,7 @@ TEST_F(DisplayPageTest, IdentifyShowsEachMonitorsNumberForThreeSeconds) {
 }
 
 // What a number window shows: its number in the button-face colour in its middle, on the
-// desktop's colour everywhere else. With ORV_FORMS_PICTURE_DIR set the pictures stay there as
-// f_Monitor-1.png and f_Monitor-2.png.
+// desktop's colour everywhere else (pictures: f_Monitor-1.png, f_Monitor-2.png).
 TEST_F(DisplayPageTest, ANumberWindowShowsItsNumberInItsMiddle) {
     load({kPrimary, MonitorSpec{1280, 1024, 1920, 0, false}});
     ASSERT_EQ(user.click("f_main.cb_monExam"), "");
@@ -210,13 +220,7 @@ TEST_F(DisplayPageTest, ANumberWindowShowsItsNumberInItsMiddle) {
         const forms::Bitmap shown = sim::forms::pictureOfForm(*windows[n]);
         ASSERT_EQ(shown.width(), windows[n]->bounds().width);
         ASSERT_EQ(shown.height(), windows[n]->bounds().height);
-        if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
-            std::string error;
-            EXPECT_TRUE(sim::forms::writePng(
-                shown, std::string(folder) + "/f_Monitor-" + std::to_string(n + 1) + ".png",
-                &error))
-                << error;
-        }
+        keep(shown, "f_Monitor-" + std::to_string(n + 1));
         // Ink only inside the number's label, and some there.
         const Bounds label = windows[n]->control("la_Num").bounds();
         int inside = 0;

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "orv/registry_values.h"
+#include "sim/forms/form_picture.h"
+#include "sim/forms/png_file.h"
 #include "utility/app/tests/window_fixture.h"
 
 namespace orv::utility::app::testing {
@@ -44,6 +48,16 @@ protected:
     std::string text(const std::string& name) {
         const auto v = value(kMouse, name);
         return v && v->AsString() ? *v->AsString() : "(none)";
+    }
+
+    // Keeps a picture as NAME.png in ORV_FORMS_PICTURE_DIR when that is set.
+    static void keep(const forms::Bitmap& picture, const std::string& name) {
+        if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
+            std::string error;
+            EXPECT_TRUE(
+                sim::forms::writePng(picture, std::string(folder) + "/" + name + ".png", &error))
+                << error;
+        }
     }
 
     std::unique_ptr<DblClickWindow> window;
@@ -166,6 +180,9 @@ TEST_F(DblClickTest, TheExampleTapsTwiceAtTheChosenTime) {
         thread.runUntil(p.at);
         EXPECT_EQ(window->examPhase(), p.nextPhase) << p.at;
         EXPECT_TRUE(fingerAt(p.top)) << p.at;
+        if (p.at == 1510) {
+            keep(sim::forms::pictureOfForm(window->form()), "f_DblClick-touching");
+        }
     }
     // The area bars do not redraw the box while it runs.
     ASSERT_EQ(user.set("f_DblClick.hsc_Area(0)", "30"), "");
