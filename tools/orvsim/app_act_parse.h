@@ -7,7 +7,7 @@
 //   key <form> <key>                     F5, Esc, N, Left, Ctrl+Alt+X
 //   dblclick <target> [<x> <y>]          a target may be a window alone
 //   mouse <target> down|up [<x> <y>]
-//   dump <form>[.<control>]                a control: it and what lies in it (a page too)
+//   dump <form>[.<control>]              a control: it and what lies in it (a page too)
 //   picture <form>[.<control>] <file.png>
 //
 // What can be checked before the run is: the words, a target's shape, a key's name, a point's

@@ -252,6 +252,9 @@ TEST_F(DisplayPageTest, ANumberWindowShowsItsNumberInItsMiddle) {
     }
     // "1" and "2" look different.
     EXPECT_NE(numbers[0], numbers[1]);
+    // They go away on their own, as they came.
+    thread.runUntil(4000);
+    EXPECT_TRUE(DisplayPage::MonitorWindows(app).empty());
 }
 
 TEST_F(DisplayPageTest, ADisplayChangeRebuildsTheMapWithGapsBetweenApartMonitors) {
