@@ -33,6 +33,7 @@ MonitorList TwoMonitors() {
 
 TEST(TouchMonitorTest, TheEntryTheRecordNamesOrAnEmptyOne) {
     const MonitorList two = TwoMonitors();
+    const MonitorList empty;
     MonitorList overfull = TwoMonitors();
     overfull.count = 6;  // more than the list holds: entries beyond four are none
     const struct Case {
@@ -41,12 +42,9 @@ TEST(TouchMonitorTest, TheEntryTheRecordNamesOrAnEmptyOne) {
         int32_t display;
         int32_t width;
     } cases[] = {
-        {"first", two, 0, 1920},
-        {"second", two, 1, 1280},
-        {"beyond the count", two, 2, 0},
-        {"negative", two, -1, 0},
-        {"empty list", MonitorList{}, 0, 0},
-        {"beyond the list's four", overfull, 4, 0},
+        {"first", two, 0, 1920},         {"second", two, 1, 1280},
+        {"beyond the count", two, 2, 0}, {"negative", two, -1, 0},
+        {"empty list", empty, 0, 0},     {"beyond the list's four", overfull, 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
