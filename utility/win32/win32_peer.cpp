@@ -78,6 +78,19 @@ DWORD formExStyle(const Form& form) {
     return style;
 }
 
+// How a hidden window shows in the model's state: a state set while it was hidden (the main
+// window hidden minimised, then shown normal by a second copy's F5) is the one it shows in.
+int showCommand(orv::forms::WindowState state, HWND window) {
+    switch (state) {
+        case orv::forms::WindowState::Minimized:
+            return SW_SHOWMINNOACTIVE;
+        case orv::forms::WindowState::Maximized:
+            return SW_SHOWMAXIMIZED;
+        default:
+            return IsIconic(window) || IsZoomed(window) ? SW_RESTORE : SW_SHOW;
+    }
+}
+
 int depth(const Control& control) {
     int d = 0;
     for (const Control* c = control.container(); c != nullptr; c = c->container())
@@ -544,9 +557,7 @@ void Win32Peer::formChanged(FormProperty property) {
                         window_, GWLP_HWNDPARENT,
                         reinterpret_cast<LONG_PTR>(backend_.windowOf(*form_.owner())));
                 }
-                ShowWindow(window_, form_.windowState() == orv::forms::WindowState::Minimized
-                                        ? SW_SHOWMINNOACTIVE
-                                        : SW_SHOW);
+                ShowWindow(window_, showCommand(form_.windowState(), window_));
             } else {
                 ShowWindow(window_, SW_HIDE);
             }

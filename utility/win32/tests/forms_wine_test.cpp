@@ -206,6 +206,21 @@ TEST_F(FormsWineTest, APagesControlsTheWindowUnderThemAndTheTabShareThePagesColo
     }
 }
 
+// The main window hides into the tray minimised and comes back normal (a second copy's F5): the
+// real window shows in the state the model holds, not in the one it had when it was hidden.
+TEST_F(FormsWineTest, AWindowShowsInTheStateSetWhileItWasHidden) {
+    HWND main = backend.windowOf(form);
+    form.setWindowState(WindowState::Minimized);
+    thread.doEvents();
+    ASSERT_TRUE(IsIconic(main));
+    form.hide();
+    form.setWindowState(WindowState::Normal);
+    form.show();
+    thread.doEvents();
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_FALSE(IsIconic(main));
+}
+
 TEST_F(FormsWineTest, KeysGoThroughTheModelAndMoveTheRealFocus) {
     int searches = 0;
     form.control("cb_Search").on.click = [&] { ++searches; };
