@@ -21,9 +21,10 @@ using kernel::MOUSE_RIGHT_BUTTON_UP;
 
 constexpr uint8_t kPress = 0xC0;
 constexpr uint8_t kRelease = 0xC2;
-// A press and release of the left button farther apart than this (in pixels, on either axis)
-// make a drag rather than a tap.
+// Positions farther apart than this (in pixels, on either axis) make a drag rather than a tap.
 constexpr long kDragDistance = 8;
+// A touch that rests this long is told as a hold rather than a tap.
+constexpr sim::Time kHoldTime = 500 * sim::kMillisecond;
 
 // The settings the account tells of, as "Key\\Name" below the driver's service key's Ser001.
 constexpr const char* kWatched[] = {
@@ -50,6 +51,12 @@ const char* TouchModeMeaning(uint32_t mode) {
         default:
             return "press, move and release";
     }
+}
+
+// Two desktop positions farther apart than a tap's wobble.
+bool Apart(const DesktopPoint& a, const DesktopPoint& b) {
+    return std::labs(std::lround(a.x) - std::lround(b.x)) > kDragDistance ||
+           std::labs(std::lround(a.y) - std::lround(b.y)) > kDragDistance;
 }
 
 std::string Seconds(sim::Time duration) {
@@ -167,6 +174,7 @@ void SessionAccount::Window(sim::Time at, const std::string& form, bool shown) {
     if (form == "f_CalibT") {
         if (shown) {
             calibrating_ = true;
+            calibrationMonitor_ = static_cast<int>(Value(taken_, "Mode1\\DisplayDevice")) + 1;
             calibrationTouches_ = 0;
             calibrationMessage_.clear();
         } else if (calibrating_) {
@@ -247,7 +255,7 @@ std::string SessionAccount::Pixel(int32_t x, int32_t y) const {
     return Pair(std::lround(at.x), std::lround(at.y));
 }
 
-std::string SessionAccount::Place(int32_t x, int32_t y) const {
+std::optional<size_t> SessionAccount::MonitorOf(int32_t x, int32_t y) const {
     const DesktopPoint at = AbsoluteToDesktop(Desktop(), x, y);
     const long px = std::lround(at.x);
     const long py = std::lround(at.y);
@@ -255,16 +263,30 @@ std::string SessionAccount::Place(int32_t x, int32_t y) const {
         const sim::MonitorSpec& m = monitors_[i];
         if (px >= m.left && px < long(m.left) + m.width && py >= m.top &&
             py < long(m.top) + m.height) {
-            return Pair(px - m.left, py - m.top) + " on monitor " + std::to_string(i + 1);
+            return i;
         }
     }
-    return Pair(px, py) + " off the monitors";
+    return std::nullopt;
+}
+
+std::string SessionAccount::Place(int32_t x, int32_t y, bool withMonitor) const {
+    const DesktopPoint at = AbsoluteToDesktop(Desktop(), x, y);
+    const long px = std::lround(at.x);
+    const long py = std::lround(at.y);
+    const std::optional<size_t> monitor = MonitorOf(x, y);
+    if (!monitor) {
+        return Pair(px, py) + " off the monitors";
+    }
+    const sim::MonitorSpec& m = monitors_[*monitor];
+    return Pair(px - m.left, py - m.top) +
+           (withMonitor ? " on monitor " + std::to_string(*monitor + 1) : std::string());
 }
 
 std::string SessionAccount::TellGesture(const Gesture& g) const {
     const Record* leftDown = nullptr;
     const Record* leftUp = nullptr;
     const Record* rightDown = nullptr;
+    bool rightUp = false;
     for (const Record& r : g.records) {
         if ((r.buttons & MOUSE_LEFT_BUTTON_DOWN) != 0 && leftDown == nullptr) {
             leftDown = &r;
@@ -275,59 +297,67 @@ std::string SessionAccount::TellGesture(const Gesture& g) const {
         if ((r.buttons & MOUSE_RIGHT_BUTTON_DOWN) != 0 && rightDown == nullptr) {
             rightDown = &r;
         }
+        rightUp = rightUp || ((r.buttons & MOUSE_RIGHT_BUTTON_UP) != 0 && rightDown != nullptr);
     }
-    const bool rightUp = std::any_of(g.records.begin(), g.records.end(), [](const Record& r) {
-        return (r.buttons & MOUSE_RIGHT_BUTTON_UP) != 0;
-    });
 
-    // Where the finger was: the press, and where it left the frame.
-    std::string from =
+    // Where the finger was: at the press, and where it left the frame (the monitor named once
+    // when both lie on the same one).
+    const std::string at =
         g.first ? Place(g.first->X, g.first->Y) : "frame " + Pair(g.rawX, g.rawY) + " (no device)";
-    std::string to = g.last ? Place(g.last->X, g.last->Y) : from;
-    std::string finger;
-    bool moved = false;
+    std::string fromTo = "from " + at;
     if (g.first && g.last) {
-        moved = std::labs(long(g.first->X) - g.last->X) > 0 ||
-                std::labs(long(g.first->Y) - g.last->Y) > 0;
+        const std::optional<size_t> monitor = MonitorOf(g.first->X, g.first->Y);
+        const bool oneMonitor = monitor && monitor == MonitorOf(g.last->X, g.last->Y);
+        fromTo = "from " + (oneMonitor ? Place(g.first->X, g.first->Y, false) : at) + " to " +
+                 Place(g.last->X, g.last->Y);
     }
+    // What the finger did: moved along the frame (a drag), rested (a hold), or neither.
+    bool dragged = false;
+    if (g.first && g.last) {
+        const DesktopPoint a = AbsoluteToDesktop(Desktop(), g.first->X, g.first->Y);
+        const DesktopPoint b = AbsoluteToDesktop(Desktop(), g.last->X, g.last->Y);
+        dragged = Apart(a, b);
+    }
+    std::string finger;
+    if (dragged) {
+        finger = "drag " + fromTo;
+    } else if (g.released && *g.released - g.pressed >= kHoldTime) {
+        finger = "hold " + Seconds(*g.released - g.pressed) + " at " + at;
+    } else if (g.released) {
+        finger = "tap at " + at;
+    } else {
+        finger = "touch at " + at;
+    }
+    if (!g.released) {
+        finger += ", still touching at the end";
+    }
+
+    // What the mouse received.
     std::string mouse;
     if (rightDown != nullptr) {
-        finger = g.released ? "hold " + Seconds(*g.released - g.pressed) + " at " + from
-                            : "hold at " + from + " (still touching)";
         mouse = "right click (long press) at pixel " + Pixel(rightDown->x, rightDown->y);
         if (!rightUp) {
             mouse += ", the right button still down";
         }
         if (leftDown != nullptr && leftUp == nullptr) {
-            mouse += "; the touch's left press is not released";
+            mouse += "; the touch's left press is never released";
         }
     } else if (leftDown != nullptr && leftUp != nullptr) {
-        const DesktopPoint a = AbsoluteToDesktop(Desktop(), leftDown->x, leftDown->y);
-        const DesktopPoint b = AbsoluteToDesktop(Desktop(), leftUp->x, leftUp->y);
-        const bool drag = std::labs(std::lround(a.x) - std::lround(b.x)) > kDragDistance ||
-                          std::labs(std::lround(a.y) - std::lround(b.y)) > kDragDistance;
-        if (drag) {
-            finger = "drag from " + from + " to " + to;
+        if (Apart(AbsoluteToDesktop(Desktop(), leftDown->x, leftDown->y),
+                  AbsoluteToDesktop(Desktop(), leftUp->x, leftUp->y))) {
             mouse = "left button held from " + Pixel(leftDown->x, leftDown->y) + " to " +
                     Pixel(leftUp->x, leftUp->y);
         } else {
-            finger = (moved ? "tap near " : "tap at ") + from;
             mouse = "left click at pixel " + Pixel(leftDown->x, leftDown->y);
         }
+    } else if (leftDown != nullptr) {
+        mouse =
+            "left button pressed at pixel " + Pixel(leftDown->x, leftDown->y) + ", not released";
+    } else if (!g.records.empty()) {
+        mouse = "pointer moved to pixel " + Pixel(g.records.back().x, g.records.back().y) +
+                " without a button";
     } else {
-        finger = std::string(g.released ? "touch" : "touch still held") + " at " + from;
-        if (g.released && moved) {
-            finger += " to " + to;
-        }
-        if (leftDown != nullptr) {
-            mouse = "left button pressed at pixel " + Pixel(leftDown->x, leftDown->y) +
-                    ", not released";
-        } else if (!g.records.empty()) {
-            mouse = "pointer moved to pixel " + Pixel(g.records.back().x, g.records.back().y) +
-                    " without a button";
-        } else {
-            mouse = "nothing";
-        }
+        mouse = "nothing reached the mouse";
     }
     return finger + " -> " + mouse;
 }
@@ -354,9 +384,12 @@ void SessionAccount::Request(sim::Time at, uint32_t code, const std::vector<uint
     taken_ = settings_;
     constexpr char kReload[] = "; the driver reloads its settings";
     if (calibrated_) {
-        std::string text = "calibration: " + std::to_string(*calibrated_) + " touches, " +
+        std::string text = "calibration on monitor " + std::to_string(calibrationMonitor_) + ": " +
+                           std::to_string(*calibrated_) +
+                           (*calibrated_ == 1 ? " touch, " : " touches, ") +
                            (calibration ? "new values " + *calibration : "no new values");
-        if (!calibrationMessage_.empty()) {
+        // The message repeats the new values; without them it says why.
+        if (!calibration && !calibrationMessage_.empty()) {
             text += " (\"" + calibrationMessage_ + "\")";
         }
         if (!options.empty()) {
@@ -408,19 +441,19 @@ std::string SessionAccount::OptionsTaken() const {
     const bool longPress = now("Default\\LongP_RClick") == 1;
     if (Changed("Default\\LongP_RClick") ||
         (longPress && (Changed("Default\\LongP_Time") || Changed("Default\\LongP_Area")))) {
-        parts.push_back(longPress ? "long press on (a right click after " +
-                                        number("Default\\LongP_Time") + " ms within " +
-                                        number("Default\\LongP_Area") + " raw units)"
-                                  : "long press off");
+        parts.push_back(longPress
+                            ? "long press on (a right click after " +
+                                  Seconds(now("Default\\LongP_Time") * sim::kMillisecond) + ")"
+                            : "long press off");
     }
     if (Changed("Mode1\\DisplayDevice")) {
         parts.push_back("touch monitor " + std::to_string(Signed(now("Mode1\\DisplayDevice")) + 1));
     }
     if (Changed("Mode1\\OffsetX") || Changed("Mode1\\OffsetY") || Changed("Mode1\\ScrMaxResX") ||
         Changed("Mode1\\ScrMaxResY")) {
-        parts.push_back("mapped onto X " + number("Mode1\\OffsetX") + ".." +
+        parts.push_back("touches mapped onto X " + number("Mode1\\OffsetX") + ".." +
                         number("Mode1\\ScrMaxResX") + ", Y " + number("Mode1\\OffsetY") + ".." +
-                        number("Mode1\\ScrMaxResY") + " of the mouse's 0..65535");
+                        number("Mode1\\ScrMaxResY"));
     }
     if (Changed("Mode1\\Win10OldVer")) {
         parts.push_back(now("Mode1\\Win10OldVer") > 0 ? "mapped across the virtual desktop"
@@ -513,7 +546,7 @@ std::string SessionAccount::Text() {
     std::string out;
     for (const Line& line : lines_) {
         char time[32];
-        std::snprintf(time, sizeof time, "%8.1f s  ", double(line.at) / double(sim::kSecond));
+        std::snprintf(time, sizeof time, "%6.1f s  ", double(line.at) / double(sim::kSecond));
         out += time + line.text + "\n";
     }
     return out;

@@ -86,8 +86,10 @@ private:
                const std::optional<driver::MappingSettings>& mapping);
     void CloseGesture();
     std::string TellGesture(const Gesture& gesture) const;
-    // "(512, 300) on monitor 2" for absolute units.
-    std::string Place(int32_t x, int32_t y) const;
+    // "(512, 300) on monitor 2" for absolute units: the pixel of the monitor they land on.
+    std::string Place(int32_t x, int32_t y, bool withMonitor = true) const;
+    // The index of the monitor that absolute units land on.
+    std::optional<size_t> MonitorOf(int32_t x, int32_t y) const;
     std::string Pixel(int32_t x, int32_t y) const;
     // The absolute units' span on the desktop as the driver's settings in force have it.
     PointerDesktop Desktop() const;
@@ -113,6 +115,7 @@ private:
     std::string device_ = "...";
     bool calibrating_ = false;
     int calibrationTouches_ = 0;
+    int calibrationMonitor_ = 1;
     std::optional<int> calibrated_;  // touches of a calibration not yet taken by the driver
     std::string calibrationMessage_;
 };
