@@ -331,6 +331,9 @@ void DesktopCommands::Exit(sim::Time at, int code) {
 }
 
 void DesktopCommands::SecondStart(sim::Time at, int key) {
+    if (options_.account != nullptr) {
+        options_.account->SecondStart(at, key);
+    }
     trace_.Event(at, "app", "second-start " + std::to_string(key));
 }
 

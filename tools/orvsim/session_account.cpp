@@ -20,6 +20,7 @@ using kernel::MOUSE_RIGHT_BUTTON_DOWN;
 using kernel::MOUSE_RIGHT_BUTTON_UP;
 
 constexpr uint8_t kPress = 0xC0;
+constexpr int kKeyF6 = 0x75;  // the key a second start with "/mouse" hands on (F5 otherwise)
 constexpr uint8_t kRelease = 0xC2;
 // Positions farther apart than this (in pixels, on either axis) make a drag rather than a tap.
 constexpr long kDragDistance = 8;
@@ -100,6 +101,9 @@ const char* WindowName(const std::string& form) {
     }
     if (form == "f_securityAdvance") {
         return "the security program list";
+    }
+    if (form == "f_Monitor") {
+        return "a monitor's number";
     }
     return nullptr;
 }
@@ -186,9 +190,11 @@ void SessionAccount::Window(sim::Time at, const std::string& form, bool shown) {
     if (!shown) {
         return;
     }
+    // The main window shows at the start, and again whenever it comes back from the tray.
     if (form == "f_main") {
-        if (lines_.empty() || lines_.back().text.rfind("utility started", 0) != 0) {
+        if (!mainShown_) {
             Add(at, "utility started, its main window shown");
+            mainShown_ = true;
         }
         return;
     }
@@ -516,7 +522,23 @@ void SessionAccount::Exit(sim::Time at, int code) {
     if (closed_) {
         return;
     }
+    // A second copy that handed its key on ends at once; the running one goes on.
+    if (secondCopy_) {
+        secondCopy_ = false;
+        return;
+    }
     Add(at, "utility ended (exit code " + std::to_string(code) + ")");
+    mainShown_ = false;
+}
+
+void SessionAccount::SecondStart(sim::Time at, int key) {
+    std::lock_guard<std::mutex> held(lock_);
+    if (closed_) {
+        return;
+    }
+    Add(at, std::string("utility started again: the second copy hands the running one ") +
+                (key == kKeyF6 ? "F6" : "F5") + " and ends");
+    secondCopy_ = true;
 }
 
 void SessionAccount::Device(sim::Time at, const std::string& label) {

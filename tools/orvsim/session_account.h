@@ -52,6 +52,7 @@ public:
     void Message(sim::Time at, const std::string& title, const std::string& text,
                  int answer) override;
     void Exit(sim::Time at, int code) override;
+    void SecondStart(sim::Time at, int key) override;
     void Device(sim::Time at, const std::string& label) override;
 
     // The run is over (or its trace stopped): nothing more is told.
@@ -113,6 +114,8 @@ private:
     std::map<std::string, uint32_t> settings_;
     std::map<std::string, uint32_t> taken_;
     std::string device_ = "...";
+    bool mainShown_ = false;   // since the utility's start
+    bool secondCopy_ = false;  // the next exit is a second copy's
     bool calibrating_ = false;
     int calibrationTouches_ = 0;
     int calibrationMonitor_ = 1;

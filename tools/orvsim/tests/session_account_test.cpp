@@ -201,6 +201,11 @@ TEST_F(SessionAccountTest, TheUtilitysStepsAndTheSettingsTheDriverTakes) {
          {"   4.5 s  calibration on monitor 1: 1 touch, no new values (\"Calibration is "
           "failed!\"); the driver reloads its settings",
           "   6.2 s  utility ended (exit code 0)"}},
+        // The second copy ends at once; the running one goes on, its window shown again.
+        {"a second start",
+         "",
+         "0 app start\n2000 app start\n3000 end\n",
+         {"   2.0 s  utility started again: the second copy hands the running one F5 and ends"}},
         {"the sensor chart",
          "\n[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\"
          "OrvTmIrSr\\Ser001\\Default]\n\"AppType\"=dword:1\n",
