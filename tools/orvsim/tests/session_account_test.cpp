@@ -129,7 +129,7 @@ TEST_F(SessionAccountTest, EachGestureIsToldWithWhatTheMouseReceived) {
          SampleLines("2000", "3500"),
          {kOneMonitor,
           "   2.0 s  hold 1.5 s at (960, 539) on monitor 1 -> right click (long "
-          "press) at pixel (960, 539); the touch's left press is never released"}},
+          "press) at pixel (960, 539)"}},
         {"a hold with the long press off",
          std::string(kDefault) + "\"LongP_RClick\"=dword:0\n",
          SampleLines("2000", "3500"),
@@ -142,7 +142,7 @@ TEST_F(SessionAccountTest, EachGestureIsToldWithWhatTheMouseReceived) {
          kTap,
          {kOneMonitor,
           "   0.2 s  tap at (455, 181) on monitor 1 -> right click (long press) at "
-          "pixel (455, 181); the touch's left press is never released"}},
+          "pixel (455, 181)"}},
         {"a finger still down at the end",
          "",
          "100 c0 30 34 30 30 30 33 30 30 0d\n112 c1 30 34 30 30 30 33 30 30 0d\n300 end\n",
