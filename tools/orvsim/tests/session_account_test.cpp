@@ -62,10 +62,16 @@ struct Replayed {
 
 class SessionAccountTest : public ::testing::Test {
 protected:
+    // A folder of this test's own: ctest runs the tests of this suite side by side.
+    static fs::path TestDir(const std::string& what) {
+        return fs::path(::testing::TempDir()) /
+               (what + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+
     // Replays `capture` with the sample settings and `settings` added, and reads the account.
     Replayed Replay(const std::string& settings, const std::string& capture,
                     std::vector<std::string> more = {}) {
-        const fs::path dir = fs::path(::testing::TempDir()) / "session_account";
+        const fs::path dir = TestDir("session_account");
         fs::create_directories(dir);
         std::ofstream(dir / "s.reg") << FileText(kSamples / "touch-session.reg") << settings;
         std::ofstream(dir / "c.capture") << capture;
@@ -236,7 +242,7 @@ TEST_F(SessionAccountTest, NothingIsToldAfterTheRunEnds) {
 }
 
 TEST_F(SessionAccountTest, TheWindowsPicturesGoToTheirFolder) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "session_account_pictures";
+    const fs::path dir = TestDir("session_account_pictures");
     fs::remove_all(dir);
     fs::create_directories(dir);
     const Replayed replayed = Replay("", "0 app start\n100 app picture f_main main.png\n200 end\n",
