@@ -96,7 +96,7 @@ void DisplayPage::Build(Control& frame) {
         auto& number = form_->add(ControlKind::Label, "la_DispName", i).placeIn(picture);
         number.setCaption(std::to_string(i + 1))
             .setFont(Font{"Arial", 24, true})
-            .setColors(system_colors::ButtonFace, system_colors::Highlight)
+            .setColors(system_colors::ButtonFace, std::nullopt)  // transparent
             .setAlignment(Alignment::Center);
         picture.on.paint = [page = *this, i](Canvas& canvas) mutable {
             page.paintMonitor(i, canvas);

@@ -32,7 +32,7 @@ MonitorWindow::MonitorWindow(Application& app, const MonitorList& monitors)
     form_.setBackColor(system_colors::Desktop);
     form_.add(ControlKind::Label, "la_Num")
         .setFont(Font{"Arial", 72, true})
-        .setColors(system_colors::ButtonFace, system_colors::Desktop)
+        .setColors(system_colors::ButtonFace, std::nullopt)  // transparent
         .setAlignment(Alignment::Center);
     auto& timer = form_.add(ControlKind::Timer, "Timer1");
     timer.setInterval(kMonitorWindowMs);

@@ -128,6 +128,21 @@ TEST_F(DisplayPageTest, OneMonitorIsCentredWithItsNumber) {
     EXPECT_EQ(control("la_DispName", 0).foreColor(), forms::colors::White);
 }
 
+// The numbers are transparent: a picture only a little higher than its number keeps its whole
+// outline, the number's box lying over it.
+TEST_F(DisplayPageTest, ANumberLeavesItsPicturesOutlineWhole) {
+    load({kPrimary, MonitorSpec{1280, 1024, 1920, 0, false}});
+    const Control& picture = control("pic_DispDev", 1);
+    const Bounds b = picture.bounds();
+    const Bounds number = bounds("la_DispName", 1);
+    ASSERT_GE(number.top + number.height, b.height - 1);  // the number's box reaches the outline
+    const forms::Bitmap shown = sim::forms::pictureOfForm(main);
+    const forms::Point at = picture.screenOrigin();
+    for (int x = 0; x < b.width - 1; ++x) {
+        EXPECT_EQ(shown.pixel(at.x + x, at.y + b.height - 2), forms::colors::White) << x;
+    }
+}
+
 TEST_F(DisplayPageTest, OnlyASelectionAfterTheLoadsOwnEnablesApplyWhichSetsTheTouchMonitor) {
     load({kPrimary, MonitorSpec{1280, 1024, 1920, 0, false}});
     // The map's own selection of entry 0 is not the user's.
