@@ -5,14 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "orv/registry_values.h"
 #include "sim/forms/form_picture.h"
-#include "sim/forms/png_file.h"
 #include "utility/app/tests/f_main_fixture.h"
 #include "utility/app/tests/window_fixture.h"
 
@@ -46,16 +44,6 @@ protected:
         tabs.setValue(5);
         utility.mActiveDevice = 0;
         page->Init_DisplayDeviceEx();
-    }
-
-    // Keeps a picture as NAME.png in ORV_FORMS_PICTURE_DIR when that is set.
-    static void keep(const forms::Bitmap& picture, const std::string& name) {
-        if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
-            std::string error;
-            EXPECT_TRUE(
-                sim::forms::writePng(picture, std::string(folder) + "/" + name + ".png", &error))
-                << error;
-        }
     }
 
     Control& control(const char* name, int index = -1) { return main.control(name, index); }

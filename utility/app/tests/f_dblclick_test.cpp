@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "orv/registry_values.h"
 #include "sim/forms/form_picture.h"
-#include "sim/forms/png_file.h"
 #include "utility/app/tests/window_fixture.h"
 
 namespace orv::utility::app::testing {
@@ -48,16 +46,6 @@ protected:
     std::string text(const std::string& name) {
         const auto v = value(kMouse, name);
         return v && v->AsString() ? *v->AsString() : "(none)";
-    }
-
-    // Keeps a picture as NAME.png in ORV_FORMS_PICTURE_DIR when that is set.
-    static void keep(const forms::Bitmap& picture, const std::string& name) {
-        if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
-            std::string error;
-            EXPECT_TRUE(
-                sim::forms::writePng(picture, std::string(folder) + "/" + name + ".png", &error))
-                << error;
-        }
     }
 
     std::unique_ptr<DblClickWindow> window;

@@ -1,10 +1,12 @@
 // A window of the utility on a headless desktop, without the driver: the simulated desktop's
 // monitors, registry and double-click settings through the utility's platform, a utility whose
 // link stays closed, and the forms' window thread on its own clock with the user's hands.
+// Pictures stay in ORV_FORMS_PICTURE_DIR when it is set.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "sim/forms/headless_backend.h"
 #include "sim/forms/headless_user.h"
 #include "sim/forms/headless_window_thread.h"
+#include "sim/forms/png_file.h"
 #include "sim/kernel/sim_kernel.h"
 #include "sim/registry/registry.h"
 #include "utility/link/utility.h"
@@ -27,6 +30,16 @@ protected:
     void setMonitors(std::vector<sim::MonitorSpec> monitors) {
         desktop.SetMonitors(std::move(monitors));
         LoadMonitorList(platform, utility.monitors, Normalisation::Primary);
+    }
+
+    // Keeps a picture as NAME.png in ORV_FORMS_PICTURE_DIR when that is set.
+    static void keep(const forms::Bitmap& picture, const std::string& name) {
+        if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
+            std::string error;
+            EXPECT_TRUE(
+                sim::forms::writePng(picture, std::string(folder) + "/" + name + ".png", &error))
+                << error;
+        }
     }
 
     // A value the utility wrote, or nothing.
