@@ -107,6 +107,7 @@ struct DeviceContext {
     AtomicWord<int32_t> LastReportedY;
     AtomicWord<int32_t> ButtonMode;
     AtomicWord<int32_t> LongPressArmed;
+    AtomicWord<int32_t> LeftHeld;  // 1 while the class holds a left press this device reported
     AtomicWord<int32_t> PressRawX;
     AtomicWord<int32_t> PressRawY;
     AtomicWord<int32_t> PressX;

@@ -140,6 +140,11 @@ NtStatus ReportTouch(DeviceContext* context, uint8_t kind, int32_t x, int32_t y)
     if (consumed != 1) {
         return STATUS_SUCCESS;  // a record the class refused changes nothing here
     }
+    if (buttonFlags == kernel::MOUSE_LEFT_BUTTON_DOWN) {
+        context->LeftHeld.Store(1);
+    } else if (buttonFlags == kernel::MOUSE_LEFT_BUTTON_UP) {
+        context->LeftHeld.Store(0);
+    }
     const int32_t touchMode = context->Settings.TouchMode.Load();
     if (touchMode == kTouchModeClick && kind == kTouchPress) {
         context->LastReportedX.Store(x);
@@ -205,11 +210,17 @@ void LongPressTimerRoutine(void* argument) {
     if (context->LongPressArmed.Load() != 1 || context->ButtonMode.Load() == kOneShotRightButton) {
         return;
     }
+    const int32_t x = context->PressX.Load();
+    const int32_t y = context->PressY.Load();
+    // The finger's own press went out as a left press. Left held, it would stay down after the
+    // right click (the finger's release then releases the right button), and the next touch
+    // would drag from here: the left button is released where it went down first.
+    if (context->LeftHeld.Load() == 1) {
+        ReportTouch(context, kTouchRelease, x, y);
+    }
     // A right click where the finger went down; its release queues the notification frame and
     // selects the left button again.
     context->ButtonMode.Exchange(kOneShotRightButton);
-    const int32_t x = context->PressX.Load();
-    const int32_t y = context->PressY.Load();
     ReportTouch(context, kTouchPress, x, y);
     ReportTouch(context, kTouchRelease, x, y);
     context->LongPressArmed.Store(0);

@@ -1,9 +1,11 @@
 #include "tools/orvsim/desktop_commands.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "orv/control_codes.h"
 #include "tools/orvsim/app_acts.h"
+#include "tools/orvsim/session_account.h"
 
 namespace orv::tools {
 
@@ -95,6 +97,10 @@ void DesktopCommands::Run(const DesktopCommand& command) {
                 static const char* const kChanges[] = {"shown", "hidden", "closed"};
                 trace_.Event(world_.kernel().Now(), "app",
                              "window " + form.name() + " " + kChanges[static_cast<int>(change)]);
+                if (options_.account != nullptr && change != sim::forms::WindowChange::Closed) {
+                    options_.account->Window(world_.kernel().Now(), form.name(),
+                                             change == sim::forms::WindowChange::Shown);
+                }
             });
             program.app->Start(command.text);
             apps_.push_back(std::move(program));
@@ -116,6 +122,9 @@ void DesktopCommands::Run(const DesktopCommand& command) {
             break;
         case Kind::Monitors:
             desktop_.SetMonitors(command.monitors);
+            if (options_.account != nullptr) {
+                options_.account->Monitors(world_.kernel().Now(), desktop_.monitors());
+            }
             break;
         case Kind::DisplayChange:
             for (auto& program : apps_) {
@@ -215,6 +224,10 @@ void DesktopCommands::Act(const DesktopCommand& act) {
         [this, act, app](sim::forms::HeadlessUser& hands) {
             std::vector<std::string> dump;
             DesktopCommand target = act;
+            if (target.kind == DesktopCommand::Kind::AppPicture && !options_.pictureDir.empty() &&
+                std::filesystem::path(target.value).is_relative()) {
+                target.value = (std::filesystem::path(options_.pictureDir) / target.value).string();
+            }
             // "tray.MFILE_SUB(2)": an entry of the menu the tray icon popped up, on the window
             // that owns it.
             if (target.text.rfind("tray.", 0) == 0) {
@@ -271,6 +284,9 @@ void DesktopCommands::Finish() {
 
 void DesktopCommands::Request(sim::Time at, uint32_t code, const std::vector<uint8_t>& input,
                               uint32_t error) {
+    if (options_.account != nullptr) {
+        options_.account->Request(at, code, input, error);
+    }
     char number[16];
     std::snprintf(number, sizeof number, "0x%08x", code);
     std::string name = number;
@@ -288,6 +304,9 @@ void DesktopCommands::Request(sim::Time at, uint32_t code, const std::vector<uin
 
 void DesktopCommands::RegistrySet(sim::Time at, const std::string& path,
                                   const sim::registry::Value& value) {
+    if (options_.account != nullptr) {
+        options_.account->RegistrySet(at, path, value);
+    }
     trace_.Event(at, "registry", "set " + path + " " + RegistryData(value));
 }
 
@@ -297,15 +316,24 @@ void DesktopCommands::RegistryDelete(sim::Time at, const std::string& path) {
 
 void DesktopCommands::Message(sim::Time at, const std::string& title, const std::string& text,
                               int answer) {
+    if (options_.account != nullptr) {
+        options_.account->Message(at, title, text, answer);
+    }
     trace_.Event(at, "app",
                  "message " + Quoted(title) + " " + Quoted(text) + " " + AnswerName(answer));
 }
 
 void DesktopCommands::Exit(sim::Time at, int code) {
+    if (options_.account != nullptr) {
+        options_.account->Exit(at, code);
+    }
     trace_.Event(at, "app", "exit " + std::to_string(code));
 }
 
 void DesktopCommands::SecondStart(sim::Time at, int key) {
+    if (options_.account != nullptr) {
+        options_.account->SecondStart(at, key);
+    }
     trace_.Event(at, "app", "second-start " + std::to_string(key));
 }
 
@@ -338,6 +366,9 @@ void DesktopCommands::Status(sim::Time at, const std::string& text) {
 }
 
 void DesktopCommands::Device(sim::Time at, const std::string& label) {
+    if (options_.account != nullptr) {
+        options_.account->Device(at, label);
+    }
     trace_.Event(at, "app", "device " + Quoted(label));
 }
 

@@ -37,11 +37,18 @@
 
 namespace orv::tools {
 
+class SessionAccount;
+
 struct DesktopOptions {
     std::string appDir;
     bool debugLog = false;
     // Makes the utility's windows at its start (none: a utility without windows).
     sim::UtilityApp::WindowsFactory windows;
+    // The folder where `app picture` lines save their files (a relative name is taken from
+    // it); empty: the current folder.
+    std::string pictureDir;
+    // Told of the utility's steps and the desktop's monitors for the session's account.
+    SessionAccount* account = nullptr;
 };
 
 // An act on the utility's windows that was refused when it ran: its line and why.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "driver/core/testing/driver_world.h"
@@ -12,6 +13,7 @@
 #include "tools/orvsim/capture_feed.h"
 #include "tools/orvsim/input_error.h"
 #include "tools/orvsim/pointer_picture.h"
+#include "tools/orvsim/session_account.h"
 #include "tools/orvsim/time_text.h"
 #include "tools/orvsim/trace_writer.h"
 #include "tools/orvsim/world_commands.h"
@@ -63,18 +65,18 @@ std::optional<sim::Time> CheckCapture(CaptureSource& capture, DriverWorld& world
     return end;
 }
 
-// A picture that cannot be written is refused before the replay runs where that is plain: a
-// folder that is not there, or a folder in the file's place.
-void CheckPicturePath(const std::string& path) {
+// A picture (or the account) that cannot be written is refused before the replay runs where that is
+// plain: a folder that is not there, or a folder in the file's place.
+void CheckPicturePath(const std::string& path, const std::string& what = "the picture") {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path file(path);
     if (fs::is_directory(file, error)) {
-        throw std::runtime_error("cannot write the picture " + path + ": it is a folder");
+        throw std::runtime_error("cannot write " + what + " " + path + ": it is a folder");
     }
     const fs::path folder = file.parent_path();
     if (!folder.empty() && !fs::is_directory(folder, error)) {
-        throw std::runtime_error("cannot write the picture " + path + ": no folder " +
+        throw std::runtime_error("cannot write " + what + " " + path + ": no folder " +
                                  folder.string());
     }
 }
@@ -134,16 +136,24 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, Capture
     const std::optional<sim::Time> end = CheckCapture(capture, world);
     sim::Kernel& kernel = world.kernel();
 
-    world.mouse().SetObserver([&writer, &recorder, &recording](const sim::MouseRecord& record) {
-        writer.Mouse(record.time, record.data);
-        if (recording) {
-            recorder.Mouse(record.data);
-        }
-    });
+    SessionAccount* const account = desktop.account;
+    world.mouse().SetObserver(
+        [&writer, &recorder, &recording, account](const sim::MouseRecord& record) {
+            writer.Mouse(record.time, record.data);
+            if (recording) {
+                recorder.Mouse(record.data);
+            }
+            if (account != nullptr) {
+                account->Mouse(record.time, record.data);
+            }
+        });
     world.SetComPortWriteObserver([&writer](sim::Time at, const std::vector<uint8_t>& bytes) {
         writer.SerialOut(at, bytes);
     });
     WorldCommands commands(world, writer, desktop);
+    if (account != nullptr) {
+        account->Monitors(0, commands.desktop().monitors());
+    }
 
     // An `end` line ends the run at its time (before --until, when that comes later).
     std::optional<sim::Time> until = parameters.until;
@@ -153,18 +163,24 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, Capture
     CaptureFeed::Actions actions;
     actions.command = [&commands](const CaptureCommand& command) { commands.Run(command); };
     // The controller's bytes cross the cable: with it pulled they never arrive.
-    actions.bytes = [&world, &writer, &recorder, &recording](const std::vector<uint8_t>& bytes) {
+    actions.bytes = [&world, &writer, &recorder, &recording,
+                     account](const std::vector<uint8_t>& bytes) {
         // Nor while the COM port itself is away.
         if (!world.line().connected() || world.comPort() == nullptr) {
             return;
         }
-        if (recording) {
+        if (recording || account != nullptr) {
             // Placed with the driver's settings in force now.
             std::optional<driver::MappingSettings> mapping;
             if (const driver::DeviceContext* context = world.context()) {
                 mapping = driver::ReadMappingSettings(context->Settings);
             }
-            recorder.ControllerBytes(bytes, mapping);
+            if (recording) {
+                recorder.ControllerBytes(bytes, mapping);
+            }
+            if (account != nullptr) {
+                account->ControllerBytes(world.kernel().Now(), bytes, mapping);
+            }
         }
         const uint64_t before = world.comPort()->counters().bytesOverrun;
         world.comPort()->Inject(bytes);
@@ -199,6 +215,9 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, Capture
 
     // The trace ends where the run ends, and so does the picture's track.
     writer.Close();
+    if (account != nullptr) {
+        account->Close();
+    }
     if (pointer != nullptr) {
         recording = false;
         pointer->desktop = DesktopForPicture(commands.desktop().monitors(), world.registry());
@@ -218,6 +237,13 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         if (!options.picturePath.empty()) {
             CheckPicturePath(options.picturePath);
         }
+        if (!options.accountPath.empty()) {
+            CheckPicturePath(options.accountPath, "the account");
+        }
+        if (!options.picturesDir.empty() && !std::filesystem::is_directory(options.picturesDir)) {
+            throw std::runtime_error("cannot write the windows' pictures into " +
+                                     options.picturesDir + ": no such folder");
+        }
         const sim::registry::Registry registry = sim::registry::LoadRegFile(options.settingsPath);
         CheckSettings(registry, options.settingsPath);
         CaptureFileReader capture(options.inputPath);
@@ -229,6 +255,12 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         desktop.appDir = options.appDir;
         desktop.debugLog = options.debugLog;
         desktop.windows = utility::app::MakeWindows;
+        desktop.pictureDir = options.picturesDir;
+        std::optional<SessionAccount> account;
+        if (!options.accountPath.empty()) {
+            account.emplace(registry);
+            desktop.account = &*account;
+        }
         PointerScene scene;
         const std::vector<std::string> dropped =
             Replay(registry, capture, parameters, out, desktop,
@@ -244,6 +276,13 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         }
         if (!options.picturePath.empty()) {
             SavePicture(scene, options.picturePath);
+        }
+        if (account) {
+            std::ofstream file(options.accountPath, std::ios::binary);
+            file << account->Text();
+            if (!file.flush()) {
+                throw std::runtime_error("cannot write the account " + options.accountPath);
+            }
         }
         return 0;
     } catch (const std::exception& e) {

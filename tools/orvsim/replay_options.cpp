@@ -8,6 +8,7 @@ namespace orv::tools {
 const char kReplayUsage[] =
     "usage: orvsim replay --settings FILE.reg --input CAPTURE [--baud B] [--until MS]\n"
     "                     [--no-controller] [--app-dir DIR] [--debug-log] [--picture FILE.png]\n"
+    "                     [--pictures DIR] [--account FILE]\n"
     "  --settings FILE.reg  the machine's registry, a registry export file: the driver's\n"
     "                       settings, and in Default\\Port the COM port of the controller\n"
     "  --input CAPTURE      the capture to replay: lines of <time_ms> <hex bytes> (what the\n"
@@ -20,7 +21,10 @@ const char kReplayUsage[] =
     "  --app-dir DIR        the configuration utility's folder, where Orvanta.ini may lie\n"
     "  --debug-log          trace every line of the utility's debug log (app log)\n"
     "  --picture FILE.png   draw the pointer's path on the desktop's monitors: the touch\n"
-    "                       reports, the mouse records as a line, presses and releases\n";
+    "                       reports, the mouse records as a line, presses and releases\n"
+    "  --pictures DIR       the folder where `app picture` lines save the windows' pictures\n"
+    "  --account FILE       write the session told step by step: the utility's steps and\n"
+    "                       each gesture with what the mouse received\n";
 
 namespace {
 
@@ -72,7 +76,8 @@ ParsedReplayOptions ParseReplayOptions(const std::vector<std::string>& args) {
             continue;
         }
         const bool known = name == "--settings" || name == "--input" || name == "--baud" ||
-                           name == "--until" || name == "--app-dir" || name == "--picture";
+                           name == "--until" || name == "--app-dir" || name == "--picture" ||
+                           name == "--pictures" || name == "--account";
         if (!known) {
             result.error = "unknown option '" + name + "'";
             return result;
@@ -98,6 +103,13 @@ ParsedReplayOptions ParseReplayOptions(const std::vector<std::string>& args) {
                 return result;
             }
             options.picturePath = *value;
+        } else if (name == "--pictures" || name == "--account") {
+            if (value->empty()) {
+                result.error =
+                    name + " needs a " + (name == "--account" ? "file" : "folder") + " name";
+                return result;
+            }
+            (name == "--account" ? options.accountPath : options.picturesDir) = *value;
         } else if (name == "--baud") {
             options.baud = ParseBaud(*value);
             if (!options.baud) {

@@ -19,6 +19,8 @@ struct ReplayOptions {
     std::string appDir;              // --app-dir DIR: the utility's folder (Orvanta.ini)
     bool debugLog = false;           // --debug-log: every trace of the utility
     std::string picturePath;         // --picture FILE.png: the pointer's path drawn there
+    std::string picturesDir;         // --pictures DIR: where `app picture` lines save
+    std::string accountPath;         // --account FILE: the session told step by step
 };
 
 struct ParsedReplayOptions {

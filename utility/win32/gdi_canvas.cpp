@@ -14,7 +14,11 @@ using orv::forms::Point;
 using orv::forms::Rect;
 using orv::forms::Size;
 
+// The forms' face colour is the system's: the themed controls and the window's own face are
+// drawn in the system's face colour, which a theme may change (Wine's light theme has 245).
 COLORREF colorRef(Color color) {
+    if (color == orv::forms::colors::ButtonFace)
+        return GetSysColor(COLOR_BTNFACE);
     return RGB(color.r, color.g, color.b);
 }
 

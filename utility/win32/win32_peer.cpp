@@ -42,7 +42,8 @@ int towardMaximum(const Control& bar) {
 }
 
 DWORD formStyle(const Form& form) {
-    // Not clipping its children: the window paints its face under transparent group boxes.
+    // Not clipping its children: the window paints its face under transparent group boxes
+    // (eraseFace).
     DWORD style = 0;
     switch (form.borderStyle()) {
         case BorderStyle::None:
@@ -75,6 +76,19 @@ DWORD formExStyle(const Form& form) {
     if (form.topMost())
         style |= WS_EX_TOPMOST;
     return style;
+}
+
+// How a hidden window shows in the model's state: a state set while it was hidden (the main
+// window hidden minimised, then shown normal by a second copy's F5) is the one it shows in.
+int showCommand(orv::forms::WindowState state, HWND window) {
+    switch (state) {
+        case orv::forms::WindowState::Minimized:
+            return SW_SHOWMINNOACTIVE;
+        case orv::forms::WindowState::Maximized:
+            return SW_SHOWMAXIMIZED;
+        default:
+            return IsIconic(window) || IsZoomed(window) ? SW_RESTORE : SW_SHOW;
+    }
 }
 
 int depth(const Control& control) {
@@ -124,7 +138,7 @@ Win32Peer::~Win32Peer() {
     DestroyWindow(window_);
     for (auto& [control, menu] : menus_)
         DestroyMenu(menu);
-    for (auto& [control, brush] : backBrushes_)
+    for (auto& [color, brush] : brushes_)
         DeleteObject(brush);
     for (auto& [key, font] : fonts_)
         DeleteObject(font);
@@ -514,10 +528,6 @@ void Win32Peer::apply(Control& control, ControlProperty property) {
             SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(control.font())), TRUE);
             break;
         case ControlProperty::Colors:
-            if (auto found = backBrushes_.find(&control); found != backBrushes_.end()) {
-                DeleteObject(found->second);
-                backBrushes_.erase(found);
-            }
             InvalidateRect(w, nullptr, TRUE);
             break;
         case ControlProperty::ToolTip:
@@ -547,9 +557,7 @@ void Win32Peer::formChanged(FormProperty property) {
                         window_, GWLP_HWNDPARENT,
                         reinterpret_cast<LONG_PTR>(backend_.windowOf(*form_.owner())));
                 }
-                ShowWindow(window_, form_.windowState() == orv::forms::WindowState::Minimized
-                                        ? SW_SHOWMINNOACTIVE
-                                        : SW_SHOW);
+                ShowWindow(window_, showCommand(form_.windowState(), window_));
             } else {
                 ShowWindow(window_, SW_HIDE);
             }
@@ -734,7 +742,15 @@ LRESULT Win32Peer::formMessage(UINT message, WPARAM w, LPARAM l) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLOREDIT:
-            return controlColors(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+            return controlColors(message, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+        case WM_ERASEBKGND:
+            eraseFace(reinterpret_cast<HDC>(w));
+            return TRUE;
+        case WM_THEMECHANGED:
+        case WM_SYSCOLORCHANGE:
+            pageColor_ = CLR_INVALID;
+            InvalidateRect(window, nullptr, TRUE);
+            break;
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
@@ -860,30 +876,100 @@ LRESULT Win32Peer::notify(const NMHDR& header) {
     return 0;
 }
 
-// Text controls on a page of a tab control take the page's colour (the window colour when the
-// controls are themed, the face colour otherwise); the model's colours go first.
-LRESULT Win32Peer::controlColors(HDC dc, HWND from) {
+// A control paints its background with the brush its colour message returns: the model's own
+// back colour, else the colour of what lies under it (a picture area, a tab control's page, the
+// window's face), so that it matches what the window paints around it.
+LRESULT Win32Peer::controlColors(UINT message, HDC dc, HWND from) {
     Control* control = controlOf(from);
-    if (control == nullptr)
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    if (!control->foreColor() && !control->backColor()) {
-        bool onPage = false;
-        for (const Control* c = control->container(); c != nullptr; c = c->container()) {
-            onPage = onPage || c->kind() == ControlKind::TabControl;
-        }
-        const int page = onPage && IsAppThemed() ? COLOR_WINDOW : COLOR_BTNFACE;
-        SetBkColor(dc, GetSysColor(page));
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(page));
+    COLORREF back = faceColor();
+    if (control != nullptr && control->backColor()) {
+        back = colorRef(*control->backColor());
+    } else if (message == WM_CTLCOLOREDIT) {
+        back = GetSysColor(COLOR_WINDOW);  // a text box that can be typed into
+    } else if (control != nullptr) {
+        back = colorUnder(*control);
     }
-    if (control->foreColor())
-        SetTextColor(dc, colorRef(*control->foreColor()));
-    const orv::forms::Color back = control->backColor().value_or(orv::forms::colors::ButtonFace);
-    SetBkColor(dc, colorRef(back));
-    auto& brush = backBrushes_[control];
+    SetTextColor(dc, control != nullptr && control->foreColor() ? colorRef(*control->foreColor())
+                                                                : GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, back);
+    return reinterpret_cast<LRESULT>(brushOf(back));
+}
+
+COLORREF Win32Peer::colorUnder(const Control& control) {
+    for (const Control* c = control.container(); c != nullptr; c = c->container()) {
+        if (c->kind() == ControlKind::Picture)
+            return colorRef(c->backColor().value_or(orv::forms::colors::ButtonFace));
+        if (c->kind() == ControlKind::TabControl)
+            return pageColor();
+    }
+    return faceColor();
+}
+
+COLORREF Win32Peer::faceColor() const {
+    return colorRef(form_.backColor().value_or(orv::forms::colors::ButtonFace));
+}
+
+// The colour the tab control gives its pages (white when it is themed, the face colour in the
+// classic look), read once from the control's own drawing: the controls on a page and the
+// window's face under the page's group boxes take exactly that colour.
+COLORREF Win32Peer::pageColor() {
+    if (pageColor_ != CLR_INVALID)
+        return pageColor_;
+    HWND tab = nullptr;
+    for (const auto& [control, w] : windows_) {
+        if (control->kind() == ControlKind::TabControl)
+            tab = w;
+    }
+    RECT all{};
+    if (tab != nullptr)
+        GetClientRect(tab, &all);
+    COLORREF color = CLR_INVALID;
+    if (all.right > 0 && all.bottom > 0) {
+        HDC screen = GetDC(tab);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, all.right, all.bottom);
+        ReleaseDC(tab, screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        FillRect(dc, &all, brushOf(faceColor()));
+        SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                     PRF_CLIENT | PRF_ERASEBKGND);
+        RECT page = all;
+        SendMessageW(tab, TCM_ADJUSTRECT, FALSE, lparamOf(&page));
+        if (page.right > page.left && page.bottom > page.top)
+            color = GetPixel(dc, (page.left + page.right) / 2, (page.top + page.bottom) / 2);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    if (color == CLR_INVALID)
+        color = GetSysColor(IsAppThemed() ? COLOR_WINDOW : COLOR_BTNFACE);
+    pageColor_ = color;
+    return color;
+}
+
+// The window's face, and the page of each shown tab control in the page's colour: group boxes are
+// transparent (the system gives them WS_EX_TRANSPARENT), so under a frame on a page both the
+// window and the tab control paint, and they must agree.
+void Win32Peer::eraseFace(HDC dc) {
+    RECT all;
+    GetClientRect(window_, &all);
+    FillRect(dc, &all, brushOf(faceColor()));
+    for (const auto& [control, w] : windows_) {
+        if (control->kind() != ControlKind::TabControl || !IsWindowVisible(w))
+            continue;
+        RECT page;
+        GetWindowRect(w, &page);
+        MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&page), 2);
+        SendMessageW(w, TCM_ADJUSTRECT, FALSE, lparamOf(&page));
+        FillRect(dc, &page, brushOf(pageColor()));
+    }
+}
+
+HBRUSH Win32Peer::brushOf(COLORREF color) {
+    auto& brush = brushes_[color];
     if (brush == nullptr)
-        brush = CreateSolidBrush(colorRef(back));
-    return reinterpret_cast<LRESULT>(brush);
+        brush = CreateSolidBrush(color);
+    return brush;
 }
 
 LRESULT Win32Peer::pictureMessage(Control& picture, HWND window, UINT message, WPARAM w, LPARAM l) {

@@ -54,7 +54,12 @@ private:
     void command(WPARAM w, LPARAM l);
     void scroll(HWND from, WPARAM w);
     LRESULT notify(const NMHDR& header);
-    LRESULT controlColors(HDC dc, HWND from);
+    LRESULT controlColors(UINT message, HDC dc, HWND from);
+    void eraseFace(HDC dc);
+    COLORREF faceColor() const;
+    COLORREF pageColor();
+    COLORREF colorUnder(const orv::forms::Control& control);
+    HBRUSH brushOf(COLORREF color);
     void paintSurface(HDC dc, orv::forms::Control* picture, const RECT& area);
 
     void create(orv::forms::Control& control);
@@ -77,7 +82,10 @@ private:
     std::map<HWND, orv::forms::Control*> controls_;
     std::map<const orv::forms::Control*, HMENU> menus_;
     std::map<UINT, orv::forms::Control*> menuIds_;
-    std::map<const orv::forms::Control*, HBRUSH> backBrushes_;
+    // Solid brushes by colour, kept until the window goes: a control may still paint with the
+    // brush its colour message returned.
+    std::map<COLORREF, HBRUSH> brushes_;
+    COLORREF pageColor_ = CLR_INVALID;
     std::map<std::tuple<std::string, double, bool>, HFONT> fonts_;
     std::map<orv::forms::Control*, Surface> surfaces_;
     bool updating_ = false;

@@ -225,15 +225,19 @@ TEST_F(LongPressTest, FingerHeldStillGivesARightClickWhereItWentDown) {
     FeedAt(kT0 + 1500 * kMs, Release(1020, 980));
     kernel.RunUntil(kT0 + 2000 * kMs);
     const std::vector<Record> buttons = ButtonRecords();
-    ASSERT_EQ(buttons.size(), 4u);
+    ASSERT_EQ(buttons.size(), 5u);
     EXPECT_EQ(buttons[0].buttons, kLeftDown);
-    // The timer ends on the first 1 ms tick after its second.
+    // The timer ends on the first 1 ms tick after its second. The finger's left press is
+    // released first, where it went down, so that no left button stays held after the click.
+    const Record leftUp{kT0 + 1001 * kMs, kLeftUp, 0, 16000, 16000};
     const Record rightDown{kT0 + 1001 * kMs, kRightDown, 0, 16000, 16000};
     const Record rightUp{kT0 + 1001 * kMs, kRightUp, 0, 16000, 16000};
-    EXPECT_EQ(buttons[1], rightDown);
-    EXPECT_EQ(buttons[2], rightUp);
+    EXPECT_EQ(buttons[1], leftUp);
+    EXPECT_EQ(buttons[2], rightDown);
+    EXPECT_EQ(buttons[3], rightUp);
     // The finger's own release follows the right press, so it releases the right button.
-    EXPECT_EQ(buttons[3].buttons, kRightUp);
+    EXPECT_EQ(buttons[4].buttons, kRightUp);
+    EXPECT_EQ(context()->LeftHeld.Load(), 0);
     EXPECT_EQ(context()->ButtonMode.Load(), 1);
     EXPECT_EQ(context()->LongPressArmed.Load(), 0);
 }

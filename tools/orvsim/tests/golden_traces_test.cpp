@@ -90,9 +90,16 @@ TEST(GoldenTraces, EachSessionPrintsItsTrace) {
         SCOPED_TRACE(session.name);
         const fs::path trace = kSamples / (session.name + ".trace");
         ASSERT_TRUE(fs::exists(trace)) << trace << " is missing: run scripts/golden-traces";
-        std::vector<std::string> args = {"replay", "--settings",
-                                         (kSamples / session.settings).string(), "--input",
-                                         (kSamples / (session.name + ".capture")).string()};
+        // The windows' pictures a session saves go to a scratch folder.
+        const fs::path pictures = fs::path(::testing::TempDir()) / ("golden-" + session.name);
+        fs::create_directories(pictures);
+        std::vector<std::string> args = {"replay",
+                                         "--settings",
+                                         (kSamples / session.settings).string(),
+                                         "--input",
+                                         (kSamples / (session.name + ".capture")).string(),
+                                         "--pictures",
+                                         pictures.string()};
         args.insert(args.end(), session.options.begin(), session.options.end());
         std::ostringstream out;
         std::ostringstream err;

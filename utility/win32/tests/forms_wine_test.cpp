@@ -145,6 +145,82 @@ TEST_F(FormsWineTest, WhatIsDoneToTheRealControlsReachesTheModel) {
     EXPECT_FALSE(IsWindowVisible(window("chk_Scroll")));
 }
 
+// The pixel at (x, y) of what a window paints into a memory bitmap for this message.
+COLORREF paintedAt(HWND window, UINT message, WPARAM flags, int x, int y) {
+    RECT all;
+    GetClientRect(window, &all);
+    HDC screen = GetDC(window);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, all.right, all.bottom);
+    ReleaseDC(window, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SendMessageW(window, message, reinterpret_cast<WPARAM>(dc),
+                 message == WM_PRINTCLIENT ? static_cast<LPARAM>(flags) : 0);
+    const COLORREF color = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return color;
+}
+
+// The colour of the brush a control's colour message gets from its window.
+COLORREF brushColor(HWND control, UINT message) {
+    HDC dc = GetDC(control);
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(control), message,
+                                                             reinterpret_cast<WPARAM>(dc),
+                                                             reinterpret_cast<LPARAM>(control)));
+    ReleaseDC(control, dc);
+    LOGBRUSH described{};
+    if (brush == nullptr || GetObjectW(brush, sizeof described, &described) == 0)
+        return CLR_INVALID;
+    return described.lbColor;
+}
+
+// Group boxes are transparent: under a frame on a page both the window's face and the tab
+// control paint, and the texts on the page fill their boxes with their brush. All three must be
+// the page's colour, or patches show wherever one of them painted last.
+TEST_F(FormsWineTest, APagesControlsTheWindowUnderThemAndTheTabShareThePagesColour) {
+    HWND tabs = window("Tab_Menu");
+    const COLORREF page = paintedAt(tabs, WM_PRINTCLIENT, PRF_CLIENT | PRF_ERASEBKGND, 400, 300);
+    ASSERT_NE(page, CLR_INVALID);
+    HWND main = backend.windowOf(form);
+    // Inside the frame "Touch Event Mode", beside its options; and below the tab control.
+    EXPECT_EQ(paintedAt(main, WM_ERASEBKGND, 0, 240, 40), page);
+    EXPECT_EQ(paintedAt(main, WM_ERASEBKGND, 0, 4, 380), GetSysColor(COLOR_BTNFACE));
+    struct Case {
+        const char* name;
+        int index;
+        UINT message;
+        COLORREF expected;
+    };
+    for (const auto& c : {Case{"la_freCaption", -1, WM_CTLCOLORSTATIC, page},
+                          Case{"Opt_TouchMode", 1, WM_CTLCOLORSTATIC, page},
+                          Case{"chk_Scroll", -1, WM_CTLCOLORSTATIC, page},
+                          Case{"fra_TouchMode", -1, WM_CTLCOLORSTATIC, page},
+                          Case{"cb_Search", -1, WM_CTLCOLORBTN, page},
+                          Case{"la_status", -1, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE)},
+                          Case{"txt_DblCount", -1, WM_CTLCOLOREDIT, GetSysColor(COLOR_WINDOW)}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(brushColor(window(c.name, c.index), c.message), c.expected);
+    }
+}
+
+// The main window hides into the tray minimised and comes back normal (a second copy's F5): the
+// real window shows in the state the model holds, not in the one it had when it was hidden.
+TEST_F(FormsWineTest, AWindowShowsInTheStateSetWhileItWasHidden) {
+    HWND main = backend.windowOf(form);
+    form.setWindowState(WindowState::Minimized);
+    thread.doEvents();
+    ASSERT_TRUE(IsIconic(main));
+    form.hide();
+    form.setWindowState(WindowState::Normal);
+    form.show();
+    thread.doEvents();
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_FALSE(IsIconic(main));
+}
+
 TEST_F(FormsWineTest, KeysGoThroughTheModelAndMoveTheRealFocus) {
     int searches = 0;
     form.control("cb_Search").on.click = [&] { ++searches; };

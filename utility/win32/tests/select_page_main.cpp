@@ -1,8 +1,8 @@
-// Selects a page of a running program's tab control, and presses a button of that page, for the
-// screenshot command:
-//   orv_select_page CAPTION PAGE [BUTTON]
-// Exit code 0 when done, 1 when the window, its tab control or the button is not found or no
-// click selected the page, 2 for wrong arguments.
+// Selects a page of a running program's tab control, and presses buttons of that page in turn
+// (option buttons and check boxes too: "Using", then "Advanced"), for the screenshot commands:
+//   orv_select_page CAPTION PAGE [BUTTON ...]
+// Exit code 0 when done, 1 when the window, its tab control or a button is not found or no click
+// selected the page, 2 for wrong arguments.
 #include <windows.h>
 
 #include <cstdlib>
@@ -20,7 +20,7 @@ std::wstring Wide(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4)
+    if (argc < 3)
         return 2;
     HWND window = orv::wintest::WaitForWindow(Wide(argv[1]), 10000);
     if (window == nullptr)
@@ -28,11 +28,17 @@ int main(int argc, char** argv) {
     const auto tabs = orv::wintest::Children(window, L"SysTabControl32");
     if (tabs.empty() || !orv::wintest::SelectTabPage(tabs.front(), std::atoi(argv[2])))
         return 1;
-    if (argc == 4) {
-        HWND button = orv::wintest::FindChild(window, L"Button", Wide(argv[3]));
+    for (int i = 3; i < argc; ++i) {
+        HWND button = orv::wintest::FindChild(window, L"Button", Wide(argv[i]));
         if (button == nullptr)
             return 1;
-        PostMessageW(button, BM_CLICK, 0, 0);
+        // Each click has run before the next one ("Advanced" is enabled once "Using" is chosen);
+        // the last one is only posted, as it may open a modal window.
+        if (i + 1 < argc) {
+            SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_BLOCK, 5000, nullptr);
+        } else {
+            PostMessageW(button, BM_CLICK, 0, 0);
+        }
     }
     return 0;
 }
