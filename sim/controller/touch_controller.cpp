@@ -44,10 +44,12 @@ TouchController::~TouchController() {
 }
 
 void TouchController::Later(Time at, std::function<void()> fn) {
-    kernel_.At(at, [guard = guard_, fn = std::move(fn)] {
+    ++due_;
+    kernel_.At(at, [this, guard = guard_, fn = std::move(fn)] {
         std::lock_guard<std::mutex> held(guard->lock);
         if (guard->alive) {
             fn();
+            --due_;
         }
     });
 }
@@ -272,6 +274,11 @@ uint8_t TouchController::touchMode() const {
 bool TouchController::plugged() const {
     std::lock_guard<std::mutex> held(guard_->lock);
     return plugged_;
+}
+
+bool TouchController::Quiet() const {
+    std::lock_guard<std::mutex> held(guard_->lock);
+    return due_ == 0 && line_.Idle();
 }
 
 }  // namespace orv::sim

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -163,6 +164,10 @@ public:
     bool sensorCheck() const;
     uint8_t touchMode() const;
     bool plugged() const;
+    // Nothing left to happen: no report or answer waiting for its time, and no byte on the line
+    // either way (what both ends sent has arrived and been taken). Checked under the controller's
+    // lock, so an answer cannot slip between its command's arrival and its own bytes' departure.
+    bool Quiet() const;
 
 private:
     struct Guard {
@@ -184,6 +189,8 @@ private:
     Kernel& kernel_;
     SerialLine& line_;
     std::shared_ptr<Guard> guard_;
+    // Events of Later not yet run (scheduled with or without the lock).
+    std::atomic<uint64_t> due_{0};
 
     // Everything below is guarded by guard_->lock.
     TouchControllerSettings settings_;

@@ -25,12 +25,14 @@ void SerialLine::Send(End from, uint8_t byte) {
         arrival = std::max(direction.busyUntil, kernel_.Now()) + byteTime_;
         direction.busyUntil = arrival;
         generation = generation_;
+        ++inFlight_;
     }
     kernel_.At(arrival, [this, to, byte, generation] {
         SerialPeer* receiver = nullptr;
         {
             std::lock_guard<std::mutex> held(lock_);
             if (generation != generation_ || !connected_) {
+                --inFlight_;
                 return;
             }
             Direction& direction = Toward(to);
@@ -40,6 +42,8 @@ void SerialLine::Send(End from, uint8_t byte) {
         if (receiver != nullptr) {
             receiver->OnByteReceived(byte);
         }
+        std::lock_guard<std::mutex> held(lock_);
+        --inFlight_;
     });
 }
 
@@ -56,6 +60,11 @@ void SerialLine::SetConnected(bool connected) {
 bool SerialLine::connected() const {
     std::lock_guard<std::mutex> held(lock_);
     return connected_;
+}
+
+bool SerialLine::Idle() const {
+    std::lock_guard<std::mutex> held(lock_);
+    return inFlight_ == 0;
 }
 
 std::deque<uint8_t> SerialLine::Delivered(End to) const {

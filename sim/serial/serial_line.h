@@ -44,6 +44,12 @@ public:
     // Bytes that crossed the line toward `to` so far, in order (what a line analyser would see).
     std::deque<uint8_t> Delivered(End to) const;
 
+    // No byte travelling either way, and every byte that arrived handed to its receiver (whatever
+    // a receiver sends back on taking a byte is already on the line before that byte counts as
+    // handed over). On the real clock, where delivery lags behind schedule under load, this is
+    // what a test waits for instead of a guess at the time the line needs.
+    bool Idle() const;
+
 private:
     struct Direction {
         SerialPeer* receiver = nullptr;
@@ -57,6 +63,7 @@ private:
     mutable std::mutex lock_;
     bool connected_ = true;
     uint64_t generation_ = 0;  // bytes sent before an unplug never arrive
+    uint64_t inFlight_ = 0;    // bytes sent and not yet delivered, lost or handed over
     Direction toHost_;
     Direction toDevice_;
 };

@@ -7,6 +7,7 @@
 
 #include "driver/core/tests/driver_world_support.h"
 #include "orv/control_codes.h"
+#include "sim/kernel/real_clock_wait.h"
 
 namespace orv::driver::testing {
 namespace {
@@ -48,8 +49,9 @@ TEST(DriverFreeRunningTest, GesturesCommandsAndReloadsTogether) {
         }
         client.ExitProcess();
     });
+    // The gestures reach the mouse however far a loaded machine holds the world's threads back.
     world.kernel().RunUntil(end + 1500 * kMillisecond);
-    EXPECT_FALSE(world.mouse().records().empty());
+    EXPECT_TRUE(sim::WaitOnRealClock([&] { return !world.mouse().records().empty(); }));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "driver/core/testing/serial_rig.h"
 #include "driver/core/testing/touch_rig.h"
 #include "driver/core/touch_path.h"
+#include "sim/kernel/real_clock_wait.h"
 
 namespace orv::driver {
 namespace {
@@ -43,8 +44,12 @@ TEST(SerialFreeRunningTest, ReportsFlowWhileCommandsAndReloadsRunBesideThem) {
             kernel::DelayExecution(40);
         }
     });
-    // Once the stream is quiet, an exchange is answered.
-    kernel.RunUntil(end + 100 * kMillisecond);
+    // Once the stream is quiet, an exchange is answered. Quiet is the drag's release sent and
+    // nothing left to arrive: on a loaded machine the line's deliveries lag behind the drag's
+    // schedule, and the answers of the rounds above queue behind its reports.
+    kernel.RunUntil(end);
+    ASSERT_TRUE(sim::WaitOnRealClock([&] { return rig.controller()->Quiet(); }))
+        << "the drag did not end";
     NtStatus quiet = STATUS_PENDING;
     rig.Run([&] { quiet = SendCommand(context, kStartCommand); });
     rig.StopReader();

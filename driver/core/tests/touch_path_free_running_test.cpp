@@ -3,10 +3,8 @@
 // output threads sharing the queues safely.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "driver/core/tests/touch_test_support.h"
+#include "sim/kernel/real_clock_wait.h"
 
 namespace orv::driver::testing {
 namespace {
@@ -22,10 +20,7 @@ TEST(FreeRunning, StrokeReachesTheMouseOnRealThreads) {
         const std::vector<sim::MouseRecord> records = rig.mouse().records();
         return !records.empty() && records.back().data.ButtonFlags == kLeftUp;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!released() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(sim::WaitOnRealClock(released));
     rig.Stop();
     // The real clock decides how the stroke's events fall into smoothing polls, and so how
     // many samples lie between; the press, the moves and the release at the end do not depend

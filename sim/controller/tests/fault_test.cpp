@@ -1,7 +1,5 @@
-#include <chrono>
-#include <thread>
-
 #include "sim/controller/tests/controller_fixture.h"
+#include "sim/kernel/real_clock_wait.h"
 
 namespace orv::sim::testing {
 namespace {
@@ -122,10 +120,7 @@ TEST(RealClockController, CommandsAndReportsFromTwoThreadsArriveAsWholeFrames) {
     for (int i = 0; i < 5; ++i) {
         controller.SendReport(TouchKind::Move, 0x1234, 0x5678);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (host.size() < 70 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitOnRealClock([&] { return host.size() >= 70; });
     const Bytes all = host.bytes();
     ASSERT_EQ(all.size(), 70u);
     size_t at = 0;

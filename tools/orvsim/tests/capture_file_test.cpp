@@ -15,8 +15,10 @@ using Bytes = std::vector<uint8_t>;
 
 // The capture read line by line from a file of that name in the working folder, twice (the
 // second time after a rewind, as a replay reads it).
+// Writes the text into the test's temporary folder, in the working folder's stead, and reads it
+// back through the file reader, which names the file by `fileName` in its messages.
 Capture ReadThroughFile(const std::string& text, const std::string& fileName) {
-    const std::filesystem::path path = fileName;
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / fileName;
     {
         std::ofstream out(path, std::ios::binary);
         out << text;
@@ -117,7 +119,10 @@ TEST(CaptureFile, MalformedLinesNameTheFileAndLine) {
             ReadThroughFile(c.text, "t.capture");
             ADD_FAILURE() << "accepted when read line by line";
         } catch (const InputError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+            // The reader names the file by its path.
+            const std::string message =
+                (std::filesystem::path(::testing::TempDir()) / c.message).string();
+            EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
         }
     }
 }
