@@ -68,8 +68,12 @@ double numberFontFor(int sh) {
 
 }  // namespace
 
-DisplayPage::DisplayPage(Form& form, Utility& utility, std::function<void()> markChanged)
-    : form_(&form), utility_(&utility), markChanged_(std::move(markChanged)) {}
+DisplayPage::DisplayPage(Form& form, Utility& utility, std::function<void()> markChanged,
+                         NumberWindows& numberWindows)
+    : form_(&form),
+      utility_(&utility),
+      markChanged_(std::move(markChanged)),
+      numberWindows_(&numberWindows) {}
 
 int16_t& DisplayPage::activeDevice() {
     if (utility_->mActiveDevice < 0) {
@@ -391,8 +395,9 @@ void DisplayPage::win10Click() {
 }
 
 void DisplayPage::identifyClick() {
+    std::erase_if(*numberWindows_, [](const auto& window) { return window->closed(); });
     for (int n = 0; n < utility_->monitors.count; ++n) {
-        MonitorWindow::Open(form_->app(), utility_->monitors, n);
+        numberWindows_->push_back(MonitorWindow::Open(form_->app(), utility_->monitors, n));
     }
 }
 
@@ -427,7 +432,8 @@ namespace orv::utility::app {
 namespace {
 
 DisplayPage pageOf(FMain& main) {
-    return DisplayPage(main.form(), main.link(), [&main] { main.MarkChanged(); });
+    return DisplayPage(
+        main.form(), main.link(), [&main] { main.MarkChanged(); }, main.numberWindows());
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ inline constexpr forms::Size kSingleMonitorSize{82, 62};
 // controls and the link hold it all), so it is made wherever it is needed.
 class DisplayPage {
 public:
-    // `markChanged` enables the main window's "&Apply".
-    DisplayPage(forms::Form& form, Utility& utility, std::function<void()> markChanged);
+    // `markChanged` enables the main window's "&Apply"; `numberWindows` keeps the windows
+    // "&Identify" opens.
+    DisplayPage(forms::Form& form, Utility& utility, std::function<void()> markChanged,
+                NumberWindows& numberWindows);
 
     // Adds the controls into the frame "Select Device that Touch located" and wires them.
     void Build(forms::Control& frame);
@@ -60,6 +62,7 @@ private:
     forms::Form* form_;
     Utility* utility_;
     std::function<void()> markChanged_;
+    NumberWindows* numberWindows_;
 };
 
 }  // namespace orv::utility::app

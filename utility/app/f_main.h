@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "utility/app/f_monitor.h"
 #include "utility/app/touch_options.h"
 #include "utility/link/utility.h"
 #include "utility/windows/application.h"
@@ -112,6 +113,9 @@ public:
     static constexpr forms::KeyCode kSequenceSecond = 'D';
     int keySequence = 0;  // 0 or 2
 
+    // The display page's number windows, kept until they close or the main window goes.
+    NumberWindows& numberWindows() { return numberWindows_; }
+
 private:
     void wireEvents();
     void loadSteps();
@@ -123,6 +127,7 @@ private:
     bool closedForReal_ = false;
     std::unique_ptr<forms::BusyScope> busy_;
     std::unique_ptr<ToolWindows> tools_;
+    NumberWindows numberWindows_;
 };
 
 }  // namespace orv::utility::app

@@ -40,12 +40,15 @@ MonitorWindow::MonitorWindow(Application& app, const MonitorList& monitors)
         timer.setEnabled(false);
         form_.requestClose(CloseOrigin::Code);
     };
-    // Closed, the window goes once the close has run its course.
-    form_.on.unload = [this] { form_.app().thread().post([this] { delete this; }); };
+    // Closed, the window is let go by its keeper the next time it opens windows.
+    form_.on.unload = [this] { closed_ = true; };
 }
 
-void MonitorWindow::Open(Application& app, const MonitorList& monitors, int n) {
-    (new MonitorWindow(app, monitors))->ShowForm(n);
+std::unique_ptr<MonitorWindow> MonitorWindow::Open(Application& app, const MonitorList& monitors,
+                                                   int n) {
+    std::unique_ptr<MonitorWindow> window(new MonitorWindow(app, monitors));
+    window->ShowForm(n);
+    return window;
 }
 
 void MonitorWindow::ShowForm(int n) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "utility/link/monitor_list.h"
 #include "utility/windows/application.h"
@@ -27,11 +29,16 @@ inline constexpr char kMonitorFormName[] = "f_Monitor";
 int LabelHeight(double points);
 int LabelWidth(const std::string& digits, double points);
 
-// A number window lives from its ShowForm until it closes itself; it then goes away on its own.
+// A number window lives from its ShowForm until it closes itself. Whoever opened it keeps it
+// (`NumberWindows`) and lets it go once closed, so that one still open when the program ends goes
+// with the program's windows.
 class MonitorWindow {
 public:
     // A new window showing monitor n.
-    static void Open(forms::Application& app, const MonitorList& monitors, int n);
+    static std::unique_ptr<MonitorWindow> Open(forms::Application& app, const MonitorList& monitors,
+                                               int n);
+
+    bool closed() const { return closed_; }
 
     MonitorWindow(const MonitorWindow&) = delete;
     MonitorWindow& operator=(const MonitorWindow&) = delete;
@@ -45,6 +52,10 @@ private:
 
     const MonitorList& monitors_;
     forms::Form form_;
+    bool closed_ = false;
 };
+
+// The number windows "&Identify" opened, kept by the main window.
+using NumberWindows = std::vector<std::unique_ptr<MonitorWindow>>;
 
 }  // namespace orv::utility::app

@@ -37,7 +37,8 @@ protected:
         }
         auto& frame = main.add(forms::ControlKind::Frame, "fra_Display").placeIn(tabs, 5);
         frame.setBounds(Bounds{10, 32, 484, 304});
-        page = std::make_unique<DisplayPage>(main, utility, [this] { ++marks; });
+        page = std::make_unique<DisplayPage>(
+            main, utility, [this] { ++marks; }, numberWindows);
         page->Build(frame);
         utility.hooks.displayChanged = [this] { page->Init_DisplayDevice(); };
         main.show();
@@ -50,6 +51,7 @@ protected:
     Bounds bounds(const char* name, int index = -1) { return control(name, index).bounds(); }
 
     Form main{app, "f_main", "Orvanta Serial Configuration", Bounds{0, 0, 517, 424}};
+    NumberWindows numberWindows;
     std::unique_ptr<DisplayPage> page;
     int marks = 0;
 };
@@ -207,6 +209,20 @@ TEST_F(DisplayPageTest, IdentifyShowsEachMonitorsNumberForThreeSeconds) {
     thread.runUntil(3999);
     EXPECT_EQ(DisplayPage::MonitorWindows(app).size(), 3u);
     thread.runUntil(4100);
+    EXPECT_TRUE(DisplayPage::MonitorWindows(app).empty());
+}
+
+// Number windows still open when their keeper goes (the program ends within the three seconds)
+// go with it; closed ones are let go when "&Identify" opens new ones.
+TEST_F(DisplayPageTest, NumberWindowsGoWithTheirKeeper) {
+    load({kPrimary, MonitorSpec{1280, 1024, 1920, 0, false}});
+    ASSERT_EQ(user.click("f_main.cb_monExam"), "");
+    thread.runUntil(4100);
+    ASSERT_TRUE(DisplayPage::MonitorWindows(app).empty());
+    ASSERT_EQ(user.click("f_main.cb_monExam"), "");
+    EXPECT_EQ(numberWindows.size(), 2u);
+    EXPECT_EQ(DisplayPage::MonitorWindows(app).size(), 2u);
+    numberWindows.clear();
     EXPECT_TRUE(DisplayPage::MonitorWindows(app).empty());
 }
 

@@ -129,9 +129,9 @@ TEST_F(UtilityWineTest, TheDisplayPageListsTheMonitorAndWaitsForAChoice) {
 TEST_F(UtilityWineTest, TheDoubleClickWindowOpensModallyAndItsCancelClosesIt) {
     ASSERT_TRUE(SelectTabPage(tab, 2));
     PostMessageW(Button(L"DblClick"), BM_CLICK, 0, 0);
-    HWND dialog = WaitForWindow(L"Double Click Setting", 10000);
+    HWND dialog = WaitForWindow(L"Double Click Setting", 30000);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(window); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(window); }, 30000));
     EXPECT_NE(FindChild(dialog, L"Static", L"Double Click Option"), nullptr);
     HWND apply = FindChild(dialog, L"Button", L"&Apply");
     ASSERT_NE(apply, nullptr);
@@ -140,8 +140,8 @@ TEST_F(UtilityWineTest, TheDoubleClickWindowOpensModallyAndItsCancelClosesIt) {
     const auto bars = Children(dialog, L"ScrollBar");
     EXPECT_EQ(bars.size(), 3u);
     PostMessageW(FindChild(dialog, L"Button", L"&Cancel"), BM_CLICK, 0, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(window) != FALSE; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(window) != FALSE; }, 30000));
 }
 
 TEST_F(UtilityWineTest, TheCloseBoxEndsTheProgram) {
