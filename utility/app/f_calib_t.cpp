@@ -17,14 +17,14 @@ using orv::forms::Canvas;
 using orv::forms::Color;
 using orv::forms::Point;
 using orv::forms::rgb;
+namespace colors = orv::forms::colors;
 
 constexpr int kGradientBands = 63;
 constexpr int kGradientStep = 4;
 constexpr int kTargetPen = 3;
 constexpr uint32_t kCalibStartMs = 10;
 constexpr uint32_t kFlickerMs = 500;
-constexpr Color kWhite = rgb(255, 255, 255);
-constexpr Color kFlickerFill = rgb(255, 0, 0);
+constexpr Color kFlickerFill = colors::Red;
 
 const orv::forms::Font& PromptFont() {
     static const orv::forms::Font font{"Arial", 14.25, true};
@@ -64,9 +64,9 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Utility& link
     form_.setCaptionButtons(false, false, false);
     form_.setShowInTaskbar(false);
     form_.setKeyPreview(true);
-    form_.setBackColor(rgb(0, 0, 255));
+    form_.setBackColor(colors::Blue);
     form_.setFont(PromptFont());
-    picScreen_.setColors(std::nullopt, rgb(0, 0, 255)).setTabStop(false);
+    picScreen_.setColors(std::nullopt, colors::Blue).setTabStop(false);
     tmCalibStart_.setEnabled(false);
     tmFlicker_.setEnabled(false);
 
@@ -167,7 +167,7 @@ void CalibrationWindow::DrawTarget(Canvas& canvas) {
         targets_[static_cast<size_t>(std::clamp<int>(walk_.TargetIndex, 0, 3))];
     const double x = centre.x;
     const double y = centre.y;
-    canvas.setPen(kWhite, kTargetPen);
+    canvas.setPen(colors::White, kTargetPen);
     canvas.setBrush(fill_);
     orv::forms::drawCircle(canvas, x, y, width_ * 5.0 / 256.0);
     orv::forms::drawCircle(canvas, x, y, width_ / 128.0);
@@ -181,10 +181,10 @@ void CalibrationWindow::DrawTargetPrompt(Canvas& canvas) {
     const std::string prompt = Prompt(walk_.TargetIndex);
     const orv::forms::Size size = canvas.textExtent(prompt, PromptFont());
     canvas.text(Point{R((width_ - size.width) / 2.0), R((height_ - size.height) / 3.0)}, prompt,
-                PromptFont(), kWhite, std::nullopt);
+                PromptFont(), colors::White, std::nullopt);
     const std::string exit = "Press any key to Exit!";
     const orv::forms::Size exitSize = canvas.textExtent(exit, PromptFont());
-    canvas.text(Point{20, height_ - exitSize.height - 10}, exit, PromptFont(), kWhite,
+    canvas.text(Point{20, height_ - exitSize.height - 10}, exit, PromptFont(), colors::White,
                 std::nullopt);
 }
 
@@ -193,7 +193,7 @@ void CalibrationWindow::DrawScreen() {
         return;
     }
     Canvas& canvas = picScreen_.canvas();
-    canvas.clear(rgb(0, 0, 255));
+    canvas.clear(colors::Blue);
     DrawGradient(canvas);
     DrawTarget(canvas);
     DrawTargetPrompt(canvas);

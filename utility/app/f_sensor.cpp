@@ -55,15 +55,15 @@ SensorWindow::SensorWindow(orv::forms::Application& app, Utility& link)
     form_.setBorderStyle(orv::forms::BorderStyle::FixedDialog);
     form_.setCaptionButtons(true, false, false);
     form_.setKeyPreview(true);
-    picBack_.setBounds(Bounds{4, 4, 588, 373}).setColors(std::nullopt, rgb(0, 0, 0));
+    picBack_.setBounds(Bounds{4, 4, 588, 373}).setColors(std::nullopt, forms::colors::Black);
     hscSensor_.setBounds(Bounds{4, 381, 588, 17}).setTabStop(false);
     Label(form_, "la_LineCaption", "Line Status :", Bounds{8, 406, 80, 16});
     laLineStatus_.setCaption("Off Line !").setBounds(Bounds{90, 406, 120, 16});
     Label(form_, "la_KindCaption", "Test Kind : ", Bounds{8, 426, 80, 16});
     laTestKind_.setCaption("Sensor On !").setBounds(Bounds{90, 426, 140, 16});
     laSensorRange_.setBounds(Bounds{8, 446, 200, 16});
-    Label(form_, "la_Error", "ERROR  ", Bounds{250, 406, 70, 16}).setColors(rgb(255, 0, 0), {});
-    Label(form_, "la_Press", "PRESS ", Bounds{250, 426, 70, 16}).setColors(rgb(0, 0, 255), {});
+    Label(form_, "la_Error", "ERROR  ", Bounds{250, 406, 70, 16}).setColors(forms::colors::Red, {});
+    Label(form_, "la_Press", "PRESS ", Bounds{250, 426, 70, 16}).setColors(forms::colors::Blue, {});
     Label(form_, "la_Normal", "NORMAL ", Bounds{250, 446, 70, 16}).setColors(rgb(0, 160, 0), {});
     Label(form_, "la_Help", "N :          Select Kind", Bounds{380, 406, 210, 16}, 0);
     Label(form_, "la_Help", "Scroll :  Left / Right Arrow", Bounds{380, 426, 210, 16}, 1);

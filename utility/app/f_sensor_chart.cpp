@@ -10,12 +10,8 @@ using orv::forms::Canvas;
 using orv::forms::Color;
 using orv::forms::Rect;
 using orv::forms::rgb;
+namespace colors = orv::forms::colors;
 
-constexpr Color kBlack = rgb(0, 0, 0);
-constexpr Color kGreen = rgb(0, 255, 0);
-constexpr Color kRed = rgb(255, 0, 0);
-constexpr Color kBlue = rgb(0, 0, 255);
-constexpr Color kWhite = rgb(255, 255, 255);
 constexpr Color kBaseLine = rgb(154, 174, 254);
 // A value this small makes a bar too short for its cell: the cell goes above it.
 constexpr int kSmallValue = 16;
@@ -24,13 +20,13 @@ constexpr int kAboveShortBar = 18;
 Color ClassColor(SensorClass kind) {
     switch (kind) {
         case SensorClass::Press:
-            return kBlue;
+            return colors::Blue;
         case SensorClass::Error:
-            return kRed;
+            return colors::Red;
         case SensorClass::Normal:
             break;
     }
-    return kGreen;
+    return colors::Green;
 }
 
 int ValueOf(const SensorEntry& entry, uint8_t kind) {
@@ -94,7 +90,7 @@ void DrawSensorNumber(Canvas& canvas, const SensorChartState& state, int n, Sens
         }
     }
     canvas.drawBitmap(orv::forms::Point{x, state.layout.baseY + 1},
-                      PaintChar(cell, ClassColor(kind), kBlack), orv::forms::RasterOp::Copy);
+                      PaintChar(cell, ClassColor(kind), colors::Black), orv::forms::RasterOp::Copy);
 }
 
 void DrawSensorValue(Canvas& canvas, int x, int top, int v, SensorClass kind,
@@ -102,11 +98,12 @@ void DrawSensorValue(Canvas& canvas, int x, int top, int v, SensorClass kind,
     const TCheckFont::Glyph glyph = font.GetGlyph(static_cast<uint8_t>(v));
     if (v <= kSmallValue) {
         canvas.drawBitmap(orv::forms::Point{x, top + 1 - kAboveShortBar},
-                          PaintChar(glyph, kWhite, kBlack), orv::forms::RasterOp::Copy);
+                          PaintChar(glyph, colors::White, colors::Black),
+                          orv::forms::RasterOp::Copy);
         return;
     }
     const Color cell = ClassColor(kind);
-    const Color digits = kind == SensorClass::Normal ? kBlack : kWhite;
+    const Color digits = kind == SensorClass::Normal ? colors::Black : colors::White;
     canvas.drawBitmap(orv::forms::Point{x, top + 1}, PaintChar(glyph, digits, cell),
                       orv::forms::RasterOp::Copy);
 }
@@ -121,11 +118,11 @@ void RedrawScreen(Canvas& canvas, SensorChartState& state, const std::vector<Sen
         const int x = SensorLayout::kFirstX + (i - 1) * SensorLayout::kBarPitch;
         canvas.fillRect(
             Rect{x, layout.zeroY - layout.maxHeight, x + SensorLayout::kBarWidth, layout.zeroY},
-            kBlack);
+            colors::Black);
         const int tickRight =
             x + (i == state.displayCount ? SensorLayout::kBarWidth : SensorLayout::kBarPitch);
-        HLine(canvas, x, tickRight, layout.ValueY(state.pressLevel), kBlue);
-        HLine(canvas, x, tickRight, layout.ValueY(state.errorLevel), kRed);
+        HLine(canvas, x, tickRight, layout.ValueY(state.pressLevel), colors::Blue);
+        HLine(canvas, x, tickRight, layout.ValueY(state.errorLevel), colors::Red);
         const int v = ValueOf(entries[static_cast<size_t>(i - 1)], state.testKind);
         const SensorClass kind = Classify(v, state.pressLevel, state.errorLevel);
         const int top = layout.ValueY(v);
@@ -134,10 +131,12 @@ void RedrawScreen(Canvas& canvas, SensorChartState& state, const std::vector<Sen
         DrawSensorValue(canvas, x, top, v, kind, font);
     }
     const int barsRight = SensorLayout::kFirstX + state.displayCount * SensorLayout::kBarPitch;
-    HLine(canvas, SensorLayout::kFirstX, barsRight - 2, 4, kWhite);
+    HLine(canvas, SensorLayout::kFirstX, barsRight - 2, 4, colors::White);
     if (state.testKind == kOffCheck) {
-        HLine(canvas, SensorLayout::kFirstX, barsRight - 3, layout.ValueY(state.pressLevel), kBlue);
-        HLine(canvas, SensorLayout::kFirstX, barsRight - 3, layout.ValueY(state.errorLevel), kRed);
+        HLine(canvas, SensorLayout::kFirstX, barsRight - 3, layout.ValueY(state.pressLevel),
+              colors::Blue);
+        HLine(canvas, SensorLayout::kFirstX, barsRight - 3, layout.ValueY(state.errorLevel),
+              colors::Red);
     }
     state.lastDrawnKind = state.testKind;
 }

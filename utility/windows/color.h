@@ -21,6 +21,7 @@ namespace colors {
 inline constexpr Color Black = rgb(0, 0, 0);
 inline constexpr Color White = rgb(255, 255, 255);
 inline constexpr Color Red = rgb(255, 0, 0);
+inline constexpr Color Green = rgb(0, 255, 0);
 inline constexpr Color Blue = rgb(0, 0, 255);
 inline constexpr Color Grey = rgb(128, 128, 128);
 // The classic 3-D face colour of dialogs and buttons.

@@ -18,13 +18,7 @@ namespace {
 
 using orv::forms::Bitmap;
 using orv::forms::Color;
-using orv::forms::rgb;
-
-constexpr Color kBlack = rgb(0, 0, 0);
-constexpr Color kGreen = rgb(0, 255, 0);
-constexpr Color kRed = rgb(255, 0, 0);
-constexpr Color kBlue = rgb(0, 0, 255);
-constexpr Color kWhite = rgb(255, 255, 255);
+namespace colors = orv::forms::colors;
 
 // The seven rows of a digit as the font draws it.
 using DigitRows = std::array<uint8_t, 7>;
@@ -83,12 +77,12 @@ TEST(DigitFont, TheResourceStacksTheTwoHexadecimalDigitsOfEachCode) {
     EXPECT_TRUE(system.messages.empty());
 
     // PaintChar: bit 7 is the leftmost of seven columns; bit 0 lies outside the cell.
-    const Bitmap cell = PaintChar(TCheckFont::Glyph{0x81}, kWhite, kBlue);
+    const Bitmap cell = PaintChar(TCheckFont::Glyph{0x81}, colors::White, colors::Blue);
     EXPECT_EQ(cell.width(), 7);
     EXPECT_EQ(cell.height(), 16);
-    EXPECT_EQ(cell.pixel(0, 0), kWhite);
-    EXPECT_EQ(cell.pixel(6, 0), kBlue);
-    EXPECT_EQ(cell.pixel(0, 1), kBlue);
+    EXPECT_EQ(cell.pixel(0, 0), colors::White);
+    EXPECT_EQ(cell.pixel(6, 0), colors::Blue);
+    EXPECT_EQ(cell.pixel(0, 1), colors::Blue);
 }
 
 TEST(DigitFont, AMissingResourceWarnsAndLeavesTheGlyphsEmpty) {
@@ -141,7 +135,7 @@ protected:
     FakePlatform system;
     TCheckFont font;
     SensorChartState state;
-    Bitmap chart{588, 373, kBlack};
+    Bitmap chart{588, 373, colors::Black};
     orv::forms::BitmapCanvas canvas{chart};
 };
 
@@ -154,41 +148,42 @@ TEST_F(SensorChartPixels, EachClassHasItsBarAndItsCell) {
     const int x2 = 2 + 9;
     const int x3 = 2 + 18;
     // Bars from the value's height down to the zero line (351, left out).
-    EXPECT_EQ(chart.pixel(x2, 350), kRed);
-    EXPECT_EQ(chart.pixel(x2 + 6, 350), kRed);
-    EXPECT_EQ(chart.pixel(x2 + 7, 350), kBlack) << "seven pixels wide";
-    EXPECT_EQ(chart.pixel(x2, 351), kBlack) << "the zero line is left out";
-    EXPECT_EQ(chart.pixel(x3, 5 + 17), kBlue) << "255 reaches y = 5";
-    EXPECT_EQ(chart.pixel(x1, 346), kGreen);
+    EXPECT_EQ(chart.pixel(x2, 350), colors::Red);
+    EXPECT_EQ(chart.pixel(x2 + 6, 350), colors::Red);
+    EXPECT_EQ(chart.pixel(x2 + 7, 350), colors::Black) << "seven pixels wide";
+    EXPECT_EQ(chart.pixel(x2, 351), colors::Black) << "the zero line is left out";
+    EXPECT_EQ(chart.pixel(x3, 5 + 17), colors::Blue) << "255 reaches y = 5";
+    EXPECT_EQ(chart.pixel(x1, 346), colors::Green);
     // Cells: 0x3A is 3 over A, white on the red bar, at the bar's top + 1.
     const int top2 = state.layout.ValueY(0x3A);
-    EXPECT_EQ(CellAt(chart, x2, top2 + 1, kWhite), Stacked(kDigit3, kDigitA));
-    EXPECT_EQ(chart.pixel(x2 + 6, top2 + 1), kRed) << "the cell takes the class colour";
-    EXPECT_EQ(CellAt(chart, x3, 6, kWhite), font.GetGlyph(0xFF));
+    EXPECT_EQ(CellAt(chart, x2, top2 + 1, colors::White), Stacked(kDigit3, kDigitA));
+    EXPECT_EQ(chart.pixel(x2 + 6, top2 + 1), colors::Red) << "the cell takes the class colour";
+    EXPECT_EQ(CellAt(chart, x3, 6, colors::White), font.GetGlyph(0xFF));
     // A value of 16 or less: a black cell with white digits 18 pixels higher, above the bar.
     const int top1 = state.layout.ValueY(5);
-    EXPECT_EQ(CellAt(chart, x1, top1 + 1 - 18, kWhite), Stacked(kDigit0, kDigit5));
-    EXPECT_EQ(chart.pixel(x1 + 6, top1 + 1 - 18), kBlack);
+    EXPECT_EQ(CellAt(chart, x1, top1 + 1 - 18, colors::White), Stacked(kDigit0, kDigit5));
+    EXPECT_EQ(chart.pixel(x1 + 6, top1 + 1 - 18), colors::Black);
     // Sensor numbers under the bars in the class colour: 2 is 0 over 2.
-    EXPECT_EQ(CellAt(chart, x2, 354, kRed), Stacked(kDigit0, kDigit2));
+    EXPECT_EQ(CellAt(chart, x2, 354, colors::Red), Stacked(kDigit0, kDigit2));
     // The level ticks: press level blue, error level red, across to the next bar.
-    EXPECT_EQ(chart.pixel(x1 + 8, state.layout.ValueY(100)), kBlue);
-    EXPECT_EQ(chart.pixel(x1 + 8, state.layout.ValueY(10)), kRed);
+    EXPECT_EQ(chart.pixel(x1 + 8, state.layout.ValueY(100)), colors::Blue);
+    EXPECT_EQ(chart.pixel(x1 + 8, state.layout.ValueY(10)), colors::Red);
     // The top line, white, from the first bar to two pixels short of the last pitch.
-    EXPECT_EQ(chart.pixel(2, 4), kWhite);
-    EXPECT_EQ(chart.pixel(2 + 4 * 9 - 3, 4), kWhite);
-    EXPECT_EQ(chart.pixel(2 + 4 * 9 - 2, 4), kBlack);
+    EXPECT_EQ(chart.pixel(2, 4), colors::White);
+    EXPECT_EQ(chart.pixel(2 + 4 * 9 - 3, 4), colors::White);
+    EXPECT_EQ(chart.pixel(2 + 4 * 9 - 2, 4), colors::Black);
 }
 
 TEST_F(SensorChartPixels, SensorNumbersShowTheirLastTwoDecimalDigits) {
     state.beginNum = 121;
     state.displayCount = 3;
     RedrawScreen(canvas, state, {{0, 0, 150}, {0, 0, 150}, {0, 0, 150}}, font);
-    EXPECT_EQ(CellAt(chart, 2 + 2 * 9, 354, kBlue), Stacked(kDigit2, kDigit3)) << "sensor 123";
+    EXPECT_EQ(CellAt(chart, 2 + 2 * 9, 354, colors::Blue), Stacked(kDigit2, kDigit3))
+        << "sensor 123";
     state.beginNum = 7;
     state.displayCount = 1;
     RedrawScreen(canvas, state, {{0, 0, 150}}, font);
-    EXPECT_EQ(CellAt(chart, 2, 354, kBlue), Stacked(kDigit0, kDigit7)) << "sensor 7";
+    EXPECT_EQ(CellAt(chart, 2, 354, colors::Blue), Stacked(kDigit0, kDigit7)) << "sensor 7";
 }
 
 TEST_F(SensorChartPixels, AChangedTestKindDrawsOnTheSecondReply) {
@@ -196,12 +191,12 @@ TEST_F(SensorChartPixels, AChangedTestKindDrawsOnTheSecondReply) {
     state.displayCount = 1;
     state.testKind = kOffCheck;
     RedrawScreen(canvas, state, entries, font);
-    EXPECT_EQ(chart.pixel(2, 340), kBlack) << "the first redraw only records the kind";
+    EXPECT_EQ(chart.pixel(2, 340), colors::Black) << "the first redraw only records the kind";
     EXPECT_EQ(state.lastDrawnKind, kOffCheck);
     // The off check draws the two levels across all bars.
-    EXPECT_EQ(chart.pixel(2, state.layout.ValueY(100)), kBlue);
+    EXPECT_EQ(chart.pixel(2, state.layout.ValueY(100)), colors::Blue);
     RedrawScreen(canvas, state, {{0, 30, 200}}, font);
-    EXPECT_EQ(chart.pixel(2, 345), kRed) << "the off level, 30, between the levels";
+    EXPECT_EQ(chart.pixel(2, 345), colors::Red) << "the off level, 30, between the levels";
 }
 
 class SensorWindowTest : public WindowsTest {
@@ -255,9 +250,9 @@ TEST_F(SensorWindowTest, ThirtyFiveSensorsShowThirtyFiveBarsAndNoRoomToScroll) {
         ASSERT_NE(window(), nullptr) << (system.messages.empty() ? "" : system.messages[0].text);
         EXPECT_EQ(next(), std::make_pair(1, 35));
         const Bitmap chart = picture(*window(), &control("pic_back"));
-        EXPECT_EQ(chart.pixel(2, 340), kBlue);
-        EXPECT_EQ(chart.pixel(2 + 34 * 9, 349), kGreen) << "the 35th bar";
-        EXPECT_EQ(chart.pixel(2 + 35 * 9, 340), kBlack) << "no 36th";
+        EXPECT_EQ(chart.pixel(2, 340), colors::Blue);
+        EXPECT_EQ(chart.pixel(2 + 34 * 9, 349), colors::Green) << "the 35th bar";
+        EXPECT_EQ(chart.pixel(2 + 35 * 9, 340), colors::Black) << "no 36th";
         EXPECT_EQ(user.key("f_Sensor", "Esc"), "");
     });
     thread.runUntil(1000);
@@ -294,8 +289,8 @@ TEST_F(SensorWindowTest, NinetySensorsScrollOverTwentySevenPlacesWithTheArrowKey
     thread.at(40, [this] {
         const Bitmap chart = picture(*window(), &control("pic_back"));
         keep(orv::sim::forms::pictureOfForm(*window()), "f_Sensor");
-        EXPECT_EQ(chart.pixel(2 + 63 * 9, 340), kBlue) << "the 64th bar";
-        EXPECT_EQ(CellAt(chart, 2, 354, kBlue), Stacked(kDigit2, kDigit7)) << "sensor 27";
+        EXPECT_EQ(chart.pixel(2 + 63 * 9, 340), colors::Blue) << "the 64th bar";
+        EXPECT_EQ(CellAt(chart, 2, 354, colors::Blue), Stacked(kDigit2, kDigit7)) << "sensor 27";
     });
     thread.at(50, [this] { user.key("f_Sensor", "Esc"); });
     thread.runUntil(1000);
