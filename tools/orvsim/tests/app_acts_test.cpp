@@ -11,15 +11,16 @@
 #include "tools/orvsim/capture_file.h"
 #include "tools/orvsim/input_error.h"
 #include "tools/orvsim/replay_command.h"
+#include "tools/orvsim/tests/replay_test_support.h"
 #include "utility/windows/form.h"
 #include "utility/windows/testing/sample_form.h"
 
 namespace orv::tools {
 namespace {
 
-using Kind = DesktopCommand::Kind;
+using testing::LinesWith;
 
-const std::string kSamples = ORV_SAMPLES_DIR;
+using Kind = DesktopCommand::Kind;
 
 DesktopCommand Parse(const std::string& line) {
     const Capture capture = ParseCapture(line, "c.capture");
@@ -87,12 +88,7 @@ TEST(AppActs, MalformedActsNameTheLineAndWhatIsWrong) {
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
-        try {
-            ParseCapture(text, "c.capture");
-            ADD_FAILURE() << "accepted";
-        } catch (const InputError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
-        }
+        testing::ExpectRefused([&] { ParseCapture(text, "c.capture"); }, message);
     }
 }
 
@@ -110,22 +106,9 @@ DesktopOptions SampleWindow() {
 }
 
 std::string Replayed(const std::string& capture, const DesktopOptions& options) {
-    const sim::registry::Registry settings =
-        sim::registry::LoadRegFile(kSamples + "/touch-session.reg");
     std::ostringstream trace;
-    Replay(settings, ParseCapture(capture, "test.capture"), {}, trace, options);
+    Replay(testing::SampleSettings(), ParseCapture(capture, "test.capture"), {}, trace, options);
     return trace.str();
-}
-
-std::vector<std::string> LinesWith(const std::string& trace, const std::string& part) {
-    std::vector<std::string> lines;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        if (line.find(part) != std::string::npos) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
 }
 
 TEST(AppActs, ActsRunOnTheWindowsInTheirOrderAndAreTraced) {
@@ -159,8 +142,7 @@ TEST(AppActs, ActsRunOnTheWindowsInTheirOrderAndAreTraced) {
 }
 
 TEST(AppActs, AnActTheWindowsRefuseEndsTheReplayAtItsLine) {
-    const sim::registry::Registry settings =
-        sim::registry::LoadRegFile(kSamples + "/touch-session.reg");
+    const sim::registry::Registry settings = testing::SampleSettings();
     struct Case {
         const char* capture;
         const char* message;
@@ -179,12 +161,12 @@ TEST(AppActs, AnActTheWindowsRefuseEndsTheReplayAtItsLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.capture);
         std::ostringstream trace;
-        try {
-            Replay(settings, ParseCapture(c.capture, "test.capture"), {}, trace, SampleWindow());
-            ADD_FAILURE() << "accepted";
-        } catch (const InputError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-        }
+        testing::ExpectRefused(
+            [&] {
+                Replay(settings, ParseCapture(c.capture, "test.capture"), {}, trace,
+                       SampleWindow());
+            },
+            c.message);
         // The trace stops at the refused act.
         EXPECT_TRUE(LinesWith(trace.str(), "2000.000").empty()) << trace.str();
         EXPECT_TRUE(LinesWith(trace.str(), "app control").empty()) << trace.str();

@@ -5,6 +5,7 @@
 #include "orv/control_codes.h"
 #include "tools/orvsim/capture_file.h"
 #include "tools/orvsim/input_error.h"
+#include "tools/orvsim/tests/replay_test_support.h"
 
 namespace orv::tools {
 namespace {
@@ -182,12 +183,7 @@ TEST(CaptureCommands, BadCommandsNameTheLineAndWhatIsWrong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        try {
-            ParseCapture(c.text, "c.capture");
-            ADD_FAILURE() << "accepted";
-        } catch (const InputError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-        }
+        testing::ExpectRefused([&] { ParseCapture(c.text, "c.capture"); }, c.message);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tools/orvsim/input_error.h"
+#include "tools/orvsim/tests/replay_test_support.h"
 #include "tools/orvsim/time_text.h"
 
 namespace orv::tools {
@@ -109,21 +110,10 @@ TEST(CaptureFile, MalformedLinesNameTheFileAndLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        try {
-            ParseCapture(c.text, "t.capture");
-            ADD_FAILURE() << "accepted";
-        } catch (const InputError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-        }
-        try {
-            ReadThroughFile(c.text, "t.capture");
-            ADD_FAILURE() << "accepted when read line by line";
-        } catch (const InputError& e) {
-            // The reader names the file by its path.
-            const std::string message =
-                (std::filesystem::path(::testing::TempDir()) / c.message).string();
-            EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
-        }
+        testing::ExpectRefused([&] { ParseCapture(c.text, "t.capture"); }, c.message);
+        // Read line by line: the reader names the file by its path.
+        testing::ExpectRefused([&] { ReadThroughFile(c.text, "t.capture"); },
+                               (std::filesystem::path(::testing::TempDir()) / c.message).string());
     }
 }
 

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "tools/orvsim/orvsim_cli.h"
+#include "tools/orvsim/tests/replay_test_support.h"
 
 namespace orv::tools {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileBytes;
 
 const fs::path kSamples = ORV_SAMPLES_DIR;
 
@@ -42,13 +44,6 @@ std::vector<Session> ListedSessions() {
         sessions.push_back(session);
     }
     return sessions;
-}
-
-std::string FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // The first line where two traces part, for a message a reader can act on.

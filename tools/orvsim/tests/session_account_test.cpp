@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "tools/orvsim/orvsim_cli.h"
+#include "tools/orvsim/tests/replay_test_support.h"
 
 namespace orv::tools {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileBytes;
 
 const fs::path kSamples = ORV_SAMPLES_DIR;
 
@@ -30,16 +32,9 @@ constexpr char kTap[] =
     "212 c1 30 34 30 30 30 33 30 30 0d\n"
     "224 c2 30 34 30 30 30 33 30 30 0d\n";
 
-std::string FileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The touch session's lines from `first` to `last` (their times), comments left out.
 std::string SampleLines(const std::string& first, const std::string& last) {
-    std::istringstream sample(FileText(kSamples / "touch-session.capture"));
+    std::istringstream sample(FileBytes(kSamples / "touch-session.capture"));
     std::string out;
     bool inside = false;
     for (std::string line; std::getline(sample, line);) {
@@ -73,7 +68,7 @@ protected:
                     std::vector<std::string> more = {}) {
         const fs::path dir = TestDir("session_account");
         fs::create_directories(dir);
-        std::ofstream(dir / "s.reg") << FileText(kSamples / "touch-session.reg") << settings;
+        std::ofstream(dir / "s.reg") << FileBytes(kSamples / "touch-session.reg") << settings;
         std::ofstream(dir / "c.capture") << capture;
         fs::remove(dir / "account.txt");
         std::vector<std::string> args = {"replay",
@@ -88,7 +83,7 @@ protected:
         std::ostringstream err;
         Replayed result;
         result.exitCode = RunOrvsim(args, out, err);
-        result.account = FileText(dir / "account.txt");
+        result.account = FileBytes(dir / "account.txt");
         result.err = err.str();
         return result;
     }

@@ -13,10 +13,13 @@
 #include "tools/orvsim/capture_commands.h"
 #include "tools/orvsim/capture_file.h"
 #include "tools/orvsim/input_error.h"
+#include "tools/orvsim/tests/replay_test_support.h"
 #include "utility/platform/platform.h"
 
 namespace orv::tools {
 namespace {
+
+using testing::LinesWith;
 
 using namespace std::string_literals;
 
@@ -69,12 +72,7 @@ TEST(ShellCommands, BadLinesSayWhatIsExpected) {
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
-        try {
-            ParseCapture(text, "c.capture");
-            ADD_FAILURE() << "accepted";
-        } catch (const InputError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
-        }
+        testing::ExpectRefused([&] { ParseCapture(text, "c.capture"); }, message);
     }
 }
 
@@ -85,24 +83,9 @@ DesktopOptions MainWindow() {
     return options;
 }
 
-std::vector<std::string> LinesWith(const std::string& trace, const std::string& part) {
-    std::vector<std::string> lines;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        if (line.find(part) != std::string::npos) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-sim::registry::Registry Settings() {
-    return sim::registry::LoadRegFile(std::string(ORV_SAMPLES_DIR) + "/touch-session.reg");
-}
-
 TEST(ShellCommands, TheTrayIconItsMenuAndAChoiceInAReplay) {
     std::ostringstream out;
-    Replay(Settings(),
+    Replay(testing::SampleSettings(),
            ParseCapture("0 app start /logon\n"
                         "2000 app tray right\n"
                         "2100 app click tray.MFILE_SUB(7)\n"
@@ -137,12 +120,12 @@ TEST(ShellCommands, AClickOnATrayIconOrMenuThatIsNotThereEndsTheReplay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.capture);
         std::ostringstream out;
-        try {
-            Replay(Settings(), ParseCapture(c.capture, "test.capture"), {}, out, c.options);
-            ADD_FAILURE() << "accepted";
-        } catch (const InputError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-        }
+        testing::ExpectRefused(
+            [&] {
+                Replay(testing::SampleSettings(), ParseCapture(c.capture, "test.capture"), {}, out,
+                       c.options);
+            },
+            c.message);
     }
 }
 
