@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kWidth = 452;
 constexpr int kHeight = 322;
-constexpr uint32_t kMbYesNo = 0x04;
-constexpr uint32_t kMbIconQuestion = 0x20;
 constexpr uint32_t kApplyInspectionMs = 100;
 constexpr uint32_t kApplyWaitMs = 3000;
 constexpr uint32_t kRefreshWaitMs = 2000;
@@ -141,7 +139,7 @@ bool FSecurityAdvance::AddFileList(const std::string& dir, const std::string& na
     auto& list = form_->control("lv_FileList");
     for (const forms::ListRow& row : list.rows()) {
         if (SameFileName(row.key, name)) {
-            u.system().MessageBox(Text(kStrSameFileName), Text(kStrAddFiles), 0);
+            u.system().MessageBox(Text(kStrSameFileName), Text(kStrAddFiles), platform::kMbOk);
             return false;
         }
     }
@@ -196,8 +194,8 @@ void FSecurityAdvance::DeleteSelectedFile() {
     Utility& u = security_.utility();
     forms::Form& f = *form_;
     auto& list = f.control("lv_FileList");
-    const int answer =
-        u.system().MessageBox(Text(kStrDeleteQuestion), f.caption(), kMbYesNo | kMbIconQuestion);
+    const int answer = u.system().MessageBox(Text(kStrDeleteQuestion), f.caption(),
+                                             platform::kMbYesNo | platform::kMbIconQuestion);
     const int selected = list.value();
     if (answer == platform::kIdYes && selected >= 0 &&
         static_cast<std::size_t>(selected) < list.rows().size()) {

@@ -119,6 +119,8 @@ inline constexpr uint32_t kSpifSendChange = 0x02;     // and told to every windo
 
 // Message box buttons and answers, numbered as the system numbers them.
 inline constexpr uint32_t kMbOk = 0x00;
+inline constexpr uint32_t kMbYesNo = 0x04;
+inline constexpr uint32_t kMbIconQuestion = 0x20;
 inline constexpr uint32_t kMbIconWarning = 0x30;
 inline constexpr uint32_t kMbIconInformation = 0x40;
 inline constexpr int kIdOk = 1;
