@@ -8,7 +8,9 @@
 
 #include "driver/core/testing/driver_world.h"
 #include "orv/control_codes.h"
+#include "orv/controller_protocol.h"
 #include "tools/orvsim/pointer_picture.h"
+#include "utility/windows/keys.h"
 
 namespace orv::tools {
 
@@ -19,9 +21,6 @@ using kernel::MOUSE_LEFT_BUTTON_UP;
 using kernel::MOUSE_RIGHT_BUTTON_DOWN;
 using kernel::MOUSE_RIGHT_BUTTON_UP;
 
-constexpr uint8_t kPress = 0xC0;
-constexpr int kKeyF6 = 0x75;  // the key a second start with "/mouse" hands on (F5 otherwise)
-constexpr uint8_t kRelease = 0xC2;
 // Positions farther apart than this (in pixels, on either axis) make a drag rather than a tap.
 constexpr long kDragDistance = 8;
 // A touch that rests this long is told as a hold rather than a tap.
@@ -234,14 +233,14 @@ void SessionAccount::Touch(sim::Time at, const TouchReport& report,
                            const std::optional<driver::MappingSettings>& mapping) {
     // The calibration screen takes the touches: they go to the utility, not to the mouse.
     if (calibrating_) {
-        calibrationTouches_ += report.kind == kPress ? 1 : 0;
+        calibrationTouches_ += report.kind == kTouchPress ? 1 : 0;
         return;
     }
     std::optional<driver::MappedPoint> point;
     if (mapping) {
         point = driver::ComputeMapping(*mapping, report.rawX, report.rawY);
     }
-    if (report.kind == kPress || !gesture_ || gesture_->released) {
+    if (report.kind == kTouchPress || !gesture_ || gesture_->released) {
         CloseGesture();
         Gesture next;
         next.pressed = at;
@@ -251,7 +250,7 @@ void SessionAccount::Touch(sim::Time at, const TouchReport& report,
         gesture_ = std::move(next);
     }
     gesture_->last = point;
-    if (report.kind == kRelease) {
+    if (report.kind == kTouchRelease) {
         gesture_->released = at;
     }
 }
@@ -537,7 +536,8 @@ void SessionAccount::SecondStart(sim::Time at, int key) {
         return;
     }
     Add(at, std::string("utility started again: the second copy hands the running one ") +
-                (key == kKeyF6 ? "F6" : "F5") + " and ends");
+                forms::keyStrokeName(forms::KeyStroke{static_cast<forms::KeyCode>(key)}) +
+                " and ends");
     secondCopy_ = true;
 }
 
