@@ -26,7 +26,8 @@ private:
 extern int nInstallDll;
 
 // Replaces the key's access list with: INTERACTIVE read and Administrators full access; when deny
-// is non-zero, the Administrators entry is a deny entry and comes first. Closes the key handle passed in. 1 on success, else 0.
+// is non-zero, the Administrators entry is a deny entry and comes first. Closes the key handle
+// passed in. 1 on success, else 0.
 int Set_KeyPrivilege_Old(HKEY root, const char* path, long deny);
 
 extern "C" {
