@@ -186,6 +186,7 @@ void EventWorld::ToggleComPort(bool surprise) {
     Post(*system_, "com port event", [this, surprise] {
         if (world_.comPort() == nullptr) {
             world_.ArriveComPort();
+            lastArrival_ = Now();
             portPoweredDown_ = false;  // a port that arrives is powered
         } else {
             world_.RemoveComPort(surprise);
@@ -431,11 +432,16 @@ EventWorld::Leftovers EventWorld::Finish() {
     Check(Idle(), "operation never ended", "giving the port, the device and its power back hung");
     RunFor(1 * kSecond);
     // Touch cannot be back when the arrival was missed: that fault is told, not its outcome.
-    const bool arrivalMissed =
-        portWasAway && !ProbedAndStarted(world_.controller()->Commands(), restored);
+    const std::vector<sim::ReceivedCommand> commands = world_.controller()->Commands();
+    const bool arrivalMissed = portWasAway && !ProbedAndStarted(commands, restored);
     Check(!arrivalMissed, "no probe and start after the arrival",
           "the COM port arrived and the controller was not probed and started within 1 s");
-    const char* const notBack = arrivalMissed ? "no probe and start after the arrival"
+    // An arrival during the events may have been missed as well (though with the cable out
+    // then, a probe and start could not have reached the controller: only an explanation).
+    const bool earlierArrivalMissed =
+        lastArrival_ >= 0 && !ProbedAndStarted(commands, lastArrival_);
+    const char* const notBack = arrivalMissed || earlierArrivalMissed
+                                    ? "no probe and start after the arrival"
                                 : world_.controller()->reporting() ? "touch not back"
                                                                    : "controller left stopped";
     // Two taps: the first may meet what the events left for the first touch; touch is back when

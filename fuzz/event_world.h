@@ -112,6 +112,7 @@ private:
     std::unique_ptr<Lane> utility_;
     int busy_ = 0;  // posted operations not ended yet
     sim::Time gesturesEnd_ = 0;
+    sim::Time lastArrival_ = -1;  // when the COM port last arrived during the events
     bool deviceDown_ = false;  // D3 asked for
     bool asleep_ = false;
     bool portPoweredDown_ = false;
