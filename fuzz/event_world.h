@@ -113,7 +113,7 @@ private:
     int busy_ = 0;  // posted operations not ended yet
     sim::Time gesturesEnd_ = 0;
     sim::Time lastArrival_ = -1;  // when the COM port last arrived during the events
-    bool deviceDown_ = false;  // D3 asked for
+    bool deviceDown_ = false;     // D3 asked for
     bool asleep_ = false;
     bool portPoweredDown_ = false;
     bool readsStopped_ = false;  // the utility's last of IOCTL_START_INT and IOCTL_STOP_INT
