@@ -93,8 +93,8 @@ struct EventWorld::Lane {
 
 EventWorld::EventWorld(bool longPress)
     : world_([longPress] {
-          sim::registry::Registry settings = driver::testing::TypicalSettings(kComPort);
-          settings.FindKey(driver::testing::kDefaultKey)
+          sim::registry::Registry settings = sim::TypicalSettings(kComPort);
+          settings.FindKey(sim::kDefaultKey)
               ->SetValue(sim::registry::Value::Dword("LongP_RClick", longPress ? 1 : 0));
           return settings;
       }()),

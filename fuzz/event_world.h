@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/core/testing/driver_world.h"
 #include "sim/client/control_client.h"
+#include "sim/world/driver_world.h"
 
 namespace orv::fuzz {
 
@@ -106,7 +106,7 @@ private:
     // Whether a left click (press and release) reached the mouse between the two times.
     bool Clicked(sim::Time from, sim::Time to);
 
-    driver::testing::DriverWorld world_;
+    sim::DriverWorld world_;
     std::unique_ptr<Lane> system_;
     std::unique_ptr<Lane> power_;
     std::unique_ptr<Lane> utility_;
