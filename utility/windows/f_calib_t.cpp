@@ -247,7 +247,7 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     input.rangeY = rangeY_;
     input.rotation = link_.devices[0].Rotation;
     const auto values =
-        CalcCalibration(input, [this](const std::string& text) { link_.DebugLog(text); });
+        CalcCalibration(input, [this](const std::string& text) { link_.DebugLog(text); }).values;
     walk_.TouchPos = input.touches;
     result_ = values.has_value();
     if (values) {
