@@ -64,6 +64,16 @@ Control& Form::control(std::string_view name, int index) const {
     return *found;
 }
 
+Control& Form::bind(ControlKind kind, std::string_view name, int index) const {
+    Control& found = control(name, index);
+    if (found.kind() != kind) {
+        throw std::logic_error(name_ + "." + found.fullName() + " is of kind " +
+                               std::string(kindName(found.kind())) + ", bound as " +
+                               std::string(kindName(kind)));
+    }
+    return found;
+}
+
 void Form::changed(FormProperty property) {
     if (peer_)
         peer_->formChanged(property);
@@ -76,11 +86,6 @@ void Form::controlChanged(Control& control, ControlProperty property) {
 
 void Form::controlStateChanged(Control& /*control*/) {
     moveFocusOffHidden();
-}
-
-void Form::forgetControl(Control& control) {
-    if (focused_ == &control)
-        focused_ = nullptr;
 }
 
 Form& Form::setCaption(std::string caption) {
