@@ -5,6 +5,7 @@
 #include <string>
 
 #include "orv/control_codes.h"
+#include "utility/link/request_kinds.h"
 #include "utility/link/value_routines.h"
 #include "utility/windows/f_main.h"
 #include "utility/windows/window_hooks.h"
@@ -279,14 +280,16 @@ void StartCalib(Utility& link) {
     if (!link.IsDriverOpen()) {
         return;
     }
-    link.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibStart), 0, 0, {}, false);
+    link.AddToSendList(kRequestDeviceControl, static_cast<int32_t>(ControlFunction::CalibStart), 0,
+                       0, {}, false);
 }
 
 void StopCalib(Utility& link) {
     if (!link.IsDriverOpen()) {
         return;
     }
-    link.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibEnd), 0, 0, {}, false);
+    link.AddToSendList(kRequestDeviceControl, static_cast<int32_t>(ControlFunction::CalibEnd), 0, 0,
+                       {}, false);
 }
 
 void CalibClick(orv::forms::Application& app, Utility& link, orv::forms::Form* owner,

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "orv/control_codes.h"
+#include "utility/link/request_kinds.h"
 
 namespace orv::utility::windows {
 
@@ -94,7 +95,7 @@ std::vector<MenuEntryState> TrayMenu::entryStates() const {
 }
 
 void TrayMenu::MouseBtnSelect(int btnsel) {
-    u_.AddToSendList(2, kButtonSelect, 0, 1, {btnsel}, false);
+    u_.AddToSendList(kRequestDeviceControl, kButtonSelect, 0, 1, {btnsel}, false);
     if (button_.IsOpen()) {
         button_.ChangeBtnMode(btnsel);
     }
