@@ -105,7 +105,6 @@ private:
     void touchCalibClick();
     void scrDefaultOffsetClick();
     void offsetClick(int index);
-    bool recordsExist() const;
 
     FMain& main_;
 };
