@@ -67,6 +67,18 @@ TEST(ControllerProtocol, TouchModeCommandFollowsTheTable) {
     }
 }
 
+// A stored value outside 1..6 lets every report through: the account tells it as mode 3.
+TEST(ControllerProtocol, EachTouchModeHasItsMeaningAndAnyOtherValueMeansEverything) {
+    for (int32_t mode = 1; mode <= orv::kTouchModeCount; ++mode) {
+        EXPECT_EQ(orv::TouchModeMeaningOf(mode).mode, mode);
+    }
+    for (const int32_t other : {0, 7, -1, INT32_MIN, INT32_MAX}) {
+        EXPECT_EQ(orv::TouchModeMeaningOf(other).mode, orv::kTouchModeEverything) << other;
+    }
+    EXPECT_STREQ(orv::TouchModeMeaningOf(orv::kTouchModeClick).caption, "#3 Button(Click)");
+    EXPECT_STREQ(orv::TouchModeMeaningOf(0).effect, "press, move and release");
+}
+
 TEST(ControllerProtocol, AcknowledgementsAreTouchModeBytesWithReportBits) {
     for (unsigned byte = 0; byte < 256; ++byte) {
         const bool expected = byte >= 0xD1 && byte <= 0xDF && byte != 0xD8;

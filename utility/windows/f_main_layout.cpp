@@ -76,12 +76,12 @@ void settingPage(Form& form, Control& tabs) {
     Control& mode =
         frame(form, "fra_TouchMode", tabs, p, Bounds{10, 32, 236, 100}, "Touch Event Mode");
     for (int i = 0; i < kTouchModeCount; ++i) {
-        const TouchModeOption& m = kTouchModes[static_cast<std::size_t>(i)];
+        const int line = kTouchModeLines[static_cast<std::size_t>(i)];
         // The three hidden modes lie below the frame's visible area.
-        const int top = m.line >= 0 ? 20 + 25 * m.line : 110 + 25 * i;
+        const int top = line >= 0 ? 20 + 25 * line : 110 + 25 * i;
         Control& option = add(form, ControlKind::OptionButton, "Opt_TouchMode", mode, -1,
-                              Bounds{12, top, 214, 20}, m.caption, i);
-        option.setVisible(m.line >= 0);
+                              Bounds{12, top, 214, 20}, kTouchModeMeanings[i].caption, i);
+        option.setVisible(line >= 0);
         // Before loading the first (hidden) mode is the selected one.
         if (i == 0)
             option.setValue(1);
