@@ -8,22 +8,6 @@
 
 namespace orv::forms {
 
-std::string_view closeOriginName(CloseOrigin origin) {
-    switch (origin) {
-        case CloseOrigin::ControlMenu:
-            return "close box";
-        case CloseOrigin::Code:
-            return "program";
-        case CloseOrigin::AppWindows:
-            return "Windows ending";
-        case CloseOrigin::TaskManager:
-            return "Task Manager";
-        case CloseOrigin::Owner:
-            return "owner closing";
-    }
-    return "unknown";
-}
-
 Form::Form(Application& app, std::string name, std::string caption, Bounds bounds)
     : app_(app), name_(std::move(name)), caption_(std::move(caption)), bounds_(bounds) {}
 

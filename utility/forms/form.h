@@ -25,8 +25,6 @@ enum class CloseOrigin {
     Owner = 5,        // the owner window is closing
 };
 
-std::string_view closeOriginName(CloseOrigin origin);
-
 struct CloseRequest {
     CloseOrigin origin = CloseOrigin::Code;
     bool refuse = false;  // set by the handler to keep the window

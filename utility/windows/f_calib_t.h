@@ -33,8 +33,6 @@ public:
     // The device is gone: the window closes with the result false.
     void Close();
 
-    orv::forms::Form& form() { return form_; }
-
 private:
     void Load();
     void PlaceOnTouchMonitor();

@@ -16,7 +16,7 @@ constexpr int kHeight = 322;
 constexpr uint32_t kApplyInspectionMs = 100;
 constexpr uint32_t kApplyWaitMs = 3000;
 constexpr uint32_t kRefreshWaitMs = 2000;
-const forms::Color kNewRow = forms::rgb(128, 128, 128);
+const forms::Color kNewRow = forms::colors::Grey;
 const forms::Color kRunning = forms::rgb(0, 0, 255);
 
 // The cells of a row: number, folder, name, status.
