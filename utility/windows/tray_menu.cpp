@@ -24,9 +24,6 @@ constexpr std::array<const char*, kMenuEntries> kCaptions{
 };
 
 constexpr int32_t kButtonSelect = static_cast<int32_t>(ControlFunction::ButtonSelect);
-}  // namespace
-
-namespace {
 
 // MFILE with its entries, added to the main window unless it describes them already.
 forms::Control& DescribedMenu(forms::Form& main) {
