@@ -138,8 +138,11 @@ void ExpectRemoved() {
     // IoUnregisterPlugPlayNotificationEx, which Wine lacks), so the service's process never ends:
     // the service stays marked for deletion and its file in use, deleted at the next restart.
     EXPECT_FALSE(ServiceKept(kService));
+    // Which of the two the file shows depends on how far the aborting host has got when the
+    // uninstaller deletes it, and that takes longer on a loaded machine: wait for either.
     const std::wstring driverFile = SystemFolder() + L"\\drivers\\OrvIrSr.sys";
-    EXPECT_TRUE(!FileExists(driverFile) || DeletionAtRestart(driverFile));
+    EXPECT_TRUE(
+        WaitFor([&] { return !FileExists(driverFile) || DeletionAtRestart(driverFile); }, 30000));
     for (REGSAM view : kRegistryViews) {
         EXPECT_EQ(ValueText(kRunKey, kLogonStart, view), L"");
         EXPECT_EQ(ValueText(kRunOnceKey, kLogonStart, view), L"");
