@@ -230,9 +230,14 @@ TEST_F(CalibrationScreenTest, FourTouchesSaveTheValuesBeforeTheDriverLeavesCalib
     EXPECT_FALSE(link.hooks.updateTouchData) << "the screen's hook goes with it";
 }
 
-TEST_F(CalibrationScreenTest, FourEqualTouchesFailAndKeepTheStoredCalibration) {
+TEST_F(CalibrationScreenTest, TouchesThatPassTheChecksButFitNoFrameFailAndKeepTheCalibration) {
+    // Each touch just inside the checks (the second 130 units, 58 pixels, below the first; the
+    // third 60 units right of the second; the fourth 66 and 185 units off the corner the first
+    // three place it at), together 34.8 pixels off at the worst target.
+    const FourPoints touches{CalibPoint{400, 300}, CalibPoint{3600, 430}, CalibPoint{3660, 2700},
+                             CalibPoint{526, 2755}};
     for (size_t i = 0; i < 4; ++i) {
-        touch(100 + 200 * i, CalibPoint{2000, 1500});
+        touch(100 + 200 * i, touches[i]);
     }
     thread.runUntil(2000);
     EXPECT_EQ(screen(), nullptr);
@@ -242,7 +247,8 @@ TEST_F(CalibrationScreenTest, FourEqualTouchesFailAndKeepTheStoredCalibration) {
     EXPECT_EQ(queued(), (std::vector<int32_t>{kStart, kEnd}));
     ASSERT_EQ(system.messages.size(), 1u);
     EXPECT_EQ(system.messages[0].text, "Calibration is failed!");
-    EXPECT_NE(std::find(system.log.begin(), system.log.end(), "Xt is zero.."), system.log.end());
+    EXPECT_NE(std::find(system.log.begin(), system.log.end(), "Fit 34.803 is beyond 32.000"),
+              system.log.end());
 }
 
 TEST_F(CalibrationScreenTest, AnyKeyAtTheThirdTargetCancelsAndStillEndsCalibrationMode) {
