@@ -264,8 +264,9 @@ TEST_F(AllocationTest, WithoutItsWorkAreaTheSmoothingThreadEnds) {
     rig.Feed(Stroke());
     kernel.RunFor(100 * kMs);
     EXPECT_TRUE(rig.mouse().records().empty());
-    // Reports outside the window do not need it.
-    rig.Feed(Press(5000, 5000));
+    // Touch mode 6 does not need it: its reports go to the mouse at once.
+    rig.settings().TouchMode.Store(6);
+    rig.Feed(Press(100, 100));
     kernel.RunFor(10 * kMs);
     EXPECT_EQ(rig.mouse().records().size(), 1u);
 }

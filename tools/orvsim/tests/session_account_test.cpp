@@ -159,13 +159,12 @@ TEST_F(SessionAccountTest, EachGestureIsToldWithWhatTheMouseReceived) {
          {"   0.0 s  desktop: monitor 1 1920 x 1080 at (0, 0) (primary), monitor 2 1280 x 1024 "
           "at (-1280, 0)",
           "   0.2 s  tap at (304, 172) on monitor 2 -> left click at pixel (-976, 172)"}},
-        // Raw X 16 lies outside the calibrated window: the driver reports the point at once,
-        // scaled by 65535 / 300 without the calibration's origin (3495, pixel 102).
+        // Raw X 16 lies outside the calibrated window: the driver holds the point at the
+        // window's edge, the monitor's left edge.
         {"a tap beyond the calibrated window",
          "",
          "200 c0 30 30 31 30 30 33 30 30 0d\n224 c2 30 30 31 30 30 33 30 30 0d\n",
-         {kOneMonitor,
-          "   0.2 s  tap at (102, 215) on monitor 1 -> left click at pixel (102, 215)"}},
+         {kOneMonitor, "   0.2 s  tap at (0, 181) on monitor 1 -> left click at pixel (0, 181)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
