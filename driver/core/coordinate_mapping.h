@@ -25,8 +25,8 @@ struct MappedPoint {
 MappingSettings ReadMappingSettings(const DriverSettings& settings);
 MappedPoint ComputeMapping(const MappingSettings& settings, int16_t rawX, int16_t rawY);
 
-// Maps one touch report and hands it on: smoothing and long-press tracking, or in touch mode 6 a
-// direct report.
+// Maps one touch report and hands it on: smoothing and long-press tracking (a click in touch
+// modes 1 and 2), or in touch mode 6 a direct report.
 void MapTouch(DeviceContext* context, uint8_t kind, int16_t rawX, int16_t rawY);
 
 }  // namespace orv::driver

@@ -195,6 +195,22 @@ TEST_F(MapTouchTest, OutsideTheWindowTakesTheNormalPathAtTheEdge) {
     EXPECT_EQ(context()->PressX.Load(), 0);
 }
 
+// Presses only or releases only: the one report kept is a click where it was, and no long press
+// waits for a release that never comes.
+TEST_F(MapTouchTest, ModesOneAndTwoMakeAClickOfTheReportTheyKeep) {
+    settings().LongP_RClick.Store(1);
+    settings().LongP_Time.Store(1000);
+    for (int32_t mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        settings().TouchMode.Store(mode);
+        Parse(Join({Press(100, 200), Move(150, 250), Release(300, 400)}));
+        const int32_t x = mode == 1 ? 1600 : 4800;
+        const int32_t y = mode == 1 ? 3200 : 6400;
+        EXPECT_EQ(Queued(), (std::vector<QueuedEvent>{{kTouchPress, x, y}, {kTouchRelease, x, y}}));
+        EXPECT_EQ(context()->LongPressArmed.Load(), 0);
+    }
+}
+
 TEST_F(MapTouchTest, ModeSixReportsDirectlyAndIgnoresTheControllersRelease) {
     settings().TouchMode.Store(6);
     settings().LongP_RClick.Store(1);  // no long press in mode 6

@@ -187,7 +187,9 @@ TEST_F(FrameTest, TouchModeFilterKeepsTheKindsOfEachMode) {
         int32_t mode;
         Kinds kept;
     } cases[] = {
-        {1, {P}}, {2, {R}}, {4, {P, R}}, {5, {M}}, {0, {P, M, R}}, {3, {P, M, R}}, {7, {P, M, R}},
+        // Modes 1 and 2 keep one report of a touch, which becomes its click.
+        {1, {P, R}},    {2, {P, R}},    {4, {P, R}},    {5, {M}},
+        {0, {P, M, R}}, {3, {P, M, R}}, {7, {P, M, R}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -136,14 +136,12 @@ TEST_F(SessionAccountTest, EachGestureIsToldWithWhatTheMouseReceived) {
          SampleLines("2000", "3500"),
          {kOneMonitor,
           "   2.0 s  hold 1.5 s at (960, 539) on monitor 1 -> left click at pixel (960, 539)"}},
-        // Presses only: the driver never sees the release, so its long press fires after the
-        // finger has left.
+        // Presses only: the press is the touch's click, and no long press waits for a release.
         {"a tap in touch mode 1",
          std::string(kMode1) + "\"TouchMode\"=dword:00000001\n",
          kTap,
          {kOneMonitor,
-          "   0.2 s  tap at (455, 181) on monitor 1 -> right click (long press) at "
-          "pixel (455, 181)"}},
+          "   0.2 s  tap at (455, 181) on monitor 1 -> left click at pixel (455, 181)"}},
         {"a finger still down at the end",
          "",
          "100 c0 30 34 30 30 30 33 30 30 0d\n112 c1 30 34 30 30 30 33 30 30 0d\n300 end\n",
