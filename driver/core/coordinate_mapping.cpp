@@ -111,6 +111,7 @@ MappedPoint ComputeMapping(const MappingSettings& s, int16_t rawX, int16_t rawY)
 void MapTouch(DeviceContext* context, uint8_t kind, int16_t rawX, int16_t rawY) {
     const MappingSettings settings = ReadMappingSettings(context->Settings);
     const MappedPoint point = ComputeMapping(settings, rawX, rawY);
+    WatchTouch(context, kind);
     if (settings.TouchMode == kTouchModePressOnly || settings.TouchMode == kTouchModeReleaseOnly) {
         // The one report these modes keep of a touch is its click, a press and a release at once
         // where it was; nothing is left to end a long press, so none is armed.

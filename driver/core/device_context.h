@@ -27,6 +27,16 @@ inline constexpr int32_t kDeviceThreadPriority = 16;
 
 enum ParserState : uint16_t { Idle = 0, Count = 1, KindByte = 2, Body = 3 };
 
+// What the touch under way has become at the mouse.
+enum TouchState : uint32_t {
+    TouchIdle = 0,     // no touch is known to be under way
+    TouchPressed,      // its press went to the mouse class
+    TouchHeldBack,     // scroll mode: its press waits until the touch shows a tap or a scroll
+    TouchScrolling,    // scroll mode: it scrolls and holds no button
+    TouchLongPressed,  // its long press made a right click
+    TouchEnded,        // the driver released its button itself: the rest only moves the pointer
+};
+
 // Values read from `Ser001\Default` and `Ser001\Mode1`. Each is a 32-bit word that a reload may
 // replace while the touch path reads it, so each is read once per decision.
 struct DriverSettings {
@@ -107,13 +117,24 @@ struct DeviceContext {
     AtomicWord<int32_t> LastReportedY;
     AtomicWord<int32_t> ButtonMode;
     AtomicWord<int32_t> LongPressArmed;
-    AtomicWord<int32_t> LeftHeld;  // 1 while the class holds a left press this device reported
+    // The button this device holds down at the class: the flag of the last press the class took
+    // (MOUSE_LEFT_BUTTON_DOWN or MOUSE_RIGHT_BUTTON_DOWN), 0 once it has taken a release.
+    AtomicWord<uint16_t> HeldButton;
+    // Under ReportLock: the touch under way (a TouchState), where its held-back press went down,
+    // and the wheel's account in scroll mode: the y scrolled for so far and the hundredths of a
+    // wheel unit not yet sent.
+    uint32_t TouchState;
+    int32_t HeldBackX;
+    int32_t HeldBackY;
+    int32_t ScrollY;
+    int32_t ScrollRemainder;
     AtomicWord<int32_t> PressRawX;
     AtomicWord<int32_t> PressRawY;
     AtomicWord<int32_t> PressX;
     AtomicWord<int32_t> PressY;
     kernel::Timer ReleaseTimer;    // touch mode 6: the release 10 ms after a press
     kernel::Timer LongPressTimer;  // long-press right click
+    kernel::Timer LineWatchTimer;  // a touch that has stopped reporting: its line is lost
 
     // ---- motion smoothing
     kernel::LookasideList TouchEventBlocks;  // nodes of the smoothing and output queues

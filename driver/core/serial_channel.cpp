@@ -2,6 +2,7 @@
 // requests to it.
 #include "driver/core/serial_channel.h"
 
+#include "driver/core/mouse_report.h"
 #include "driver/core/serial_channel_internal.h"
 #include "driver/kernel/io.h"
 #include "driver/kernel/serial_port.h"
@@ -206,6 +207,8 @@ void ReleasePortLocked(DeviceContext* context) {
     if (file != nullptr) {
         kernel::DereferenceFileObject(file);
     }
+    // The line is gone: a finger down on it will never report its release.
+    ReleaseLostTouch(context);
 }
 
 void ReleasePort(DeviceContext* context) {
