@@ -25,6 +25,10 @@ inline constexpr uint32_t kFrameBufferSize = 3 * 2048;
 // that touches are handled before the programs they move the pointer for.
 inline constexpr int32_t kDeviceThreadPriority = 16;
 
+// Bytes a probe reads at most while it looks for its echo: the rest of a touch report on the line
+// when it was sent and a whole one besides, with room to spare.
+inline constexpr uint32_t kProbeReadLimit = 32;
+
 enum ParserState : uint16_t { Idle = 0, Count = 1, KindByte = 2, Body = 3 };
 
 // What the touch under way has become at the mouse.
@@ -192,6 +196,11 @@ struct DeviceContext {
     // ReadBuffer is the reader's until then, so no new read may fill it.
     uint32_t ReadTransferred;
     int32_t ReadUnparsed;
+    // Bytes a probe read while it looked for its echo (touch reports that were on the line), for
+    // the reader thread to parse after ReadBuffer's and before any later read's; under
+    // ReadStateLock. No read is issued while some wait.
+    uint8_t ProbeBytes[2 * kProbeReadLimit];
+    uint32_t ProbeByteCount;
 
     // ---- control interface
     AtomicWord<int32_t> OpenCount;
