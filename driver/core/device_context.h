@@ -186,7 +186,8 @@ struct DeviceContext {
     AtomicWord<int32_t> ResumePending;
     // The COM port's going away and coming back: the registration for the open port's removal,
     // the one for COM ports that arrive, whether the port went away (the reader then waits for
-    // a port to arrive instead of counting attempts), and PortArrived (notification) to wake it.
+    // a port to arrive instead of counting attempts; set by the removal, cleared only when a
+    // port is opened), and PortArrived (notification) to wake it.
     kernel::Notification* PortNotification;
     kernel::Notification* ArrivalNotification;
     AtomicWord<int32_t> PortAwaited;

@@ -106,9 +106,11 @@ void ReaderThread(void* argument) {
                 break;
             }
             kernel::ClearEvent(&context->PortArrived);
+            // Opening the port ends the wait (OpenPort clears PortAwaited); a removal that comes
+            // meanwhile, even before the start command, marks it again before it lets the port
+            // go, so the reader waits for the next arrival whatever the order.
             ProbeController(context, context->Settings.Port.Load());
             if (PortOpen(context)) {
-                context->PortAwaited.Store(0);
                 g_Driver.ReconnectFailures.Store(0);
                 SendCommand(context, kStartCommand);
             }
