@@ -131,6 +131,13 @@ TEST_F(SessionAccountTest, EachGestureIsToldWithWhatTheMouseReceived) {
          {kOneMonitor,
           "   2.0 s  hold 1.5 s at (960, 539) on monitor 1 -> right click (long "
           "press) at pixel (960, 539)"}},
+        // Scroll mode: the drag of the touch session scrolls and presses no button.
+        {"a swipe in scroll mode",
+         std::string(kDefault) + "\"Scroll\"=dword:1\n",
+         SampleLines("800", "1292"),
+         {kOneMonitor,
+          "   0.8 s  drag from (203, 969) to (1717, 181) on monitor 1 -> scrolled up by 14339 "
+          "wheel units (119.5 notches) without a button"}},
         {"a hold with the long press off",
          std::string(kDefault) + "\"LongP_RClick\"=dword:0\n",
          SampleLines("2000", "3500"),
