@@ -115,6 +115,8 @@ void SessionAccount::Add(sim::Time at, std::string text) {
 PointerDesktop SessionAccount::Desktop() const {
     PointerDesktop desktop;
     desktop.monitors = monitors_;
+    const uint32_t display = Value(taken_, "Mode1\\DisplayDevice");
+    desktop.touchMonitor = display < monitors_.size() ? display : 0;
     desktop.virtualDesktop = Value(taken_, "Mode1\\Win10OldVer") > 0;
     return desktop;
 }

@@ -116,33 +116,33 @@ TEST_F(SessionAccountTest, EachGestureIsToldWithWhatTheMouseReceived) {
          "",
          SampleLines("800", "1292"),
          {kOneMonitor,
-          "   0.8 s  drag from (203, 969) to (1717, 181) on monitor 1 -> left button "
-          "held from (203, 969) to (1717, 181)"}},
+          "   0.8 s  drag from (203, 968) to (1716, 181) on monitor 1 -> left button "
+          "held from (203, 968) to (1716, 181)"}},
         // Without moves the pointer jumps from the press to the release: still a drag.
         {"a drag in touch mode 4",
          std::string(kMode1) + "\"TouchMode\"=dword:00000004\n",
          SampleLines("800", "1292"),
          {kOneMonitor,
-          "   0.8 s  drag from (203, 969) to (1717, 181) on monitor 1 -> left button "
-          "held from (203, 969) to (1717, 181)"}},
+          "   0.8 s  drag from (203, 968) to (1716, 181) on monitor 1 -> left button "
+          "held from (203, 968) to (1716, 181)"}},
         {"a long press",
          "",
          SampleLines("2000", "3500"),
          {kOneMonitor,
-          "   2.0 s  hold 1.5 s at (960, 539) on monitor 1 -> right click (long "
-          "press) at pixel (960, 539)"}},
+          "   2.0 s  hold 1.5 s at (959, 539) on monitor 1 -> right click (long "
+          "press) at pixel (959, 539)"}},
         // Scroll mode: the drag of the touch session scrolls and presses no button.
         {"a swipe in scroll mode",
          std::string(kDefault) + "\"Scroll\"=dword:1\n",
          SampleLines("800", "1292"),
          {kOneMonitor,
-          "   0.8 s  drag from (203, 969) to (1717, 181) on monitor 1 -> scrolled up by 14339 "
+          "   0.8 s  drag from (203, 968) to (1716, 181) on monitor 1 -> scrolled up by 14339 "
           "wheel units (119.5 notches) without a button"}},
         {"a hold with the long press off",
          std::string(kDefault) + "\"LongP_RClick\"=dword:0\n",
          SampleLines("2000", "3500"),
          {kOneMonitor,
-          "   2.0 s  hold 1.5 s at (960, 539) on monitor 1 -> left click at pixel (960, 539)"}},
+          "   2.0 s  hold 1.5 s at (959, 539) on monitor 1 -> left click at pixel (959, 539)"}},
         // Presses only: the press is the touch's click, and no long press waits for a release.
         {"a tap in touch mode 1",
          std::string(kMode1) + "\"TouchMode\"=dword:00000001\n",
@@ -163,7 +163,7 @@ TEST_F(SessionAccountTest, EachGestureIsToldWithWhatTheMouseReceived) {
          std::string("0 desktop monitors 1920x1080+0+0* 1280x1024+-1280+0\n") + kTap,
          {"   0.0 s  desktop: monitor 1 1920 x 1080 at (0, 0) (primary), monitor 2 1280 x 1024 "
           "at (-1280, 0)",
-          "   0.2 s  tap at (304, 172) on monitor 2 -> left click at pixel (-976, 172)"}},
+          "   0.2 s  tap at (303, 172) on monitor 2 -> left click at pixel (-977, 172)"}},
         // Raw X 16 lies outside the calibrated window: the driver holds the point at the
         // window's edge, the monitor's left edge.
         {"a tap beyond the calibrated window",
