@@ -14,4 +14,11 @@ void DrawArrowPointer(forms::Canvas& canvas);
 // disabled; the controls that the window lacks are left alone.
 void PrepareCursorFrame(forms::Form& form);
 
+class FMain;
+
+// The main window's load: its preview, which also tells when the system has no arrow pointer.
+void PrepareCursorPreview(FMain& main);
+// The Click of cb_Cursor(index): 0 "&Show", 1 "&Hide".
+void CursorButtonClick(FMain& main, int index);
+
 }  // namespace orv::utility::windows

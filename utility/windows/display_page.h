@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "utility/forms/form.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 #include "utility/windows/f_monitor.h"
 
 namespace orv::utility::windows {
@@ -25,7 +25,7 @@ class DisplayPage {
 public:
     // `markChanged` enables the main window's "&Apply"; `numberWindows` keeps the windows
     // "&Identify" opens.
-    DisplayPage(forms::Form& form, Utility& utility, std::function<void()> markChanged,
+    DisplayPage(forms::Form& form, Link& link, std::function<void()> markChanged,
                 NumberWindows& numberWindows);
 
     // Adds the controls into the frame "Select Device that Touch located" and wires them.
@@ -57,12 +57,24 @@ private:
     void identifyClick();
     void paintMonitor(int index, forms::Canvas& canvas);
     void pictureMouseDown(int index);
-    int16_t& activeDevice();
-
     forms::Form* form_;
-    Utility* utility_;
+    Link* link_;
     std::function<void()> markChanged_;
     NumberWindows* numberWindows_;
 };
+
+class FMain;
+
+// The main window's page 5 ("Display "), built and run on f_main's form.
+// Adds the page's controls into the frame "Select Device that Touch located" (`fra_Display`)
+// while the window is described.
+void BuildDisplayPage(FMain& main, forms::Control& frame);
+// Loading: the monitor map drawn and the display list filled.
+void Init_DisplayDeviceEx(FMain& main);
+// The system's display-change notification (after the monitor list was read again).
+void Init_DisplayDevice(FMain& main);
+// Loading, after the device settings were read: the display list shows the entry DisplayDevice
+// (corrected to 0 when no such display exists) and the Win10 box follows Win10OldVer.
+void ShowDisplaySettings(FMain& main);
 
 }  // namespace orv::utility::windows

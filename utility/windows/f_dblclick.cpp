@@ -9,7 +9,6 @@
 #include "utility/link/unit_conversions.h"
 #include "utility/link/value_routines.h"
 #include "utility/windows/f_main.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows {
 
@@ -59,12 +58,6 @@ int numberIn(const std::string& text) {
     return result.ec == std::errc() ? value : 0;
 }
 
-std::vector<uint8_t> Dword(int32_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 24)};
-}
-
 std::vector<uint8_t> DecimalText(int value) {
     const std::string text = std::to_string(value);
     std::vector<uint8_t> data(text.begin(), text.end());
@@ -102,8 +95,8 @@ Bitmap FingerMask() {
     return mask;
 }
 
-DblClickWindow::DblClickWindow(Application& app, Utility& utility, std::function<void()> stopCalib)
-    : utility_(utility),
+DblClickWindow::DblClickWindow(Application& app, Link& link, std::function<void()> stopCalib)
+    : link_(link),
       stopCalib_(std::move(stopCalib)),
       form_(app, "f_DblClick", "Double Click Setting", Bounds{60, 60, 413, 410}),
       finger_(FingerPicture()),
@@ -249,7 +242,7 @@ void DblClickWindow::build() {
 }
 
 void DblClickWindow::Init_DblClickWnd() {
-    platform::Platform& system = utility_.system();
+    platform::Platform& system = link_.system();
     const int time = static_cast<int>(std::min<uint32_t>(system.GetDoubleClickTime(), 1u << 30));
     const int width = system.GetSystemMetrics(platform::kSmCxDoubleClk);
     const int height = system.GetSystemMetrics(platform::kSmCyDoubleClk);
@@ -311,7 +304,7 @@ void DblClickWindow::examClick() {
 
 void DblClickWindow::examTick() {
     const int iw = kFingerSize;
-    const int w = TouchMonitor(utility_).width;
+    const int w = TouchMonitor(link_).width;
     const int t = form_.control("vsc_Time").value();
     const int x = RoundHalfEven((kExampleSize - iw) / 2.0 + w * 4.0 / 1024.0);
     const int y = RoundHalfEven(kExampleSize / 2.0 - iw);
@@ -344,16 +337,13 @@ void DblClickWindow::Apply_DblClick() {
         const int time = form_.control("vsc_Time").value();
         const int width = form_.control("hsc_Area", 0).value();
         const int height = form_.control("hsc_Area", 1).value();
-        utility_.applied.DblTime = time;
-        utility_.applied.DblWidth = Px2NormX(utility_, width);
-        utility_.applied.DblHeight = Px2NormY(utility_, height);
-        Save_DblClickDefaults();
+        link_.settings().SaveDoubleClick(time, Px2NormX(link_, width), Px2NormY(link_, height));
         if (stopCalib_) {
             stopCalib_();
         }
         Save_MouseProfile();
         // The user's profile keeps each value and every window hears of the change.
-        platform::Platform& system = utility_.system();
+        platform::Platform& system = link_.system();
         const uint32_t flags = platform::kSpifUpdateIniFile | platform::kSpifSendChange;
         system.SystemParametersInfo(platform::kSpiSetDoubleClickTime, static_cast<uint32_t>(time),
                                     flags);
@@ -362,32 +352,20 @@ void DblClickWindow::Apply_DblClick() {
         system.SystemParametersInfo(platform::kSpiSetDoubleClkHeight, static_cast<uint32_t>(height),
                                     flags);
     } catch (const std::exception&) {
-        utility_.system().MessageBox("Cannot apply the change!", "DoubleClick Option",
-                                     platform::kMbOk | platform::kMbIconInformation);
+        link_.system().MessageBox("Cannot apply the change!", "DoubleClick Option",
+                                  platform::kMbOk | platform::kMbIconInformation);
     }
-}
-
-void DblClickWindow::Save_DblClickDefaults() {
-    platform::Handle key = 0;
-    if (utility_.OpenSettingsKey("Default", &key) != platform::kErrorSuccess) {
-        return;
-    }
-    platform::Platform& system = utility_.system();
-    system.RegSetValue(key, "DblTime", platform::kRegDword, Dword(utility_.applied.DblTime));
-    system.RegSetValue(key, "DblWidth", platform::kRegDword, Dword(utility_.applied.DblWidth));
-    system.RegSetValue(key, "DblHeight", platform::kRegDword, Dword(utility_.applied.DblHeight));
-    system.RegCloseKey(key);
 }
 
 void DblClickWindow::Save_MouseProfile() {
-    platform::Platform& system = utility_.system();
+    platform::Platform& system = link_.system();
     platform::Handle key = 0;
     if (system.RegCreateKey(platform::RegRoot::CurrentUser, kMouseProfileKey, &key) !=
         platform::kErrorSuccess) {
         return;
     }
     system.RegSetValue(key, "DoubleClickSpeed", platform::kRegSz,
-                       DecimalText(utility_.applied.DblTime));
+                       DecimalText(link_.settings().applied().DblTime));
     system.RegSetValue(key, "DoubleClickWidth", platform::kRegSz,
                        DecimalText(form_.control("hsc_Area", 0).value()));
     system.RegSetValue(key, "DoubleClickHeight", platform::kRegSz,

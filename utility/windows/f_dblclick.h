@@ -10,7 +10,7 @@
 #include "utility/forms/application.h"
 #include "utility/forms/bitmap.h"
 #include "utility/forms/form.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 
 namespace orv::utility::windows {
 
@@ -21,7 +21,7 @@ inline constexpr forms::Color kExampleBack = forms::rgb(171, 184, 139);
 class DblClickWindow {
 public:
     // `stopCalib` makes the driver read its settings again (the main window's StopCalib).
-    DblClickWindow(forms::Application& app, Utility& utility, std::function<void()> stopCalib);
+    DblClickWindow(forms::Application& app, Link& link, std::function<void()> stopCalib);
     DblClickWindow(const DblClickWindow&) = delete;
     DblClickWindow& operator=(const DblClickWindow&) = delete;
 
@@ -35,7 +35,6 @@ public:
     void Init_DblClickWnd();
     void Draw_DblArea();
     void Apply_DblClick();
-    void Save_DblClickDefaults();
     void Save_MouseProfile();
 
 private:
@@ -44,7 +43,7 @@ private:
     void examTick();
     void countDblClick();
 
-    Utility& utility_;
+    Link& link_;
     std::function<void()> stopCalib_;
     forms::Form form_;
     forms::Bitmap finger_;
@@ -52,6 +51,11 @@ private:
     int examPhase_ = 0;
     forms::Point lastMouse_;
 };
+
+class FMain;
+
+// The Click of the main window's cb_Calib(1) "DblClick": the window, modal, owned by f_main.
+void OpenDblClickWindow(FMain& main);
 
 // The finger sprite: the picture (black where the box shows through) and its mask (white there,
 // black under the finger).

@@ -5,14 +5,17 @@
 
 #include <exception>
 
-#include "orv/control_codes.h"
+#include "utility/windows/cursor_visibility.h"
+#include "utility/windows/diagnostic_page.h"
+#include "utility/windows/display_page.h"
 #include "utility/windows/f_calib_t.h"
+#include "utility/windows/f_dblclick.h"
+#include "utility/windows/f_sensor.h"
 #include "utility/windows/tool_windows.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows {
 
-FMain::FMain(forms::Application& app, Utility& link)
+FMain::FMain(forms::Application& app, Link& link)
     : app_(app),
       link_(link),
       form_(std::make_unique<forms::Form>(app, kMainFormName, kMainCaption,
@@ -22,24 +25,13 @@ FMain::FMain(forms::Application& app, Utility& link)
     BuildDisplayPage(*this, form_->control("fra_Display"));
     wireEvents();
     options_.Wire();
-    link_.form.SetWindow(this);
-    // What reaches the program's window from outside: a second start's key, the close box and
-    // the system's close, the display-change notification.
-    link_.hooks.createMainWindow = [this](const std::string& commandLine) { Create(commandLine); };
-    link_.hooks.keyDown = [this](int key) {
-        forms::KeyEvent event{static_cast<forms::KeyCode>(key), 0};
-        KeyDown(event);
-    };
-    link_.hooks.closeRequest = [this] { form_->requestClose(forms::CloseOrigin::ControlMenu); };
-    link_.hooks.displayChanged = [this] { Init_DisplayDevice(*this); };
+    sensorSummary_ =
+        SubscribeSensorSummary(link_, control("cb_SensorStatus"), control("txt_sensor"));
+    link_.SetMainWindow(this);
 }
 
 FMain::~FMain() {
-    link_.form.SetWindow(nullptr);
-    link_.hooks.createMainWindow = nullptr;
-    link_.hooks.keyDown = nullptr;
-    link_.hooks.closeRequest = nullptr;
-    link_.hooks.displayChanged = nullptr;
+    link_.SetMainWindow(nullptr);
 }
 
 void FMain::wireEvents() {
@@ -55,16 +47,12 @@ void FMain::wireEvents() {
         control("Tm_EndChk").setEnabled(false);
         form_->requestClose(forms::CloseOrigin::Code);
     };
-    control("chk_AutoLaunch").on.click = [this] {
-        link_.form.autoLaunch = control("chk_AutoLaunch").value() == 1;
-        MarkChanged();
-    };
+    control("chk_AutoLaunch").on.click = [this] { MarkChanged(); };
     // The COM list's choice is what Apply and "&Search" take.
-    control("cbo_ComList").on.click = [this] {
-        link_.form.comText = control("cbo_ComList").text();
-        MarkChanged();
+    control("cbo_ComList").on.click = [this] { MarkChanged(); };
+    control("cb_Search").on.click = [this] {
+        link_.search().Search(control("cbo_ComList").text());
     };
-    control("cb_Search").on.click = [this] { link_.Search(); };
 
     // The windows and pages of the other parts.
     control("cb_Calib", 0).on.click = [this] { OpenCalibration(*this); };
@@ -92,14 +80,6 @@ void FMain::ClearChanged() {
 
 bool FMain::changed() const {
     return form_->control("cb_Ok", 1).enabled();
-}
-
-void FMain::StartCalib() {
-    windows::StartCalib(link_);
-}
-
-void FMain::StopCalib() {
-    windows::StopCalib(link_);
 }
 
 }  // namespace orv::utility::windows

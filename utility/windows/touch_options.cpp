@@ -14,9 +14,10 @@
 
 #include "utility/link/unit_conversions.h"
 #include "utility/link/value_routines.h"
+#include "utility/windows/display_page.h"
 #include "utility/windows/f_main.h"
 #include "utility/windows/rotation_pictures.h"
-#include "utility/windows/window_hooks.h"
+#include "utility/windows/tool_windows.h"
 
 namespace orv::utility::windows {
 
@@ -130,43 +131,44 @@ std::array<int32_t, 4> RegulationMapping(int32_t rotation, const RegulRect& regu
 
 void TouchOptions::Wire() {
     FMain& m = main_;
-    Utility& link = m.link();
+    Link& link = m.link();
+    SettingsStore& settings = link.settings();
     for (int i = 0; i < kTouchModeCount; ++i) {
         m.control("Opt_TouchMode", i).on.click = [&m] { m.MarkChanged(); };
     }
     for (int i = 0; i < 4; ++i) {
         forms::Control& option = m.control("opt_rotate", i);
-        option.on.gotFocus = [&m, &link, i] {
-            if (i != link.devices[0].Rotation)
+        option.on.gotFocus = [&m, &settings, i] {
+            if (i != settings.device().Rotation)
                 m.MarkChanged();
         };
-        option.on.click = [this, &link, &option, i] {
+        option.on.click = [this, &settings, &option, i] {
             if (option.value() == 0)
                 return;
-            link.devices[0].Rotation = i;
+            settings.SetRotation(i);
             ShowRotationPicture(i);
         };
     }
 
     for (int i = 0; i < 3; ++i) {
         forms::Control& option = m.control("Opt_Sound", i);
-        option.on.click = [&m, &link, &option, i] {
+        option.on.click = [&m, &settings, &option, i] {
             if (option.value() == 0)
                 return;
-            link.working.Sound = i;
+            settings.SetWorkingOption(&AppOptions::Sound, i);
             m.MarkChanged();
         };
     }
     forms::Control& fre = m.control("hsc_fre");
-    fre.on.change = [&m, &link, &fre] {
+    fre.on.change = [&m, &settings, &fre] {
         m.control("la_fre").setCaption(std::to_string(fre.value()) + "(Hz)");
-        link.working.SoundFrequency = fre.value();
+        settings.SetWorkingOption(&AppOptions::SoundFrequency, fre.value());
         m.MarkChanged();
     };
     forms::Control& duration = m.control("hsc_duration");
-    duration.on.change = [&m, &link, &duration] {
+    duration.on.change = [&m, &settings, &duration] {
         m.control("la_duration").setCaption(std::to_string(duration.value()) + "(ms)");
-        link.working.SoundDuration = duration.value();
+        settings.SetWorkingOption(&AppOptions::SoundDuration, duration.value());
         m.MarkChanged();
     };
     m.control("cb_SoundDefault").on.click = [&m, &fre, &duration] {
@@ -178,20 +180,20 @@ void TouchOptions::Wire() {
     forms::Control& rightClick = m.control("chk_RightClick");
     forms::Control& longTime = m.control("hsc_longtouchDur");
     forms::Control& longArea = m.control("hsc_longtouchArea");
-    rightClick.on.click = [&m, &link, &rightClick, &longTime, &longArea] {
-        link.working.LongP_RClick = rightClick.value();
+    rightClick.on.click = [&m, &settings, &rightClick, &longTime, &longArea] {
+        settings.SetWorkingOption(&AppOptions::LongP_RClick, rightClick.value());
         const bool on = rightClick.value() == 1;
         m.control("cb_LongDefault").setEnabled(on);
         longTime.setEnabled(on);
         longArea.setEnabled(on);
         m.MarkChanged();
     };
-    longTime.on.change = [&m, &link, &longTime] {
-        link.working.LongP_Time = longTime.value();
+    longTime.on.change = [&m, &settings, &longTime] {
+        settings.SetWorkingOption(&AppOptions::LongP_Time, longTime.value());
         m.MarkChanged();
     };
-    longArea.on.change = [&m, &link, &longArea] {
-        link.working.LongP_Area = longArea.value();
+    longArea.on.change = [&m, &settings, &longArea] {
+        settings.SetWorkingOption(&AppOptions::LongP_Area, longArea.value());
         m.MarkChanged();
     };
     m.control("cb_LongDefault").on.click = [&m, &longTime, &longArea] {
@@ -201,8 +203,8 @@ void TouchOptions::Wire() {
     };
 
     forms::Control& scroll = m.control("chk_Scroll");
-    scroll.on.click = [&m, &link, &scroll] {
-        link.working.Scroll = scroll.value() & 1;
+    scroll.on.click = [&m, &settings, &scroll] {
+        settings.SetWorkingOption(&AppOptions::Scroll, scroll.value() & 1);
         m.MarkChanged();
     };
 
@@ -229,7 +231,7 @@ void TouchOptions::SetRotationCaptions() {
 
 void TouchOptions::ShowDefaultSettings() {
     FMain& m = main_;
-    const AppOptions& a = m.link().applied;
+    const AppOptions& a = m.link().settings().applied();
     m.control("Opt_Sound", ((a.Sound % 3) + 3) % 3).setValue(1);
     SlideTo(m.control("hsc_fre"), a.SoundFrequency);
     SlideTo(m.control("hsc_duration"), a.SoundDuration);
@@ -242,7 +244,7 @@ void TouchOptions::ShowDefaultSettings() {
     // distance between the two buttons' right edges.
     forms::Control& detail = m.control("cb_detail");
     forms::Control& diagnostic = m.control("cb_SensorStatus");
-    if (m.link().AppType == 1) {
+    if (m.link().settings().AppType() == 1) {
         detail.setVisible(true);
     } else if (detail.visible()) {
         detail.setVisible(false);
@@ -259,8 +261,8 @@ void TouchOptions::ShowDefaultSettings() {
 
 void TouchOptions::ShowDeviceSettings() {
     FMain& m = main_;
-    Utility& link = m.link();
-    const DeviceRecord& d = link.devices[0];
+    Link& link = m.link();
+    const DeviceRecord& d = link.settings().device();
     m.control("la_offset", 0).setCaption("X : " + std::to_string(Norm2PxX(link, d.uOffsetX)));
     m.control("la_offset", 1).setCaption("Y : " + std::to_string(Norm2PxY(link, d.uOffsetY)));
     if (d.TouchMode >= 1 && d.TouchMode <= kTouchModeCount)
@@ -287,9 +289,7 @@ void TouchOptions::Set_FineOffset(int32_t x, int32_t y) {
     FMain& m = main_;
     m.control("la_offset", 0).setCaption("X : " + std::to_string(x));
     m.control("la_offset", 1).setCaption("Y : " + std::to_string(y));
-    DeviceRecord& d = m.link().devices[0];
-    d.uOffsetX = Px2NormX(m.link(), x);
-    d.uOffsetY = Px2NormY(m.link(), y);
+    m.link().settings().SetFineOffset(Px2NormX(m.link(), x), Px2NormY(m.link(), y));
 }
 
 void TouchOptions::offsetClick(int index) {
@@ -318,7 +318,7 @@ void TouchOptions::offsetClick(int index) {
                 break;
         }
         Set_FineOffset(x, y);
-        m.link().SaveDeviceSettings();
+        m.link().settings().SaveDeviceSettings();
         m.StopCalib();
     } catch (const std::exception& error) {
         m.link().DebugLog(std::string("cb_Offset_Click error: ") + error.what(), -1);
@@ -326,15 +326,16 @@ void TouchOptions::offsetClick(int index) {
 }
 
 int TouchOptions::Load_ScreenRegulation() {
-    Utility& link = main_.link();
-    if (link.mActiveDevice < 0)
+    Link& link = main_.link();
+    if (!link.settings().HasActiveDevice())
         return kRegulNoDevice;
-    if (link.TouchTypeOfModel() != 1)
+    if (link.frames().TouchTypeOfModel() != 1)
         return kRegulTypeMismatch;
     const std::string file = link.system().AppFolder() + "\\" + kIniFileName;
     if (!link.system().FileExists(file))
         return kRegulNoFile;
-    const std::string text = link.IniRead(file, kRegulationSection, Trim(link.ModelName()));
+    const std::string text =
+        link.settings().IniRead(file, kRegulationSection, Trim(link.frames().ModelName()));
     return ParseRegulation(text, &regul);
 }
 
@@ -354,7 +355,7 @@ void TouchOptions::touchCalibClick() {
     FMain& m = main_;
     try {
         const bool checked = m.control("chk_TouchCalibDefault").value() == 1;
-        m.control("cb_Calib", 0).setEnabled(!checked && m.link().mActiveDevice >= 0);
+        m.control("cb_Calib", 0).setEnabled(!checked && m.link().settings().HasActiveDevice());
         if (m.control("chk_TouchCalibDefault").tag() == "1")
             m.MarkChanged();
     } catch (const std::exception&) {
@@ -379,8 +380,8 @@ void TouchOptions::scrDefaultOffsetClick() {
                             text = std::string("Error: Not found file(") + kIniFileName + ")";
                             break;
                         case kRegulNoModel:
-                            text =
-                                "Error: Not found Model(" + m.link().ModelName() + ") in Ini File";
+                            text = "Error: Not found Model(" + m.link().frames().ModelName() +
+                                   ") in Ini File";
                             break;
                         default:
                             text = "Error: Cannot read the Default Screen Offset(Invalid Data).";
@@ -403,37 +404,20 @@ void TouchOptions::scrDefaultOffsetClick() {
 
 void TouchOptions::Set_SoundQuick(bool on) {
     FMain& m = main_;
-    Utility& link = m.link();
+    Link& link = m.link();
     try {
-        int32_t f = link.applied.SoundFrequency;
-        int32_t d = link.applied.SoundDuration;
+        int32_t f = link.settings().applied().SoundFrequency;
+        int32_t d = link.settings().applied().SoundDuration;
         if (on) {
             if (d < 5)
                 d = kSoundDefaultDuration;
             if (f <= 32)
                 f = kSoundDefaultFrequency;
         }
-        platform::Handle key = 0;
-        if (link.OpenSettingsKey("Default", &key) != platform::kErrorSuccess)
+        if (!link.settings().SaveSoundQuick(on, f, d))
             return;
-        const auto write = [&link, key](const char* name, int32_t value) {
-            const auto v = static_cast<uint32_t>(value);
-            link.system().RegSetValue(
-                key, name, platform::kRegDword,
-                {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                 static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)});
-        };
-        write("Sound", on ? 1 : 0);
-        write("SoundFrequency", on ? f : 0);
-        write("SoundDuration", on ? d : 0);
-        link.system().RegCloseKey(key);
-        link.applied.Sound = on ? 1 : 0;
-        if (on) {
-            link.applied.SoundFrequency = f;
-            link.applied.SoundDuration = d;
-        }
         SetTraySoundChecks(m, on);
-        if (!link.IsDriverOpen())
+        if (!link.driver().IsDriverOpen())
             return;
         m.StopCalib();
         if (on) {
@@ -448,28 +432,25 @@ void TouchOptions::Set_SoundQuick(bool on) {
     }
 }
 
-void TouchOptions::ApplyAutoCalibration(DeviceRecord& record) const {
+void TouchOptions::ApplyAutoCalibration() const {
+    SettingsStore& settings = main_.link().settings();
+    const DeviceRecord& record = settings.device();
     const auto c = AutoCalibration(record.Rotation, record.SensorCountX, record.SensorCountY);
-    record.CalibX0 = c[0];
-    record.CalibY0 = c[1];
-    record.CalibX1 = c[2];
-    record.CalibY1 = c[3];
+    settings.SetCalibration(c[0], c[1], c[2], c[3]);
 }
 
-void TouchOptions::ApplyMappingRect(DeviceRecord& record) const {
+void TouchOptions::ApplyMappingRect() const {
+    SettingsStore& settings = main_.link().settings();
     const platform::Rect monitor = TouchMonitorRect();
     std::array<int32_t, 4> r{monitor.left, monitor.top, monitor.right, monitor.bottom};
     if (main_.control("chk_ScrDefaultOffset").value() == 1)
-        r = RegulationMapping(record.Rotation, regul, monitor);
-    record.OffsetX = r[0];
-    record.OffsetY = r[1];
-    record.ScrMaxResX = r[2];
-    record.ScrMaxResY = r[3];
+        r = RegulationMapping(settings.device().Rotation, regul, monitor);
+    settings.SetMappingRect(r[0], r[1], r[2], r[3]);
 }
 
 void TouchOptions::SensorCountsArrived() {
     FMain& m = main_;
-    const DeviceRecord& d = m.link().devices[0];
+    const DeviceRecord& d = m.link().settings().device();
     forms::Control& calib = m.control("chk_TouchCalibDefault");
     const auto rule = AutoCalibration(d.Rotation, d.SensorCountX, d.SensorCountY);
     if (rule == std::array<int32_t, 4>{d.CalibX0, d.CalibY0, d.CalibX1, d.CalibY1}) {

@@ -25,8 +25,8 @@ constexpr std::array<const char*, kMenuEntries> kCaptions{
 constexpr int32_t kButtonSelect = static_cast<int32_t>(ControlFunction::ButtonSelect);
 }  // namespace
 
-TrayMenu::TrayMenu(Utility& utility, forms::Form& main, FRightBtn& buttonWindow)
-    : u_(utility), main_(main), button_(buttonWindow) {
+TrayMenu::TrayMenu(Link& link, forms::Form& main, FRightBtn& buttonWindow)
+    : link_(link), main_(main), button_(buttonWindow) {
     Build();
     button_.btnSel = [this] { return static_cast<int>(BtnSel); };
     button_.setBtnSel = [this](int value) { BtnSel = static_cast<int16_t>(value); };
@@ -94,7 +94,7 @@ std::vector<MenuEntryState> TrayMenu::entryStates() const {
 }
 
 void TrayMenu::MouseBtnSelect(int btnsel) {
-    u_.AddToSendList(2, kButtonSelect, 0, 1, {btnsel}, false);
+    link_.queue().AddToSendList(2, kButtonSelect, 0, 1, {btnsel}, false);
     if (button_.IsOpen()) {
         button_.ChangeBtnMode(btnsel);
     }
@@ -114,19 +114,19 @@ void TrayMenu::ShowButtonWindow(bool show) {
 
 void TrayMenu::AddTrayIcon() {
     trayIcon_ =
-        u_.system().AddTrayIcon(kTrayTip, [this](uint32_t message) { TrayNotify(message); });
+        link_.system().AddTrayIcon(kTrayTip, [this](uint32_t message) { TrayNotify(message); });
     // The tray icon stands for the program: no task-bar button.
     main_.setShowInTaskbar(false);
 }
 
 void TrayMenu::DeleteTrayIcon() {
-    u_.system().DeleteTrayIcon();
+    link_.system().DeleteTrayIcon();
     trayIcon_ = false;
 }
 
 void TrayMenu::RefreshTrayChecks() {
-    Check(kMenuSoundOn, u_.applied.Sound != 0);
-    Check(kMenuSoundOff, u_.applied.Sound == 0);
+    Check(kMenuSoundOn, link_.settings().applied().Sound != 0);
+    Check(kMenuSoundOff, link_.settings().applied().Sound == 0);
     Check(kMenuLeftButton, BtnSel == 0);
     Check(kMenuRightButton, BtnSel != 0);
     Check(kMenuButtonWindow, button_.IsOpen());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "utility/forms/form.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 #include "utility/windows/f_right_btn.h"
 
 namespace orv::utility::windows {
@@ -38,7 +38,7 @@ struct MenuEntryState {
 class TrayMenu {
 public:
     // Adds MFILE to `main` (unless the window describes it already) and wires its entries.
-    TrayMenu(Utility& utility, forms::Form& main, FRightBtn& buttonWindow);
+    TrayMenu(Link& link, forms::Form& main, FRightBtn& buttonWindow);
     TrayMenu(const TrayMenu&) = delete;
     TrayMenu& operator=(const TrayMenu&) = delete;
 
@@ -71,7 +71,7 @@ private:
     void Build();
     void Check(int index, bool checked);
 
-    Utility& u_;
+    Link& link_;
     forms::Form& main_;
     FRightBtn& button_;
     bool trayIcon_ = false;
