@@ -27,7 +27,8 @@ const char* ChangeName(sim::forms::WindowChange change) {
 
 registry::Registry Settings(uint32_t port) {
     registry::Registry registry = sim::TypicalSettings(port);
-    registry.CreateKey(sim::kMode1Key)->SetValue(registry::Value::Dword("Port", port));
+    registry.CreateKey(sim::kMode1Key)
+        ->SetValue(registry::Value::Dword(utility::ValueName(DefaultValue::Port), port));
     return registry;
 }
 
