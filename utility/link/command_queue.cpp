@@ -19,7 +19,8 @@ uint32_t Distance(uint32_t now, uint32_t then) {
 }
 
 bool IsSensorRequest(const SendData& request) {
-    return request.iotype == 2 && request.ioctl == kWriteToComport && !request.Buffer.empty() &&
+    return request.iotype == kRequestDeviceControl && request.ioctl == kWriteToComport &&
+           !request.Buffer.empty() &&
            (request.Buffer[0] == kShortSensorStatusCommand ||
             request.Buffer[0] == kWideSensorStatusCommand);
 }
@@ -74,11 +75,11 @@ int CommandQueue::SendToDevice(int sType, int32_t ioctl,
                                bool recvTimerOn) {
     const std::vector<uint8_t> input = buffer ? *buffer : std::vector<uint8_t>{};
     int result = 0;
-    if (sType == 0 || sType == 1) {
+    if (sType == kRequestPlainWrite || sType == kRequestReadTrace) {
         // No part of the utility sends with these; they are kept as traces only.
-        DebugLog(sType == 0 ? "WriteFile failed with error" : "ReadFile: Data -> ",
-                 sType == 0 ? 1 : -1);
-    } else if (sType == 2) {
+        DebugLog(sType == kRequestPlainWrite ? "WriteFile failed with error" : "ReadFile: Data -> ",
+                 sType == kRequestPlainWrite ? 1 : -1);
+    } else if (sType == kRequestDeviceControl) {
         SendLock_ = true;
         if (!driver_.IsDriverOpen()) {
             SendLock_ = false;
@@ -227,7 +228,7 @@ void CommandQueue::SendProcTick() {
                     // A missed sensor reply: the controller goes back to touch reporting.
                     LastSent_.reset();
                     SendList_.clear();
-                    SendToDevice(2, kWriteToComport,
+                    SendToDevice(kRequestDeviceControl, kWriteToComport,
                                  std::vector<uint8_t>{kTouchModeEverythingCommand}, false);
                 }
             }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "utility/link/driver_link.h"
+#include "utility/link/request_kinds.h"
 #include "utility/link/send_data.h"
 #include "utility/platform/platform.h"
 
@@ -74,7 +75,8 @@ public:
     void AddToSendList(int32_t iotype, int32_t ioctl, int32_t delay, int32_t size,
                        const std::vector<int32_t>& buff, bool waitRecvTimerOn);
     int SendCommData(const std::optional<SendData>& request);
-    // A request sent at once with the send lock held for it (sType 2 is the only kind sent):
+    // A request sent at once with the send lock held for it (a device-control request is the only
+    // kind sent):
     // 0 success, 1 driver not open, else the system's error code (-1 for none). With
     // recvTimerOn the lock stays until the reply or the reply time-out.
     int SendToDevice(int sType, int32_t ioctl, const std::optional<std::vector<uint8_t>>& buffer,

@@ -44,7 +44,8 @@ int ControllerFrames::RequestInformation(int32_t delay) {
     if (!driver_.IsDriverOpen()) {
         return 1;
     }
-    queue_.AddToSendList(2, kWriteToComport, delay, 1, {kInformationCommand}, true);
+    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, delay, 1, {kInformationCommand},
+                         true);
     return 0;
 }
 
@@ -52,7 +53,8 @@ int ControllerFrames::RequestResolution(int32_t delay) {
     if (!driver_.IsDriverOpen()) {
         return 1;
     }
-    queue_.AddToSendList(2, kWriteToComport, delay, 1, {kResolutionCommand}, true);
+    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, delay, 1, {kResolutionCommand},
+                         true);
     return 0;
 }
 
@@ -60,7 +62,8 @@ int ControllerFrames::StartTCheckMode(int32_t delay) {
     if (!driver_.IsDriverOpen()) {
         return 1;
     }
-    queue_.AddToSendList(2, kWriteToComport, ModuloByte(delay), 1, {kSensorCheckCommand}, false);
+    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, ModuloByte(delay), 1,
+                         {kSensorCheckCommand}, false);
     return 0;
 }
 
@@ -68,7 +71,7 @@ int ControllerFrames::SendTouchMode(int32_t delay) {
     if (!driver_.IsDriverOpen()) {
         return 1;
     }
-    queue_.AddToSendList(2, kWriteToComport, ModuloByte(delay), 1,
+    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, ModuloByte(delay), 1,
                          {TouchModeCommand(settings_.device().TouchMode)}, false);
     return 0;
 }
@@ -99,7 +102,7 @@ int ControllerFrames::SendTCheckRequest(int first, int last, int32_t delay) {
         return 2;
     }
     if (WideSensorNumbers_) {
-        queue_.AddToSendList(2, kWriteToComport, delay, 5,
+        queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, delay, 5,
                              {kWideSensorStatusCommand, first & 0xFF, (first >> 8) & 0xFF,
                               last & 0xFF, (last >> 8) & 0xFF},
                              true);
@@ -109,8 +112,8 @@ int ControllerFrames::SendTCheckRequest(int first, int last, int32_t delay) {
         return 2;
     }
     last = std::min(last, kShortFormLimit);
-    queue_.AddToSendList(2, kWriteToComport, delay, 3, {kShortSensorStatusCommand, first, last},
-                         true);
+    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, delay, 3,
+                         {kShortSensorStatusCommand, first, last}, true);
     return 0;
 }
 

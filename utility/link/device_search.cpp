@@ -65,8 +65,8 @@ bool DeviceSearch::PortDetect(int port) {
     if (port == 0 || !driver_.IsDriverOpen()) {
         return false;
     }
-    return queue_.SendToDevice(2, kPortDetect, std::vector<uint8_t>{static_cast<uint8_t>(port)},
-                               false) == 0;
+    return queue_.SendToDevice(kRequestDeviceControl, kPortDetect,
+                               std::vector<uint8_t>{static_cast<uint8_t>(port)}, false) == 0;
 }
 
 bool DeviceSearch::TouchDetect(int port) {
@@ -74,8 +74,8 @@ bool DeviceSearch::TouchDetect(int port) {
     if (port == 0 || !driver_.IsDriverOpen()) {
         return false;
     }
-    return queue_.SendToDevice(2, kTouchDetect, std::vector<uint8_t>{static_cast<uint8_t>(port)},
-                               false) == 0;
+    return queue_.SendToDevice(kRequestDeviceControl, kTouchDetect,
+                               std::vector<uint8_t>{static_cast<uint8_t>(port)}, false) == 0;
 }
 
 void DeviceSearch::DeviceLost() {

@@ -90,14 +90,16 @@ void Link::StartCalib() {
     if (!driver_.IsDriverOpen()) {
         return;
     }
-    queue_.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibStart), 0, 0, {}, false);
+    queue_.AddToSendList(kRequestDeviceControl, static_cast<int32_t>(ControlFunction::CalibStart),
+                         0, 0, {}, false);
 }
 
 void Link::StopCalib() {
     if (!driver_.IsDriverOpen()) {
         return;
     }
-    queue_.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibEnd), 0, 0, {}, false);
+    queue_.AddToSendList(kRequestDeviceControl, static_cast<int32_t>(ControlFunction::CalibEnd), 0,
+                         0, {}, false);
 }
 
 void Link::HoldQueueForApply(const std::function<void()>& letEventsRun) {

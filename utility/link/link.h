@@ -70,8 +70,10 @@ public:
     // ---- The seam: who hears what the link reports
     void Watch(LinkObserver& watcher) { report_.Watch(watcher); }
     void Unwatch(LinkObserver& watcher) { report_.Unwatch(watcher); }
-    // The program's main window (none: the bare main window again).
+    // The program's main window (none: the bare main window again); a main window that goes
+    // forgets itself.
     void SetMainWindow(LinkObserver* window) { report_.SetMainWindow(window); }
+    void ForgetMainWindow(const LinkObserver& window) { report_.ForgetMainWindow(window); }
 
     // ---- Start-up and shutdown (startup.cpp)
     // The entry procedure: runs on the thread that becomes the window thread and returns when

@@ -26,6 +26,12 @@ void LinkReport::SetMainWindow(LinkObserver* window) {
     main_ = window;
 }
 
+void LinkReport::ForgetMainWindow(const LinkObserver& window) {
+    if (main_ == &window) {
+        main_ = nullptr;
+    }
+}
+
 void LinkReport::MainWindowCreated() {
     tell([](LinkObserver& o) { o.MainWindowCreated(); });
 }

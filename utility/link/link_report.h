@@ -22,6 +22,9 @@ public:
     void Unwatch(LinkObserver& watcher);
     // The program's main window; none (nullptr) gives the bare main window back that role.
     void SetMainWindow(LinkObserver* window);
+    // The main window goes: the role goes back to the bare main window, unless another window
+    // has taken it meanwhile.
+    void ForgetMainWindow(const LinkObserver& window);
     LinkObserver& mainWindow() { return main_ != nullptr ? *main_ : bare_; }
 
     const std::string& status() const { return status_; }

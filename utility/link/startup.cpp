@@ -107,7 +107,7 @@ void Link::AllTerminate() {
     DebugLog("AllTerminate Enter..");
     if (queue_.gappMode() == kModeCalibration && driver_.IsDriverOpen()) {
         // The driver leaves calibration mode and takes up its settings again.
-        queue_.SendToDevice(2, static_cast<int32_t>(ControlFunction::CalibEnd),
+        queue_.SendToDevice(kRequestDeviceControl, static_cast<int32_t>(ControlFunction::CalibEnd),
                             std::vector<uint8_t>{0}, false);
     }
     driver_.KillListenThread();

@@ -68,7 +68,7 @@ FrameRouter::Subscription SubscribeSensorSummary(Link& link, orv::forms::Control
 }
 
 void OpenSensorWindow(FMain& main) {
-    SensorStatusClick(main.link(), main.control("cb_SensorStatus"), main.control("txt_sensor"));
+    SensorStatusClick(main.link(), main.controls().diagnostic, main.controls().sensorSummary);
 }
 
 }  // namespace orv::utility::windows

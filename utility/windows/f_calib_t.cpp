@@ -53,9 +53,9 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
     : app_(app),
       link_(link),
       form_(app, "f_CalibT", "", orv::forms::Bounds{0, 0, 640, 480}),
-      picScreen_(form_.add(orv::forms::ControlKind::Picture, "pic_Screen")),
-      tmCalibStart_(form_.add(orv::forms::ControlKind::Timer, "Tm_CalibStart")),
-      tmFlicker_(form_.add(orv::forms::ControlKind::Timer, "Tm_Flicker")),
+      screen_(form_.add(orv::forms::ControlKind::Picture, "pic_Screen")),
+      calibStartTimer_(form_.add(orv::forms::ControlKind::Timer, "Tm_CalibStart")),
+      flickerTimer_(form_.add(orv::forms::ControlKind::Timer, "Tm_Flicker")),
       rangeX_(rangeX),
       rangeY_(rangeY) {
     form_.setBorderStyle(orv::forms::BorderStyle::None);
@@ -64,9 +64,9 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
     form_.setKeyPreview(true);
     form_.setBackColor(colors::Blue);
     form_.setFont(PromptFont());
-    picScreen_.setColors(std::nullopt, colors::Blue).setTabStop(false);
-    tmCalibStart_.setEnabled(false);
-    tmFlicker_.setEnabled(false);
+    screen_.setColors(std::nullopt, colors::Blue).setTabStop(false);
+    calibStartTimer_.setEnabled(false);
+    flickerTimer_.setEnabled(false);
 
     form_.on.load = [this] { Guarded("f_CalibT Load", [this] { Load(); }); };
     form_.on.resize = [this] {
@@ -82,19 +82,19 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
         form_.requestClose(orv::forms::CloseOrigin::Code);
     };
     form_.on.unload = [this] {
-        tmFlicker_.setEnabled(false);
+        flickerTimer_.setEnabled(false);
         if (cursorHidden_) {
             link_.system().ShowCursor(true);
             cursorHidden_ = false;
         }
     };
-    tmCalibStart_.on.timer = [this] {
+    calibStartTimer_.on.timer = [this] {
         // One tick only: the request goes out once the window stands.
-        tmCalibStart_.setInterval(0);
-        tmCalibStart_.setEnabled(false);
+        calibStartTimer_.setInterval(0);
+        calibStartTimer_.setEnabled(false);
         link_.StartCalib();
     };
-    tmFlicker_.on.timer = [this] { Guarded("Tm_Flicker", [this] { FlickerTick(); }); };
+    flickerTimer_.on.timer = [this] { Guarded("Tm_Flicker", [this] { FlickerTick(); }); };
 }
 
 CalibrationWindow::~CalibrationWindow() {
@@ -117,8 +117,8 @@ void CalibrationWindow::Load() {
     link_.system().ShowCursor(false);
     cursorHidden_ = true;
     walk_ = TouchWalk{};
-    tmCalibStart_.setInterval(kCalibStartMs);
-    tmCalibStart_.setEnabled(true);
+    calibStartTimer_.setInterval(kCalibStartMs);
+    calibStartTimer_.setEnabled(true);
     DrawScreen();
 }
 
@@ -144,7 +144,7 @@ void CalibrationWindow::PlaceOnTouchMonitor() {
         width_ = primary.monitor.right - primary.monitor.left;
         height_ = primary.monitor.bottom - primary.monitor.top;
     }
-    picScreen_.setBounds(orv::forms::Bounds{0, 0, width_, height_});
+    screen_.setBounds(orv::forms::Bounds{0, 0, width_, height_});
     form_.setBounds(orv::forms::Bounds{left_, top_, width_, height_});
     form_.setWindowState(orv::forms::WindowState::Maximized);
 }
@@ -190,21 +190,21 @@ void CalibrationWindow::DrawScreen() {
     if (!form_.loaded()) {
         return;
     }
-    Canvas& canvas = picScreen_.canvas();
+    Canvas& canvas = screen_.canvas();
     canvas.clear(colors::Blue);
     DrawGradient(canvas);
     DrawTarget(canvas);
     DrawTargetPrompt(canvas);
-    picScreen_.refresh();
+    screen_.refresh();
 }
 
 void CalibrationWindow::SetTargetFlicker(bool on) {
     if (on) {
-        tmFlicker_.setInterval(kFlickerMs);
-        tmFlicker_.setEnabled(true);
+        flickerTimer_.setInterval(kFlickerMs);
+        flickerTimer_.setEnabled(true);
         return;
     }
-    tmFlicker_.setEnabled(false);
+    flickerTimer_.setEnabled(false);
     fill_.reset();
     DrawScreen();
 }
@@ -235,7 +235,7 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     if (walk_.CalibPhase != TouchWalk::kDone) {
         return;
     }
-    tmFlicker_.setEnabled(false);
+    flickerTimer_.setEnabled(false);
     CalibrationInput input;
     input.targets = targets_;
     input.touches = walk_.TouchPos;

@@ -19,12 +19,12 @@ void FMain::Apply_Settings() {
         link_.HoldQueueForApply([this] { app_.thread().doEvents(); });
         ClearChanged();
 
-        if (control("chk_TouchCalibDefault").value() == 1)
+        if (controls_.autoCalibration.value() == 1)
             options_.ApplyAutoCalibration();
         options_.ApplyMappingRect();
 
-        link_.settings().ApplyAutoStart(control("chk_AutoLaunch").value() == 1);
-        link_.ApplyComPort(control("cbo_ComList").text());
+        link_.settings().ApplyAutoStart(controls_.autoLaunch.value() == 1);
+        link_.ApplyComPort(controls_.comList.text());
 
         if (link_.ApplyTouchMode(options_.Get_TouchModeSel())) {
             // The controller takes its time to switch: the whole screen shows the hourglass

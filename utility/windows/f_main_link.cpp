@@ -29,15 +29,15 @@ void FMain::SecurityTimer() {
 }
 
 void FMain::StatusChanged(const std::string& text) {
-    control("la_status").setCaption(text);
+    controls_.status.setCaption(text);
 }
 
 void FMain::ActiveDeviceChanged(const std::string& label) {
-    control("la_ActiveDevice").setCaption(label);
+    controls_.activeDevice.setCaption(label);
 }
 
 void FMain::DeviceListChanged(const std::vector<DeviceListEntry>& entries) {
-    forms::Control& list = control("lv_DeviceList");
+    forms::Control& list = controls_.deviceList;
     list.clearRows();
     for (const DeviceListEntry& e : entries)
         list.addRow(
@@ -45,25 +45,25 @@ void FMain::DeviceListChanged(const std::vector<DeviceListEntry>& entries) {
 }
 
 void FMain::ShowComList() {
-    forms::Control& list = control("cbo_ComList");
+    forms::Control& list = controls_.comList;
     list.clearItems();
     for (const std::string& port : link_.search().ComList())
         list.addItem(port);
 }
 
 void FMain::AutoLaunchEnabled(bool enabled) {
-    forms::Control& box = control("chk_AutoLaunch");
+    forms::Control& box = controls_.autoLaunch;
     if (!enabled)
         box.setValue(0);
     box.setEnabled(enabled);
 }
 
 void FMain::ShowButtonEnabled(bool enabled) {
-    control("cb_ButtonWindow").setEnabled(enabled);
+    controls_.buttonWindow.setEnabled(enabled);
 }
 
 void FMain::SearchStateChanged(bool searchEnabled, bool busy) {
-    control("cb_Search").setEnabled(searchEnabled);
+    controls_.search.setEnabled(searchEnabled);
     if (busy && !busy_)
         busy_ = std::make_unique<forms::BusyScope>(*form_);
     else if (!busy)
@@ -73,7 +73,7 @@ void FMain::SearchStateChanged(bool searchEnabled, bool busy) {
 void FMain::SensorCountsChanged(int x, int y) {
     const std::string counts[4] = {"1", "1", std::to_string(x), std::to_string(y)};
     for (int i = 0; i < 4; ++i)
-        control("txt_Sensor", i).setText(counts[i]);
+        controls_.sensorCounts[i].setText(counts[i]);
     options_.SensorCountsArrived();
 }
 

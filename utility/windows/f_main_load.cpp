@@ -32,10 +32,10 @@ void FMain::Load() {
 void FMain::loadSteps() {
     link_.settings().ActivateDevice();
     form_->setCaption(kMainCaption);
-    DrawLogo(control("pic_Logo").canvas());
+    DrawLogo(controls_.logo.canvas());
     LoadSecuFile(*this);
     // The device list's columns are part of the window's description.
-    control("Tab_Menu").setValue(kPageInfo);
+    controls_.tabs.setValue(kPageInfo);
 
     ShowComList();
     options_.SetRotationCaptions();
@@ -48,12 +48,12 @@ void FMain::loadSteps() {
     link_.settings().LoadDeviceSettings();
     options_.ShowDeviceSettings();
 
-    control("chk_AutoLaunch").setValue(link_.settings().LoadAutoStart() ? 1 : 0);
+    controls_.autoLaunch.setValue(link_.settings().LoadAutoStart() ? 1 : 0);
     link_.settings().ResetWorkingOptions();
     link_.frames().ForgetTouchEnableState();
-    control("cb_Calib", 0).setEnabled(false);
-    control("cb_SensorStatus").setEnabled(false);
-    control("cb_detail").setEnabled(false);
+    controls_.calibrate.setEnabled(false);
+    controls_.diagnostic.setEnabled(false);
+    controls_.detail.setEnabled(false);
     ControlOnOff(false);
     link_.Start_DriverTalk();
     ClearChanged();

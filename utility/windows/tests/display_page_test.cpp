@@ -36,9 +36,9 @@ protected:
         }
         auto& frame = main.add(forms::ControlKind::Frame, "fra_Display").placeIn(tabs, 5);
         frame.setBounds(Bounds{10, 32, 484, 304});
+        DisplayPage::Describe(main, frame);
         page = std::make_unique<DisplayPage>(
             main, link, [this] { ++marks; }, numberWindows);
-        page->Build(frame);
         pageWindow.page = page.get();
         link.SetMainWindow(&pageWindow);
         main.show();
