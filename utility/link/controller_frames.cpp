@@ -40,40 +40,30 @@ void ControllerFrames::DebugLog(const std::string& text, long code) {
     sys_.DebugOutput(text, code);
 }
 
-int ControllerFrames::RequestInformation(int32_t delay) {
+int ControllerFrames::QueueCommand(int32_t delay, const std::vector<int32_t>& bytes,
+                                   bool awaitReply) {
     if (!driver_.IsDriverOpen()) {
         return 1;
     }
-    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, delay, 1, {kInformationCommand},
-                         true);
+    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, delay,
+                         static_cast<int32_t>(bytes.size()), bytes, awaitReply);
     return 0;
+}
+
+int ControllerFrames::RequestInformation(int32_t delay) {
+    return QueueCommand(delay, {kInformationCommand}, true);
 }
 
 int ControllerFrames::RequestResolution(int32_t delay) {
-    if (!driver_.IsDriverOpen()) {
-        return 1;
-    }
-    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, delay, 1, {kResolutionCommand},
-                         true);
-    return 0;
+    return QueueCommand(delay, {kResolutionCommand}, true);
 }
 
 int ControllerFrames::StartTCheckMode(int32_t delay) {
-    if (!driver_.IsDriverOpen()) {
-        return 1;
-    }
-    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, ModuloByte(delay), 1,
-                         {kSensorCheckCommand}, false);
-    return 0;
+    return QueueCommand(ModuloByte(delay), {kSensorCheckCommand}, false);
 }
 
 int ControllerFrames::SendTouchMode(int32_t delay) {
-    if (!driver_.IsDriverOpen()) {
-        return 1;
-    }
-    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, ModuloByte(delay), 1,
-                         {TouchModeCommand(settings_.device().TouchMode)}, false);
-    return 0;
+    return QueueCommand(ModuloByte(delay), {TouchModeCommand(settings_.device().TouchMode)}, false);
 }
 
 void ControllerFrames::TCheckOn() {
@@ -102,19 +92,16 @@ int ControllerFrames::SendTCheckRequest(int first, int last, int32_t delay) {
         return 2;
     }
     if (WideSensorNumbers_) {
-        queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, delay, 5,
-                             {kWideSensorStatusCommand, first & 0xFF, (first >> 8) & 0xFF,
-                              last & 0xFF, (last >> 8) & 0xFF},
-                             true);
-        return 0;
+        return QueueCommand(delay,
+                            {kWideSensorStatusCommand, first & 0xFF, (first >> 8) & 0xFF,
+                             last & 0xFF, (last >> 8) & 0xFF},
+                            true);
     }
     if (first > kShortFormLimit || first < 0) {
         return 2;
     }
     last = std::min(last, kShortFormLimit);
-    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, delay, 3,
-                         {kShortSensorStatusCommand, first, last}, true);
-    return 0;
+    return QueueCommand(delay, {kShortSensorStatusCommand, first, last}, true);
 }
 
 std::string ControllerFrames::ModelName() const {

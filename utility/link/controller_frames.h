@@ -52,6 +52,8 @@ public:
 
 private:
     void DebugLog(const std::string& text, long code = -1);
+    // A controller command queued for IOCTL_WRITE_TO_COMPORT: 0 queued, 1 the driver not open.
+    int QueueCommand(int32_t delay, const std::vector<int32_t>& bytes, bool awaitReply);
 
     platform::Platform& sys_;
     SettingsStore& settings_;
