@@ -9,7 +9,7 @@
 
 #include "utility/windows/calc_calibration.h"
 #include "utility/windows/calibration_checks.h"
-#include "utility/windows/tests/windows_fixture.h"
+#include "utility/windows/tests/touch_reports.h"
 
 namespace orv::utility::windows::testing {
 namespace {
