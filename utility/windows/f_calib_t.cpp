@@ -206,8 +206,12 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     input.rangeX = rangeX_;
     input.rangeY = rangeY_;
     input.rotation = link_.settings().device().Rotation;
-    const auto values =
-        CalcCalibration(input, [this](const std::string& text) { link_.DebugLog(text); }).values;
+    const CalibrationOutcome outcome =
+        CalcCalibration(input, [this](const std::string& text) { link_.DebugLog(text); });
+    if (outcome.fit) {
+        link_.TellCalibrationFit(*outcome.fit);
+    }
+    const std::optional<CalibrationValues>& values = outcome.values;
     walk_.TouchPos = input.touches;
     result_ = values.has_value();
     if (values) {
@@ -218,6 +222,7 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
 
 // The refused touch's target (or the first) is drawn steady again, with the reason under it.
 void CalibrationWindow::Refused(const TouchVerdict& verdict, bool startAgain) {
+    link_.TellCalibrationRefused(verdict.target, RefusalName(verdict.refusal));
     reason_ = RefusalReason(verdict.refusal, startAgain);
     SetTargetFlicker(false);
 }

@@ -206,6 +206,18 @@ TEST_F(SessionAccountTest, TheUtilitysStepsAndTheSettingsTheDriverTakes) {
          {"   4.5 s  calibration on monitor 1: 1 touch, no new values (\"Calibration is "
           "failed!\"); the driver reloads its settings",
           "   6.2 s  utility ended (exit code 0)"}},
+        // The second touch on the first one's spot is refused, and the target asked again.
+        {"a calibration with a touch refused",
+         "",
+         "0 app start\n3000 app click f_main.Tab_Menu(3)\n3010 app click f_main.cb_Calib(0)\n"
+         "3600 c0 30 32 43 38 30 33 31 36 0d\n3660 c2 30 32 43 38 30 33 31 36 0d\n"
+         "4000 c0 30 32 43 41 30 33 31 36 0d\n4060 c2 30 32 43 41 30 33 31 36 0d\n"
+         "4400 c0 30 44 46 41 30 33 31 36 0d\n4460 c2 30 44 46 41 30 33 31 36 0d\n"
+         "4800 c0 30 44 46 41 30 43 38 30 0d\n4860 c2 30 44 46 41 30 43 38 30 0d\n"
+         "5200 c0 30 32 43 38 30 43 38 30 0d\n5260 c2 30 32 43 38 30 43 38 30 0d\n7000 end\n",
+         {"   5.5 s  calibration on monitor 1: 5 touches, 1 refused (same-spot at target 1), fit "
+          "0.6 pixels, new values X 234..4054, Y 188..3799 (were X 100..3995, Y 120..3980); the "
+          "driver reloads its settings"}},
         // The second copy ends at once; the running one goes on, its window shown again.
         {"a second start",
          "",

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "orv/control_codes.h"
+#include "utility/forms/bitmap_canvas.h"
 #include "utility/testing/window_world.h"
 #include "utility/windows/calc_calibration.h"
+#include "utility/windows/calib_screen_drawing.h"
 #include "utility/windows/f_calib_t.h"
 #include "utility/windows/tests/touch_reports.h"
 
@@ -255,6 +257,61 @@ TEST_F(CalibrationScreenTest, TouchesThatPassTheChecksButFitNoFrameFailAndKeepTh
     EXPECT_EQ(system.messages[0].text, "Calibration is failed!");
     EXPECT_NE(std::find(system.log.begin(), system.log.end(), "Fit 34.803 is beyond 32.000"),
               system.log.end());
+}
+
+// What the screen tells its watchers of the touches and the result.
+struct CalibrationNews final : LinkObserver {
+    void CalibrationRefused(int16_t target, const std::string& reason) override {
+        refused.push_back(std::to_string(target) + " " + reason);
+    }
+    void CalibrationFit(double pixels) override { fits.push_back(pixels); }
+    std::vector<std::string> refused;
+    std::vector<double> fits;
+};
+
+// White pixels in the rows of the line under the prompt, where a refusal's reason goes.
+int ReasonInk(const orv::forms::Bitmap& shown) {
+    orv::forms::Bitmap scratch(1, 1);
+    orv::forms::BitmapCanvas measure(scratch);
+    const int line = measure.textExtent("Press", CalibPromptFont()).height;
+    const int top = static_cast<int>(std::nearbyint((shown.height() - line) / 3.0)) + 2 * line;
+    int ink = 0;
+    for (int y = top; y < top + line; ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            ink += shown.pixel(x, y) == rgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+TEST_F(CalibrationScreenTest, ARefusedTouchIsToldAndItsTargetAskedForAgainWithTheReason) {
+    CalibrationNews news;
+    link.Watch(news);
+    touch(100, kTouches[0]);
+    // The second touch 10 units beside the first: the same spot.
+    touch(300, CalibPoint{kTouches[0].x + 10, kTouches[0].y + 10});
+    thread.at(250, [this] {
+        EXPECT_EQ(ReasonInk(picture(*screen(), &screen()->control("pic_Screen"))), 0);
+    });
+    thread.at(400, [this, &news] {
+        EXPECT_EQ(news.refused, std::vector<std::string>{"1 same-spot"});
+        const orv::forms::Bitmap shown = picture(*screen(), &screen()->control("pic_Screen"));
+        keep(shown, "f_CalibT-refused");
+        EXPECT_GT(ReasonInk(shown), 0) << "the reason under the prompt";
+        EXPECT_EQ(shown.pixel(1680 - 48, 180), rgb(255, 255, 255)) << "target 1 asked again";
+    });
+    for (size_t i = 1; i < 4; ++i) {
+        touch(500 + 200 * i, kTouches[i]);
+    }
+    thread.at(950, [this] {
+        EXPECT_EQ(ReasonInk(picture(*screen(), &screen()->control("pic_Screen"))), 0)
+            << "gone once a touch counts";
+    });
+    thread.runUntil(2500);
+    link.Unwatch(news);
+    EXPECT_EQ(system.messages.at(0).text, "Calibration is successful!(-133,-300,4131,3297)");
+    ASSERT_EQ(news.fits.size(), 1u);
+    EXPECT_LT(news.fits[0], 1.0);
 }
 
 TEST_F(CalibrationScreenTest, AnyKeyAtTheThirdTargetCancelsAndStillEndsCalibrationMode) {
