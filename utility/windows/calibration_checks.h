@@ -27,10 +27,10 @@ inline constexpr double kSameSpotPixels = 19.0;
 // point is their average, so the slide would shift it by half as much, which is what a careful
 // touch's own aim (about 10 pixels) allows.
 inline constexpr double kSlidePixels = 20.0;
-// Until the second touch shows the frame's scale, the touch before is taken as the same spot at
-// the bound above on the finest frame served, 4 controller units per pixel (a 4096-unit
-// controller over a 1024-pixel monitor): coarser frames then get a wider bound, which no genuine
-// second target comes near, as it lies hundreds of pixels away.
+// Before the second touch nothing shows the frame's scale: the same-spot bound is then taken at
+// the finest frame served, 4 controller units per pixel (a 4096-unit controller over a 1024-pixel
+// monitor), the widest in units. A genuine second target still lies far beyond it: hundreds of
+// pixels away, so hundreds of units even on a frame of one unit per pixel.
 inline constexpr double kFinestUnitsPerPixel = 4.0;
 
 enum class Refusal { None, Far, SameSpot, Slide };
