@@ -11,7 +11,7 @@ namespace {
 using orv::forms::Canvas;
 using orv::forms::Point;
 using orv::forms::Rect;
-using orv::forms::rgb;
+using orv::forms::Rgb;
 namespace colors = orv::forms::colors;
 
 constexpr int kGradientBands = 63;
@@ -73,7 +73,7 @@ void CalibScreenDrawing::Draw(Canvas& canvas, const View& view) {
 // The back colour, then the gradient's bands downwards from pure blue, each a 63rd of the
 // window's height in twips (as the window's scale runs), 4 less blue than the one above.
 void CalibScreenDrawing::DrawCalibBack(Canvas& canvas, const View& view, Rect area) {
-    canvas.fillRect(area, colors::Blue);
+    canvas.FillRect(area, colors::Blue);
     const double twips = orv::forms::kTwipsPerPixel;
     const int32_t band = R(view.height * twips / kGradientBands);
     for (int k = 1; k <= kGradientBands; ++k) {
@@ -81,7 +81,7 @@ void CalibScreenDrawing::DrawCalibBack(Canvas& canvas, const View& view, Rect ar
         const Rect box{0, R((k - 1) * band / twips), view.width, R(k * band / twips)};
         const Rect part = Overlap(box, area);
         if (part.width() > 0 && part.height() > 0) {
-            canvas.fillRect(part, rgb(0, 0, blue));
+            canvas.FillRect(part, Rgb(0, 0, blue));
         }
     }
 }
@@ -94,12 +94,12 @@ void CalibScreenDrawing::DrawTarget(Canvas& canvas, const View& view) {
     const double outer = view.width * 5.0 / 256.0;
     const double armX = view.width * 13.0 / 512.0;
     const double armY = view.height * 7.0 / 192.0;
-    canvas.setPen(colors::White, kTargetPen);
-    canvas.setBrush(view.fill);
-    orv::forms::drawCircle(canvas, x, y, outer);
-    orv::forms::drawCircle(canvas, x, y, view.width / 128.0);
-    canvas.line(Point{R(x - armX), centre.y}, Point{R(x + armX), centre.y});
-    canvas.line(Point{centre.x, R(y - armY)}, Point{centre.x, R(y + armY)});
+    canvas.SetPen(colors::White, kTargetPen);
+    canvas.SetBrush(view.fill);
+    orv::forms::DrawCircle(canvas, x, y, outer);
+    orv::forms::DrawCircle(canvas, x, y, view.width / 128.0);
+    canvas.Line(Point{R(x - armX), centre.y}, Point{R(x + armX), centre.y});
+    canvas.Line(Point{centre.x, R(y - armY)}, Point{centre.x, R(y + armY)});
     drawn_.push_back(
         Around(centre.x, centre.y, std::max(outer, armX), std::max(outer, armY), kTargetPen + 1));
 }
@@ -121,7 +121,7 @@ void CalibScreenDrawing::DrawTargetPrompt(Canvas& canvas, const View& view) {
 }
 
 void CalibScreenDrawing::DrawText(Canvas& canvas, Point at, const std::string& text) {
-    canvas.text(at, text, CalibPromptFont(), colors::White, std::nullopt);
+    canvas.Text(at, text, CalibPromptFont(), colors::White, std::nullopt);
     const orv::forms::Size size = canvas.textExtent(text, CalibPromptFont());
     drawn_.push_back(Rect{at.x - kTextMargin, at.y - kTextMargin, at.x + size.width + kTextMargin,
                           at.y + size.height + kTextMargin});

@@ -42,20 +42,20 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
     : app_(app),
       link_(link),
       form_(app, "f_CalibT", "", orv::forms::Bounds{0, 0, 640, 480}),
-      screen_(form_.add(orv::forms::ControlKind::Picture, "pic_Screen")),
-      calibStartTimer_(form_.add(orv::forms::ControlKind::Timer, "Tm_CalibStart")),
-      flickerTimer_(form_.add(orv::forms::ControlKind::Timer, "Tm_Flicker")),
+      screen_(form_.Add(orv::forms::ControlKind::Picture, "pic_Screen")),
+      calibStartTimer_(form_.Add(orv::forms::ControlKind::Timer, "Tm_CalibStart")),
+      flickerTimer_(form_.Add(orv::forms::ControlKind::Timer, "Tm_Flicker")),
       rangeX_(rangeX),
       rangeY_(rangeY) {
-    form_.setBorderStyle(orv::forms::BorderStyle::None);
-    form_.setCaptionButtons(false, false, false);
-    form_.setShowInTaskbar(false);
-    form_.setKeyPreview(true);
-    form_.setBackColor(colors::Blue);
-    form_.setFont(CalibPromptFont());
-    screen_.setColors(std::nullopt, colors::Blue).setTabStop(false);
-    calibStartTimer_.setEnabled(false);
-    flickerTimer_.setEnabled(false);
+    form_.SetBorderStyle(orv::forms::BorderStyle::None);
+    form_.SetCaptionButtons(false, false, false);
+    form_.SetShowInTaskbar(false);
+    form_.SetKeyPreview(true);
+    form_.SetBackColor(colors::Blue);
+    form_.SetFont(CalibPromptFont());
+    screen_.SetColors(std::nullopt, colors::Blue).SetTabStop(false);
+    calibStartTimer_.SetEnabled(false);
+    flickerTimer_.SetEnabled(false);
 
     form_.on.load = [this] { Guarded("f_CalibT Load", [this] { Load(); }); };
     form_.on.resize = [this] {
@@ -68,10 +68,10 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
     // Any key ends the calibration; clicks do nothing.
     form_.on.keyDown = [this](orv::forms::KeyEvent& key) {
         key.key = 0;
-        form_.requestClose(orv::forms::CloseOrigin::Code);
+        form_.RequestClose(orv::forms::CloseOrigin::Code);
     };
     form_.on.unload = [this] {
-        flickerTimer_.setEnabled(false);
+        flickerTimer_.SetEnabled(false);
         if (cursorHidden_) {
             link_.system().ShowCursor(true);
             cursorHidden_ = false;
@@ -79,8 +79,8 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
     };
     calibStartTimer_.on.timer = [this] {
         // One tick only: the request goes out once the window stands.
-        calibStartTimer_.setInterval(0);
-        calibStartTimer_.setEnabled(false);
+        calibStartTimer_.SetInterval(0);
+        calibStartTimer_.SetEnabled(false);
         link_.StartCalib();
     };
     flickerTimer_.on.timer = [this] { Guarded("Tm_Flicker", [this] { FlickerTick(); }); };
@@ -88,7 +88,7 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
 
 CalibrationWindow::~CalibrationWindow() {
     if (form_.loaded()) {
-        form_.requestClose(orv::forms::CloseOrigin::Code);
+        form_.RequestClose(orv::forms::CloseOrigin::Code);
     }
 }
 
@@ -107,8 +107,8 @@ void CalibrationWindow::Load() {
     cursorHidden_ = true;
     walk_ = TouchWalk{};
     walk_.checks.emplace(targets_, link_.settings().device().Rotation);
-    calibStartTimer_.setInterval(kCalibStartMs);
-    calibStartTimer_.setEnabled(true);
+    calibStartTimer_.SetInterval(kCalibStartMs);
+    calibStartTimer_.SetEnabled(true);
     DrawScreen();
 }
 
@@ -134,9 +134,9 @@ void CalibrationWindow::PlaceOnTouchMonitor() {
         width_ = primary.monitor.right - primary.monitor.left;
         height_ = primary.monitor.bottom - primary.monitor.top;
     }
-    screen_.setBounds(orv::forms::Bounds{0, 0, width_, height_});
-    form_.setBounds(orv::forms::Bounds{left_, top_, width_, height_});
-    form_.setWindowState(orv::forms::WindowState::Maximized);
+    screen_.SetBounds(orv::forms::Bounds{0, 0, width_, height_});
+    form_.SetBounds(orv::forms::Bounds{left_, top_, width_, height_});
+    form_.SetWindowState(orv::forms::WindowState::Maximized);
 }
 
 void CalibrationWindow::DrawScreen() {
@@ -151,16 +151,16 @@ void CalibrationWindow::DrawScreen() {
     view.fill = fill_;
     view.reason = reason_;
     drawing_.Draw(screen_.canvas(), view);
-    screen_.refresh();
+    screen_.Refresh();
 }
 
 void CalibrationWindow::SetTargetFlicker(bool on) {
     if (on) {
-        flickerTimer_.setInterval(kFlickerMs);
-        flickerTimer_.setEnabled(true);
+        flickerTimer_.SetInterval(kFlickerMs);
+        flickerTimer_.SetEnabled(true);
         return;
     }
-    flickerTimer_.setEnabled(false);
+    flickerTimer_.SetEnabled(false);
     fill_.reset();
     DrawScreen();
 }
@@ -197,7 +197,7 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     if (walk_.CalibPhase != TouchWalk::kDone) {
         return;
     }
-    flickerTimer_.setEnabled(false);
+    flickerTimer_.SetEnabled(false);
     CalibrationInput input;
     input.targets = targets_;
     input.touches = walk_.TouchPos;
@@ -217,7 +217,7 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     if (values) {
         link_.settings().SetCalibration(values->x0, values->y0, values->x1, values->y1);
     }
-    form_.requestClose(orv::forms::CloseOrigin::Code);
+    form_.RequestClose(orv::forms::CloseOrigin::Code);
 }
 
 // The refused touch's target (or the first) is drawn steady again, with the reason under it.
@@ -230,7 +230,7 @@ void CalibrationWindow::Refused(const TouchVerdict& verdict, bool startAgain) {
 void CalibrationWindow::Close() {
     result_ = false;
     if (form_.loaded()) {
-        form_.requestClose(orv::forms::CloseOrigin::Code);
+        form_.RequestClose(orv::forms::CloseOrigin::Code);
     }
 }
 
@@ -239,9 +239,9 @@ bool CalibrationWindow::ShowCalibWindow(orv::forms::Form* owner) {
     touches.frame = [this](const std::vector<uint8_t>& buffer) { UpdateTouchData(buffer); };
     touches.deviceLost = [this] { Close(); };
     touches_ = link_.router().Subscribe(FrameKind::TouchReport, std::move(touches));
-    form_.showModal(owner);
+    form_.ShowModal(owner);
     if (form_.loaded()) {
-        form_.requestClose(orv::forms::CloseOrigin::Code);
+        form_.RequestClose(orv::forms::CloseOrigin::Code);
     }
     touches_.Cancel();
     return result_;
@@ -257,7 +257,7 @@ void CalibClick(orv::forms::Application& app, Link& link, orv::forms::Form* owne
     }
     const DeviceRecord device = link.settings().device();
     window.reset();
-    app.thread().doEvents();
+    app.thread().DoEvents();
     link.StopCalib();
     link.queue().SetMode(kModeLinked);
     const std::string text =

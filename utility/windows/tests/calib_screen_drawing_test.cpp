@@ -18,31 +18,31 @@ class CountingCanvas final : public orv::forms::Canvas {
 public:
     explicit CountingCanvas(Bitmap& target) : inner_(target) {}
     orv::forms::Size size() const override { return inner_.size(); }
-    void setPen(orv::forms::Color color, int width) override { inner_.setPen(color, width); }
-    void setBrush(std::optional<orv::forms::Color> fill) override { inner_.setBrush(fill); }
-    void clear(orv::forms::Color color) override {
+    void SetPen(orv::forms::Color color, int width) override { inner_.SetPen(color, width); }
+    void SetBrush(std::optional<orv::forms::Color> fill) override { inner_.SetBrush(fill); }
+    void Clear(orv::forms::Color color) override {
         filled += int64_t{size().width} * size().height;
-        inner_.clear(color);
+        inner_.Clear(color);
     }
-    void line(orv::forms::Point from, orv::forms::Point to) override { inner_.line(from, to); }
-    void rectangle(orv::forms::Rect rect) override { inner_.rectangle(rect); }
-    void ellipse(orv::forms::Rect bounds) override { inner_.ellipse(bounds); }
-    void fillRect(orv::forms::Rect rect, orv::forms::Color color) override {
+    void Line(orv::forms::Point from, orv::forms::Point to) override { inner_.Line(from, to); }
+    void Rectangle(orv::forms::Rect rect) override { inner_.Rectangle(rect); }
+    void Ellipse(orv::forms::Rect bounds) override { inner_.Ellipse(bounds); }
+    void FillRect(orv::forms::Rect rect, orv::forms::Color color) override {
         filled += int64_t{rect.width()} * rect.height();
-        inner_.fillRect(rect, color);
+        inner_.FillRect(rect, color);
     }
-    void fillPolygon(std::span<const orv::forms::Point> points, orv::forms::Color color) override {
-        inner_.fillPolygon(points, color);
+    void FillPolygon(std::span<const orv::forms::Point> points, orv::forms::Color color) override {
+        inner_.FillPolygon(points, color);
     }
-    void text(orv::forms::Point at, std::string_view text, const orv::forms::Font& font,
+    void Text(orv::forms::Point at, std::string_view text, const orv::forms::Font& font,
               orv::forms::Color color, std::optional<orv::forms::Color> background) override {
-        inner_.text(at, text, font, color, background);
+        inner_.Text(at, text, font, color, background);
     }
     orv::forms::Size textExtent(std::string_view text, const orv::forms::Font& font) override {
         return inner_.textExtent(text, font);
     }
-    void drawBitmap(orv::forms::Point at, const Bitmap& bitmap, orv::forms::RasterOp op) override {
-        inner_.drawBitmap(at, bitmap, op);
+    void DrawBitmap(orv::forms::Point at, const Bitmap& bitmap, orv::forms::RasterOp op) override {
+        inner_.DrawBitmap(at, bitmap, op);
     }
 
     int64_t filled = 0;
