@@ -22,7 +22,8 @@ registry::Registry Settings(uint32_t port) {
 }  // namespace
 
 LinkWorld::LinkWorld(uint32_t port, bool boot)
-    : world_(Settings(port), Options()), desktop_(world_.kernel(), world_.registry(), {}, this) {
+    : world_(Settings(port), Options()),
+      desktop_(world_.kernel(), world_.registry(), DesktopSettings(), this) {
     if (boot) {
         Boot();
     }

@@ -31,7 +31,7 @@ struct Messages final : sim::DesktopObserver {
 
 class HeadlessMain : public ::testing::Test {
 protected:
-    explicit HeadlessMain(sim::DesktopSettings settings = {})
+    explicit HeadlessMain(sim::DesktopSettings settings = sim::DesktopSettings())
         : world(driver::testing::TypicalSettings(3)),
           desktop(world.kernel(), world.registry(), std::move(settings), &messages),
           platform(desktop),
