@@ -8,6 +8,7 @@
 #include "driver/core/testing/driver_world.h"
 #include "sim/registry/reg_file.h"
 #include "tools/orvsim/input_error.h"
+#include "tools/orvsim/tests/replay_test_support.h"
 
 namespace orv::tools {
 namespace {
@@ -17,7 +18,7 @@ using driver::testing::kMode1Key;
 using sim::registry::Registry;
 using sim::registry::Value;
 
-const std::string kSamples = ORV_SAMPLES_DIR;
+const std::string kSamples = testing::SamplesFolder().string();
 
 struct TraceLine {
     double time;
