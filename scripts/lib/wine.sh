@@ -6,17 +6,18 @@ wineserver="$(dirname "$wine64")/wineserver"
 export WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-# Boots a prefix into the empty folder $1, without a display. Booting keeps wine64 busy for
-# several seconds, so within one run of scripts/test (which names a folder of its own in
-# ORV_TEST_RUN_DIR) the first script to ask boots one prefix there, and every prefix is a copy of
-# it; the copies share nothing (each has its own server).
+# Boots a prefix into the empty folder $1, without a display, in this shell's locale (a prefix
+# keeps some settings of the locale it was booted in, such as the captions' font). Booting keeps
+# wine64 busy for several seconds, so within one run of scripts/test (which names a folder of its
+# own in ORV_TEST_RUN_DIR) the first script to ask boots one prefix of its locale there, and every
+# prefix of that locale is a copy of it; the copies share nothing (each has its own server).
 wine_boot_prefix() {
     local dir=$1
     if [[ -z "${ORV_TEST_RUN_DIR:-}" ]]; then
         wine_boot_into "$dir"
         return
     fi
-    local booted="$ORV_TEST_RUN_DIR/wine-prefix"
+    local booted="$ORV_TEST_RUN_DIR/wine-prefix-${LC_ALL:-${LANG:-C}}"
     (
         flock 9
         if [[ ! -f "$booted.done" ]]; then
