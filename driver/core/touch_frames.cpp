@@ -202,16 +202,6 @@ void AnswerBeacon(DeviceContext* context) {
 
 }  // namespace
 
-int16_t DecodeHexWord(const uint8_t* digits) {
-    uint32_t word = 0;
-    for (uint32_t i = 0; i < 4; ++i) {
-        // A character that is no hex digit counts as 0.
-        const int value = HexDigitValue(static_cast<char>(digits[i]));
-        word = (word << 4) | static_cast<uint32_t>(value < 0 ? 0 : value);
-    }
-    return static_cast<int16_t>(static_cast<uint16_t>(word));
-}
-
 void ParseInput(DeviceContext* context, const uint8_t* bytes, uint32_t count) {
     uint32_t index = 0;
     while (index < count) {

@@ -20,6 +20,7 @@ using kernel::MOUSE_LEFT_BUTTON_DOWN;
 using kernel::MOUSE_LEFT_BUTTON_UP;
 using kernel::MOUSE_RIGHT_BUTTON_DOWN;
 using kernel::MOUSE_RIGHT_BUTTON_UP;
+using kernel::MOUSE_WHEEL;
 
 // Positions farther apart than this (in pixels, on either axis) make a drag rather than a tap.
 constexpr long kDragDistance = 8;
@@ -34,24 +35,6 @@ constexpr const char* kWatched[] = {
     "Mode1\\DisplayDevice", "Mode1\\Win10OldVer", "Default\\LongP_RClick", "Default\\LongP_Time",
     "Default\\LongP_Area",  "Default\\Scroll",    "Default\\Sound",        "Default\\DblTime",
 };
-
-// What the driver does with each touch mode.
-const char* TouchModeMeaning(uint32_t mode) {
-    switch (mode) {
-        case 1:
-            return "presses only";
-        case 2:
-            return "releases only";
-        case 4:
-            return "presses and releases, no moves";
-        case 5:
-            return "moves only";
-        case 6:
-            return "a click per touch";
-        default:
-            return "press, move and release";
-    }
-}
 
 // Two desktop positions farther apart than a tap's wobble.
 bool Apart(const DesktopPoint& a, const DesktopPoint& b) {
@@ -210,7 +193,11 @@ void SessionAccount::Mouse(sim::Time at, const kernel::MouseInputData& record) {
     }
     // Records before any touch (a synthetic drag of the utility) belong to no gesture.
     if (gesture_) {
-        gesture_->records.push_back(Record{at, record.LastX, record.LastY, record.ButtonFlags});
+        const int16_t wheel = (record.ButtonFlags & MOUSE_WHEEL) != 0
+                                  ? static_cast<int16_t>(record.ButtonData)
+                                  : int16_t{0};
+        gesture_->records.push_back(
+            Record{at, record.LastX, record.LastY, record.ButtonFlags, wheel});
     }
 }
 
@@ -290,7 +277,9 @@ std::string SessionAccount::TellGesture(const Gesture& g) const {
     const Record* leftUp = nullptr;
     const Record* rightDown = nullptr;
     bool rightUp = false;
+    int32_t wheel = 0;
     for (const Record& r : g.records) {
+        wheel += r.wheel;
         if ((r.buttons & MOUSE_LEFT_BUTTON_DOWN) != 0 && leftDown == nullptr) {
             leftDown = &r;
         }
@@ -356,6 +345,13 @@ std::string SessionAccount::TellGesture(const Gesture& g) const {
     } else if (leftDown != nullptr) {
         mouse =
             "left button pressed at pixel " + Pixel(leftDown->x, leftDown->y) + ", not released";
+    } else if (wheel != 0) {
+        // 120 wheel units make a notch of the wheel.
+        char notches[32];
+        std::snprintf(notches, sizeof(notches), "%.1f", std::abs(wheel) / 120.0);
+        mouse = std::string("scrolled ") + (wheel > 0 ? "up" : "down") + " by " +
+                std::to_string(std::abs(wheel)) + " wheel units (" + notches +
+                " notches) without a button";
     } else if (!g.records.empty()) {
         mouse = "pointer moved to pixel " + Pixel(g.records.back().x, g.records.back().y) +
                 " without a button";
@@ -439,7 +435,8 @@ std::string SessionAccount::OptionsTaken() const {
     std::vector<std::string> parts;
     if (Changed("Mode1\\TouchMode")) {
         parts.push_back("touch mode " + number("Mode1\\TouchMode") + " (" +
-                        TouchModeMeaning(now("Mode1\\TouchMode")) + ")");
+                        TouchModeMeaningOf(static_cast<int32_t>(now("Mode1\\TouchMode"))).effect +
+                        ")");
     }
     const bool longPress = now("Default\\LongP_RClick") == 1;
     if (Changed("Default\\LongP_RClick") ||
