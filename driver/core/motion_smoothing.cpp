@@ -1,14 +1,12 @@
 #include "driver/core/motion_smoothing.h"
 
 #include "driver/core/mouse_report.h"
-#include "driver/core/output_pace.h"
 #include "driver/core/queue_node.h"
+#include "driver/core/thread_pace.h"
 
 namespace orv::driver {
 
 namespace {
-
-constexpr int64_t kSmoothingPollMs = 1;
 
 // Ticks after which the smoothing stops waiting for a segment's next event.
 constexpr uint64_t kLongGapTicks = 240'000'000;
@@ -53,11 +51,22 @@ bool LongGap(const SmoothingMachine* machine) {
 }
 
 bool Take(DeviceContext* context, SmoothingMachine* machine) {
-    return TakeTouchEvent(&context->SmoothingQueue, &machine->Current);
+    if (TakeTouchEvent(&context->SmoothingQueue, &machine->Current)) {
+        return true;
+    }
+    machine->FoundEmpty = true;
+    return false;
 }
 
-void Emit(DeviceContext* context, uint8_t kind, Point point) {
+void Emit(DeviceContext* context, SmoothingMachine* machine, uint8_t kind, Point point) {
     PushOutput(context, kind, point.X, point.Y);
+    machine->Emitted += 1;
+}
+
+// Waits for the next point of the thread's pace; false when the thread is to stop instead.
+bool AwaitNextPoint(ThreadPace* pace, DeviceThread* thread) {
+    const int64_t waitMs = NextWaitMs(pace, kernel::QuerySystemTime());
+    return kernel::WaitForEvent(&thread->Stop, waitMs) == STATUS_TIMEOUT;
 }
 
 void StepWaiting(DeviceContext* context, SmoothingMachine* m) {
@@ -67,7 +76,7 @@ void StepWaiting(DeviceContext* context, SmoothingMachine* m) {
     switch (KindOf(m->Current)) {
         case kTouchPress:
             m->P0 = m->Current;
-            Emit(context, kTouchPress, PositionOf(m->Current));
+            Emit(context, m, kTouchPress, PositionOf(m->Current));
             m->State = SmoothingState::Started;
             break;
         case kTouchMove:
@@ -75,7 +84,7 @@ void StepWaiting(DeviceContext* context, SmoothingMachine* m) {
             m->State = SmoothingState::Started;
             break;
         case kTouchRelease:
-            Emit(context, kTouchRelease, PositionOf(m->Current));
+            Emit(context, m, kTouchRelease, PositionOf(m->Current));
             break;
         default:
             break;
@@ -127,7 +136,7 @@ void StepCurve(DeviceContext* context, SmoothingMachine* m) {
         }
         m->Fraction = m->Step == 1 ? 0.4 : m->Step == 2 ? 0.8 : 1.0;
         m->Q = Bezier(m->A, m->B, m->C, m->Fraction);
-        Emit(context, kTouchMove, m->Q);
+        Emit(context, m, kTouchMove, m->Q);
         if (m->Step == 2 && KindOf(m->P2) == kTouchMove) {
             if (Take(context, m)) {
                 if (KindOf(m->Current) == kTouchMove) {
@@ -167,7 +176,7 @@ void StepStraight(DeviceContext* context, SmoothingMachine* m) {
     const Point start = PositionOf(m->P0);
     const Point end = PositionOf(m->P1);
     for (int32_t k = 0; k <= 4; ++k) {
-        Emit(context, kTouchMove, Line(start, end, k));
+        Emit(context, m, kTouchMove, Line(start, end, k));
     }
     m->Pending = true;  // Current, the P1 event, starts the next segment
     m->State = SmoothingState::Waiting;
@@ -254,6 +263,17 @@ void SmoothingStep(DeviceContext* context, SmoothingMachine* machine) {
     }
 }
 
+void SmoothingPoll(DeviceContext* context, SmoothingMachine* machine) {
+    for (;;) {
+        const uint32_t emitted = machine->Emitted;
+        machine->FoundEmpty = false;
+        SmoothingStep(context, machine);
+        if (machine->Emitted != emitted || machine->FoundEmpty) {
+            return;
+        }
+    }
+}
+
 void SmoothingThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
     kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
@@ -263,9 +283,10 @@ void SmoothingThread(void* argument) {
         return;  // no work area: nothing is smoothed
     }
     InitializeSmoothingMachine(machine);
-    while (kernel::WaitForEvent(&context->SmoothingThread.Stop, kSmoothingPollMs) ==
-           STATUS_TIMEOUT) {
-        SmoothingStep(context, machine);
+    ThreadPace pace;
+    StartThreadPace(&pace, kernel::QuerySystemTime(), kSmoothingPeriodMs);
+    while (AwaitNextPoint(&pace, &context->SmoothingThread)) {
+        SmoothingPoll(context, machine);
     }
     kernel::FreePool(machine);
 }
@@ -273,13 +294,9 @@ void SmoothingThread(void* argument) {
 void OutputThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
     kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
-    OutputPace pace;
-    StartOutputPace(&pace, kernel::QuerySystemTime());
-    for (;;) {
-        const int64_t waitMs = NextOutputWaitMs(&pace, kernel::QuerySystemTime());
-        if (kernel::WaitForEvent(&context->OutputThread.Stop, waitMs) != STATUS_TIMEOUT) {
-            break;
-        }
+    ThreadPace pace;
+    StartThreadPace(&pace, kernel::QuerySystemTime(), kOutputPeriodMs);
+    while (AwaitNextPoint(&pace, &context->OutputThread)) {
         TouchEvent event;
         if (!TakeTouchEvent(&context->OutputQueue, &event)) {
             continue;

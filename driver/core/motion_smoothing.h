@@ -45,10 +45,18 @@ struct SmoothingMachine {
     Point A, B, C;          // the segment's curve points
     Point Q;                // the last emitted point
     uint64_t LastTick;      // Time of the last event that started or extended a segment
+    uint32_t Emitted;       // events emitted so far (modulo 2^32)
+    bool FoundEmpty;        // a take found the smoothing queue empty
 };
 
 void InitializeSmoothingMachine(SmoothingMachine* machine);
 void SmoothingStep(DeviceContext* context, SmoothingMachine* machine);
+// One poll of the smoothing thread: steps until one emits or finds the smoothing queue empty. A
+// step that only takes an event on to the next state (the move that extends a segment, the
+// segment it starts) is followed at once by the next, so that an event's samples are emitted in
+// the poll that takes it instead of two polls later. Every such chain ends within a few steps:
+// each step either takes an event, emits, or moves to a state that does one of them next.
+void SmoothingPoll(DeviceContext* context, SmoothingMachine* machine);
 
 // Thread routines (context: the DeviceContext).
 void SmoothingThread(void* context);

@@ -6,7 +6,7 @@ set(ORV_DRIVER_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/coordinate_mapping.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mouse_report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/motion_smoothing.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/output_pace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thread_pace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utility_queue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/touch_path.cpp
     ${CMAKE_CURRENT_LIST_DIR}/queue_node.cpp
