@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "driver/core/testing/control_statuses.h"
-#include "driver/core/testing/driver_world.h"
 #include "fuzz/fuzz_input.h"
+#include "sim/world/driver_world.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ uint32_t ControlCode(uint8_t choice) {
 // Boots the driver, runs the input's operations, removes the device and unloads the driver;
 // returns the pool blocks still allocated then.
 size_t RunWorld(FuzzInput& in) {
-    orv::driver::testing::DriverWorld world(orv::driver::testing::TypicalSettings());
+    orv::sim::DriverWorld world(orv::sim::TypicalSettings());
     world.Boot();
     world.kernel().RunFor(100 * orv::sim::kMillisecond);
     {

@@ -8,8 +8,8 @@
 
 #include "fuzz/fuzz_input.h"
 #include "sim/registry/reg_file.h"
-#include "tools/orvsim/capture_file.h"
-#include "tools/orvsim/input_error.h"
+#include "tools/orvsim/capture/capture_file.h"
+#include "tools/orvsim/capture/input_error.h"
 
 namespace {
 

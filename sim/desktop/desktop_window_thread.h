@@ -5,7 +5,7 @@
 #pragma once
 
 #include "sim/desktop/sim_platform.h"
-#include "utility/windows/window_thread.h"
+#include "utility/forms/window_thread.h"
 
 namespace orv::sim {
 

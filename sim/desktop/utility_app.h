@@ -13,8 +13,8 @@
 #include "sim/desktop/desktop_window_thread.h"
 #include "sim/desktop/sim_platform.h"
 #include "sim/forms/headless_backend.h"
+#include "utility/forms/application.h"
 #include "utility/link/utility.h"
-#include "utility/windows/application.h"
 
 namespace orv::sim {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "sim/forms/headless_backend.h"
-#include "utility/windows/access_keys.h"
-#include "utility/windows/bitmap_canvas.h"
+#include "utility/forms/access_keys.h"
+#include "utility/forms/bitmap_canvas.h"
 
 namespace orv::sim::forms {
 

@@ -2,8 +2,8 @@
 // in a plain classic look (text in the built-in font), picture areas with what the program drew.
 #pragma once
 
-#include "utility/windows/bitmap.h"
-#include "utility/windows/form.h"
+#include "utility/forms/bitmap.h"
+#include "utility/forms/form.h"
 
 namespace orv::sim::forms {
 

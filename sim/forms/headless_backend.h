@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "utility/windows/bitmap.h"
-#include "utility/windows/bitmap_canvas.h"
-#include "utility/windows/form.h"
-#include "utility/windows/form_peer.h"
+#include "utility/forms/bitmap.h"
+#include "utility/forms/bitmap_canvas.h"
+#include "utility/forms/form.h"
+#include "utility/forms/form_peer.h"
 
 namespace orv::sim::forms {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "utility/windows/application.h"
+#include "utility/forms/application.h"
 
 namespace orv::sim::forms {
 

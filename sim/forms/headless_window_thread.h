@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "utility/windows/window_thread.h"
+#include "utility/forms/window_thread.h"
 
 namespace orv::sim::forms {
 

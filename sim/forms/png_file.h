@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "utility/windows/bitmap.h"
+#include "utility/forms/bitmap.h"
 
 namespace orv::sim::forms {
 

@@ -1,7 +1,7 @@
 #include "tools/orvsim/orvsim_cli.h"
 
-#include "tools/orvsim/replay_command.h"
-#include "tools/orvsim/replay_options.h"
+#include "tools/orvsim/replay/replay_command.h"
+#include "tools/orvsim/replay/replay_options.h"
 
 namespace orv::tools {
 

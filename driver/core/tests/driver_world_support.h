@@ -9,11 +9,18 @@
 #include <memory>
 #include <vector>
 
-#include "driver/core/testing/driver_world.h"
 #include "sim/client/control_client.h"
 #include "sim/client/win32_errors.h"
+#include "sim/world/driver_world.h"
 
 namespace orv::driver::testing {
+
+using sim::DriverWorld;
+using sim::DriverWorldOptions;
+using sim::kDefaultKey;
+using sim::kMode1Key;
+using sim::SettingAsTheDriverReadsIt;
+using sim::TypicalSettings;
 
 using Bytes = std::vector<uint8_t>;
 

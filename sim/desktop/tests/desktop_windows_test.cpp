@@ -7,9 +7,9 @@
 
 #include "orv/control_codes.h"
 #include "sim/desktop/desktop_user.h"
-#include "sim/desktop/tests/link_world.h"
-#include "utility/windows/application.h"
-#include "utility/windows/form.h"
+#include "utility/forms/application.h"
+#include "utility/forms/form.h"
+#include "utility/testing/link_world.h"
 
 namespace orv::sim::testing {
 namespace {

@@ -3,7 +3,7 @@
 // reloaded from the user's scheme, the arrow pointer loaded.
 #include <gtest/gtest.h>
 
-#include "sim/desktop/tests/link_world.h"
+#include "utility/testing/link_world.h"
 
 namespace orv::sim::testing {
 namespace {

@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "sim/registry/reg_file.h"
-#include "tools/orvsim/capture_file.h"
-#include "tools/orvsim/input_error.h"
-#include "tools/orvsim/replay_command.h"
+#include "tools/orvsim/capture/capture_file.h"
+#include "tools/orvsim/capture/input_error.h"
+#include "tools/orvsim/replay/replay_command.h"
 #include "tools/orvsim/tests/replay_test_support.h"
-#include "utility/windows/form.h"
-#include "utility/windows/testing/sample_form.h"
+#include "utility/forms/form.h"
+#include "utility/forms/testing/sample_form.h"
 
 namespace orv::tools {
 namespace {

@@ -1,13 +1,13 @@
-#include "tools/orvsim/capture_file.h"
+#include "tools/orvsim/capture/capture_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "tools/orvsim/input_error.h"
+#include "tools/orvsim/capture/input_error.h"
+#include "tools/orvsim/capture/time_text.h"
 #include "tools/orvsim/tests/replay_test_support.h"
-#include "tools/orvsim/time_text.h"
 
 namespace orv::tools {
 namespace {

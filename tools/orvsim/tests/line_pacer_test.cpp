@@ -1,8 +1,8 @@
-#include "tools/orvsim/line_pacer.h"
+#include "tools/orvsim/replay/line_pacer.h"
 
 #include <gtest/gtest.h>
 
-#include "tools/orvsim/time_text.h"
+#include "tools/orvsim/capture/time_text.h"
 
 namespace orv::tools {
 namespace {

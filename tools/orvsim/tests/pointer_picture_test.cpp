@@ -1,4 +1,4 @@
-#include "tools/orvsim/pointer_picture.h"
+#include "tools/orvsim/report/pointer_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/core/testing/driver_world.h"
-#include "tools/orvsim/replay_command.h"
-#include "tools/orvsim/touch_report_scan.h"
+#include "sim/world/driver_world.h"
+#include "tools/orvsim/replay/replay_command.h"
+#include "tools/orvsim/report/touch_report_scan.h"
 
 namespace orv::tools {
 namespace {
 
-using driver::testing::kDefaultKey;
-using driver::testing::kMode1Key;
 using forms::Color;
+using sim::kDefaultKey;
+using sim::kMode1Key;
 using sim::registry::Registry;
 using sim::registry::Value;
 namespace colors = picture_colors;

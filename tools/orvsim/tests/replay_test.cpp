@@ -1,19 +1,19 @@
-#include "tools/orvsim/replay_command.h"
+#include "tools/orvsim/replay/replay_command.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <sstream>
 
-#include "driver/core/testing/driver_world.h"
 #include "sim/registry/reg_file.h"
-#include "tools/orvsim/input_error.h"
+#include "sim/world/driver_world.h"
+#include "tools/orvsim/capture/input_error.h"
 
 namespace orv::tools {
 namespace {
 
-using driver::testing::kDefaultKey;
-using driver::testing::kMode1Key;
+using sim::kDefaultKey;
+using sim::kMode1Key;
 using sim::registry::Registry;
 using sim::registry::Value;
 

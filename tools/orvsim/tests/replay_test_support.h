@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "sim/registry/reg_file.h"
-#include "tools/orvsim/input_error.h"
+#include "tools/orvsim/capture/input_error.h"
 
 namespace orv::tools::testing {
 

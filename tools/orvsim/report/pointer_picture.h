@@ -1,0 +1,53 @@
+// The pointer's path as a picture: the desktop's monitors (each outlined, the touch monitor in
+// red), the touch reports where the controller put the finger, the mouse records joined into the
+// pointer's path (thick while a button is held), presses and releases marked (left in green,
+// right in purple; a filled mark for a press, a ring or frame for a release), and a legend with
+// the counts. At most kPointerPictureMaxWidth pixels wide.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/orvsim/report/pointer_track.h"
+#include "utility/forms/bitmap.h"
+#include "utility/forms/color.h"
+#include "utility/forms/geometry.h"
+
+namespace orv::tools {
+
+inline constexpr int kPointerPictureMaxWidth = 1024;
+
+namespace picture_colors {
+inline constexpr forms::Color Background = forms::rgb(214, 214, 214);
+inline constexpr forms::Color Monitor = forms::rgb(255, 255, 255);
+inline constexpr forms::Color MonitorOutline = forms::rgb(90, 90, 90);
+inline constexpr forms::Color TouchMonitor = forms::rgb(220, 0, 0);
+inline constexpr forms::Color TouchReport = forms::rgb(255, 140, 0);
+inline constexpr forms::Color Path = forms::rgb(0, 80, 220);
+inline constexpr forms::Color Left = forms::rgb(0, 150, 0);
+inline constexpr forms::Color Right = forms::rgb(150, 0, 200);
+inline constexpr forms::Color Text = forms::rgb(0, 0, 0);
+}  // namespace picture_colors
+
+// A position on the desktop in pixels (not rounded).
+struct DesktopPoint {
+    double x = 0;
+    double y = 0;
+};
+
+// Where absolute mouse units land on the desktop: 0..65535 spans the primary monitor (beyond it
+// lie the others), or the whole virtual desktop when the desktop says so.
+DesktopPoint AbsoluteToDesktop(const PointerDesktop& desktop, int32_t x, int32_t y);
+
+struct PointerPicture {
+    forms::Bitmap bitmap;
+    double scale = 1;    // picture pixels per desktop pixel
+    double originX = 0;  // where the desktop's (0, 0) lies in the picture
+    double originY = 0;
+
+    // The picture's pixel for a desktop position (far positions are held to a bounded range).
+    forms::Point ToPicture(DesktopPoint at) const;
+};
+
+PointerPicture DrawPointerPicture(const PointerScene& scene);
+
+}  // namespace orv::tools

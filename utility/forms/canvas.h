@@ -1,0 +1,62 @@
+// What the program draws with: the windows that draw for themselves (calibration screen, sensor
+// chart, monitor map, example box) draw through this, onto a window by GDI or into a Bitmap.
+// Coordinates are pixels of the drawn area; rectangles leave out their right and bottom edges,
+// as the system's drawing calls do.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "utility/forms/bitmap.h"
+#include "utility/forms/color.h"
+#include "utility/forms/geometry.h"
+
+namespace orv::forms {
+
+struct Font {
+    std::string name = "MS Sans Serif";
+    double size = 8.25;  // points
+    bool bold = false;
+    bool operator==(const Font&) const = default;
+};
+
+// How a bitmap combines with what is drawn already: a sprite is its mask drawn with And, then the
+// picture with Or.
+enum class RasterOp { Copy, And, Or };
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    virtual Size size() const = 0;
+
+    // The pen outlines lines, rectangles and ellipses; the brush fills them (none: hollow).
+    virtual void setPen(Color color, int width) = 0;
+    virtual void setBrush(std::optional<Color> fill) = 0;
+
+    virtual void clear(Color color) = 0;
+    virtual void line(Point from, Point to) = 0;  // the end point itself is not drawn
+    virtual void rectangle(Rect rect) = 0;
+    virtual void ellipse(Rect bounds) = 0;
+    virtual void fillRect(Rect rect, Color color) = 0;
+    virtual void fillPolygon(std::span<const Point> points, Color color) = 0;
+
+    // Text in UTF-8 with its top-left corner at `at`; transparent leaves the background.
+    virtual void text(Point at, std::string_view text, const Font& font, Color color,
+                      std::optional<Color> background) = 0;
+    virtual Size textExtent(std::string_view text, const Font& font) = 0;
+
+    virtual void drawBitmap(Point at, const Bitmap& bitmap, RasterOp op) = 0;
+};
+
+// A vertical gradient as the system's drawing made it: `bands` filled boxes of `bandHeight` pixels
+// across `width`, band k (from 0) in `from` lowered by `step` per band in each component, never
+// below 0.
+void drawGradientBands(Canvas& canvas, int width, int bandHeight, int bands, Color from, int step);
+
+// A circle around a centre whose radius need not be whole.
+void drawCircle(Canvas& canvas, double centreX, double centreY, double radius);
+
+}  // namespace orv::forms

@@ -1,0 +1,53 @@
+// The backend's side of a form: the real window (Win32) or its state kept in memory (headless).
+// The form tells its peer what changed; a peer hands what the user does back through the form's
+// and the controls' user entry points. No rule of the system lives in a peer.
+#pragma once
+
+#include <memory>
+
+#include "utility/forms/canvas.h"
+#include "utility/forms/control.h"
+#include "utility/forms/geometry.h"
+
+namespace orv::forms {
+
+class Form;
+
+enum class FormProperty {
+    Caption,
+    Bounds,
+    Visible,
+    Enabled,
+    WindowState,
+    TopMost,
+    ZOrder,
+    Colors,
+};
+
+class FormPeer {
+public:
+    virtual ~FormPeer() = default;
+
+    virtual void formChanged(FormProperty property) = 0;
+    virtual void controlChanged(Control& control, ControlProperty property) = 0;
+    virtual void focusChanged(Control* focused) = 0;
+
+    // Where the program's drawing on a picture area (or on the form itself, for null) goes and
+    // stays; `refresh` shows it, with the paint event drawn over it.
+    virtual Canvas& drawingCanvas(Control* picture) = 0;
+    virtual void refresh(Control* picture) = 0;
+
+    // Shows a menu at a point of the form's client area; the choice comes back as a click of
+    // the entry.
+    virtual void popupMenu(Control& menu, Point at) = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::unique_ptr<FormPeer> createPeer(Form& form) = 0;
+    // The screen-wide mouse pointer (the hourglass of a busy program).
+    virtual void screenPointerChanged(Pointer pointer) = 0;
+};
+
+}  // namespace orv::forms

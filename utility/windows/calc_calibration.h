@@ -1,0 +1,77 @@
+// The arithmetic of the four-point calibration: where the targets lie on the touch monitor, how
+// the raw touch reports of calibration mode are walked into four measured points, and how the
+// four calibration values follow from targets and points.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::utility::windows {
+
+struct CalibPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const CalibPoint&) const = default;
+};
+
+// Left-top, right-top, right-bottom, left-bottom.
+using FourPoints = std::array<CalibPoint, 4>;
+
+// The target centres on a W x H monitor: dx = R(W / 8), dy = R(H / 6) in from each edge.
+FourPoints InitTargetPos(int32_t width, int32_t height);
+
+// X and Y of one touch report frame: the eight characters after the kind byte, four hexadecimal
+// digits each, most significant first, taken as signed 16-bit. A frame shorter than 9 bytes
+// gives (0, 0); a character that is no hexadecimal digit gives nothing (a damaged frame).
+std::optional<CalibPoint> DecodeTouch(const uint8_t* frame, size_t size);
+
+struct CalibrationValues {
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    bool operator==(const CalibrationValues&) const = default;
+};
+
+struct CalibrationInput {
+    FourPoints targets;  // pixels of the touch monitor
+    FourPoints touches;  // controller units; swapped in place for rotation 1 and 3
+    int32_t width = 0;   // the touch monitor's
+    int32_t height = 0;
+    int32_t rangeX = 65535;  // ScreenResX_Regul, ScreenResY_Regul
+    int32_t rangeY = 65535;
+    int32_t rotation = 0;
+};
+
+// The four values, or nothing when a span or a ratio is zero or a value does not fit (the reason
+// in the trace). Every intermediate value goes to the trace as it is computed.
+std::optional<CalibrationValues> CalcCalibration(
+    CalibrationInput& input, const std::function<void(const std::string&)>& trace);
+
+// The walk through the raw touch reports of calibration mode (UpdateTouchData): a press, then
+// the release that follows it, for each of the four targets in turn.
+class TouchWalk {
+public:
+    enum Phase : int16_t { kWaitPress = 0, kPressed = 1, kDone = 2 };
+
+    // What a frame did to the screen: the pressed target flickers, the next one is drawn steady.
+    struct Effects {
+        std::function<void()> pressed;
+        std::function<void()> nextTarget;
+    };
+
+    // Walks one received buffer in 10-byte frames. True when the fourth release came in it.
+    bool Update(const std::vector<uint8_t>& buffer, const Effects& effects);
+
+    int16_t TargetIndex = 0;
+    int16_t CalibPhase = kWaitPress;
+    CalibPoint pressPoint;
+    CalibPoint releasePoint;
+    FourPoints TouchPos{};
+};
+
+}  // namespace orv::utility::windows

@@ -1,0 +1,78 @@
+#include "utility/windows/diagnostic_page.h"
+
+#include <exception>
+
+#include "orv/controller_protocol.h"
+#include "utility/windows/f_main.h"
+#include "utility/windows/window_hooks.h"
+
+namespace orv::utility::windows {
+
+namespace {
+
+constexpr char kWaiting[] =
+    "Waiting Response...if no response, then close this APP and start again.";
+
+std::string AtLeastThreeDigits(size_t k) {
+    std::string digits = std::to_string(k);
+    if (digits.size() < 3) {
+        digits.insert(0, 3 - digits.size(), '0');
+    }
+    return digits;
+}
+
+}  // namespace
+
+std::string SensorSummary(const std::vector<uint8_t>& reply) {
+    // The long form's count is not consulted: every entry the reply holds is looked at, also
+    // a last one cut after its error byte.
+    const size_t first = !reply.empty() && reply[0] == kShortSensorStatusReply ? 1 : 3;
+    std::string text;
+    size_t k = 1;
+    for (size_t at = first; at < reply.size(); at += 3, ++k) {
+        if (reply[at] != 0) {
+            text += "#" + AtLeastThreeDigits(k) + " is Error\r\n";
+        }
+    }
+    return text.empty() ? "Sensors are OK!" : text;
+}
+
+void SensorStatusClick(Utility& link, orv::forms::Control& button, orv::forms::Control& text) {
+    button.setEnabled(false);
+    button.setTag("1");
+    text.setText(kWaiting);
+    link.SendTCheckData(1, 0);
+}
+
+void ShowSensorDiagnostic(Utility& link, orv::forms::Control& button, orv::forms::Control& text,
+                          const std::vector<uint8_t>& reply) {
+    try {
+        text.setText("");
+        button.setTag("0");
+        text.setText(SensorSummary(reply));
+        button.setEnabled(true);
+        link.SendTouchMode(0);
+    } catch (const std::exception&) {
+        text.setText("Diagnostic Recv Error(0)");
+    }
+}
+
+void HookSensorDiagnostic(Utility& link, orv::forms::Control& button, orv::forms::Control& text) {
+    link.hooks.showSensorDiagnostic = [&link, &button, &text](const std::vector<uint8_t>& reply) {
+        if (button.tag() == "1") {
+            ShowSensorDiagnostic(link, button, text, reply);
+        }
+    };
+}
+
+// The summary waits for its reply from the first click on; the hook stays for the window's life.
+void OpenSensorWindow(FMain& main) {
+    forms::Control& button = main.control("cb_SensorStatus");
+    forms::Control& text = main.control("txt_sensor");
+    if (!main.link().hooks.showSensorDiagnostic) {
+        HookSensorDiagnostic(main.link(), button, text);
+    }
+    SensorStatusClick(main.link(), button, text);
+}
+
+}  // namespace orv::utility::windows

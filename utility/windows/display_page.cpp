@@ -1,0 +1,457 @@
+#include "utility/windows/display_page.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <exception>
+#include <numeric>
+
+#include "utility/link/value_routines.h"
+#include "utility/windows/f_main.h"
+#include "utility/windows/window_hooks.h"
+
+namespace orv::utility::windows {
+
+using namespace orv::forms;
+
+namespace {
+
+constexpr int kPictures = MonitorList::kMaxEntries;
+constexpr double kNumberFont = 28;
+constexpr Color kOutline = rgb(0, 255, 255);  // the desktop area's foreground: cyan
+
+int R(double value) {
+    return RoundHalfEven(value);
+}
+
+int widthOf(const platform::Rect& r) {
+    return r.right - r.left;
+}
+
+int heightOf(const platform::Rect& r) {
+    return r.bottom - r.top;
+}
+
+// The entries' indexes ordered by one coordinate; equal coordinates keep the entries' order.
+std::vector<int> orderBy(const MonitorList& list, int count, int32_t platform::Rect::*edge) {
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return list.entries[static_cast<std::size_t>(a)].monitor.*edge <
+               list.entries[static_cast<std::size_t>(b)].monitor.*edge;
+    });
+    return order;
+}
+
+// The number's size for a picture of inner height sh: the more room around a 28-point number,
+// the larger it is drawn.
+double numberFontFor(int sh) {
+    const int lh = LabelHeight(kNumberFont);
+    const double room = sh - lh;
+    if (room < 0) {
+        return 18;
+    }
+    if (room > sh / 2.0) {
+        return 34;
+    }
+    if (room > sh / 3.0) {
+        return 32;
+    }
+    if (room > sh / 4.0) {
+        return 26;
+    }
+    if (room > sh / 5.0) {
+        return 24;
+    }
+    return kNumberFont;
+}
+
+}  // namespace
+
+DisplayPage::DisplayPage(Form& form, Utility& utility, std::function<void()> markChanged,
+                         NumberWindows& numberWindows)
+    : form_(&form),
+      utility_(&utility),
+      markChanged_(std::move(markChanged)),
+      numberWindows_(&numberWindows) {}
+
+int16_t& DisplayPage::activeDevice() {
+    if (utility_->mActiveDevice < 0) {
+        utility_->mActiveDevice = 0;
+    }
+    return utility_->mActiveDevice;
+}
+
+void DisplayPage::Build(Control& frame) {
+    auto& back = form_->add(ControlKind::Picture, "pic_DispBack").placeIn(frame);
+    back.setBounds(Bounds{31, 22, kDispBackSize.width, kDispBackSize.height})
+        .setColors(std::nullopt, system_colors::AppWorkspace);
+    auto& area = form_->add(ControlKind::Picture, "pic_virtual").placeIn(back);
+    area.setBounds(Bounds{(kDispBackSize.width - kVirtualAreaSize.width) / 2,
+                          (kDispBackSize.height - kVirtualAreaSize.height) / 2,
+                          kVirtualAreaSize.width, kVirtualAreaSize.height})
+        .setColors(kOutline, system_colors::AppWorkspace)
+        .setVisible(false);
+    for (int i = 0; i < kPictures; ++i) {
+        auto& picture = form_->add(ControlKind::Picture, "pic_DispDev", i).placeIn(area);
+        picture.setBounds(Bounds{0, 0, kSingleMonitorSize.width, kSingleMonitorSize.height})
+            .setColors(std::nullopt, system_colors::Highlight)
+            .setVisible(false);
+        auto& number = form_->add(ControlKind::Label, "la_DispName", i).placeIn(picture);
+        number.setCaption(std::to_string(i + 1))
+            .setFont(Font{"Arial", 24, true})
+            .setColors(system_colors::ButtonFace, std::nullopt)  // transparent
+            .setAlignment(Alignment::Center);
+        picture.on.paint = [page = *this, i](Canvas& canvas) mutable {
+            page.paintMonitor(i, canvas);
+        };
+        picture.on.mouseDown = [page = *this, i](const MouseEvent&) mutable {
+            page.pictureMouseDown(i);
+        };
+        number.on.mouseDown = [page = *this, i](const MouseEvent&) mutable {
+            page.pictureMouseDown(i);
+        };
+    }
+
+    form_->add(ControlKind::Label, "la_Display")
+        .placeIn(frame)
+        .setCaption("Display:")
+        .setBounds(Bounds{31, 172, 60, 16});
+    auto& list = form_->add(ControlKind::DropDownList, "cbo_DispDev").placeIn(frame);
+    list.setBounds(Bounds{96, 168, 354, 21});
+    list.on.click = [page = *this]() mutable { page.listClick(); };
+    form_->add(ControlKind::Label, "la_ScreenResCaption")
+        .placeIn(frame)
+        .setCaption("Screen Resolution:")
+        .setBounds(Bounds{31, 202, 120, 16});
+    form_->add(ControlKind::Label, "la_ScreenRes")
+        .placeIn(frame)
+        .setBounds(Bounds{156, 202, 150, 16});
+    auto& win10 = form_->add(ControlKind::CheckBox, "chk_Win10Old").placeIn(frame);
+    win10.setCaption("Windows10 old version compatible. ").setBounds(Bounds{31, 232, 250, 20});
+    win10.on.click = [page = *this]() mutable { page.win10Click(); };
+    auto& identify = form_->add(ControlKind::Button, "cb_monExam").placeIn(frame);
+    identify.setCaption("&Identify").setBounds(Bounds{280, 262, 90, 26});
+    identify.on.click = [page = *this]() mutable { page.identifyClick(); };
+    auto& apply = form_->add(ControlKind::Button, "cb_DispDevApply").placeIn(frame);
+    apply.setCaption("Appl&y").setBounds(Bounds{376, 262, 90, 26}).setEnabled(false);
+    apply.on.click = [page = *this]() mutable { page.applyClick(); };
+}
+
+// ---- The map ---------------------------------------------------------------------------------
+
+// The map drawn afresh at its first height: at the load, and after a display change (which
+// places the monitors with gaps between them).
+void DisplayPage::drawMap(bool afterDisplayChange) {
+    auto& area = form_->control("pic_virtual");
+    const Bounds b = area.bounds();
+    area.setBounds(Bounds{b.left, b.top, b.width, kVirtualAreaSize.height});
+    area.canvas().clear(system_colors::AppWorkspace);
+    if (utility_->monitors.count == 1) {
+        layoutSingle();
+    } else {
+        layoutSeveral(afterDisplayChange);
+    }
+    finishMap();
+}
+
+void DisplayPage::Init_DisplayDeviceEx() {
+    drawMap(false);
+    if (utility_->devices[0].DisplayDevice >= 0 && utility_->mActiveDevice >= 0) {
+        form_->control("cbo_DispDev").setValue(utility_->devices[0].DisplayDevice);
+    }
+    form_->control("pic_virtual").setVisible(true);
+}
+
+void DisplayPage::Init_DisplayDevice() {
+    drawMap(true);
+    if (utility_->mActiveDevice >= 0) {
+        form_->control("cbo_DispDev").setValue(utility_->devices[0].DisplayDevice);
+    }
+}
+
+void DisplayPage::layoutSingle() {
+    const Size area = {form_->control("pic_virtual").bounds().width,
+                       form_->control("pic_virtual").bounds().height};
+    for (int i = 0; i < kPictures; ++i) {
+        form_->control("pic_DispDev", i).setVisible(i == 0);
+    }
+    form_->control("pic_DispDev", 0)
+        .setBounds(Bounds{(area.width - kSingleMonitorSize.width) / 2,
+                          (area.height - kSingleMonitorSize.height) / 2, kSingleMonitorSize.width,
+                          kSingleMonitorSize.height});
+    placeNumber(0, kNumberFont);
+}
+
+void DisplayPage::layoutSeveral(bool afterDisplayChange) {
+    const MonitorList& list = utility_->monitors;
+    const int count = std::clamp<int>(list.count, 0, kPictures);
+    for (int i = 0; i < kPictures; ++i) {
+        auto& picture = form_->control("pic_DispDev", i);
+        picture.setVisible(i < count);
+        if (i < count) {
+            const Bounds b = picture.bounds();
+            picture.setBounds(Bounds{0, 0, b.width, b.height});
+            placeNumber(i, kNumberFont);
+        }
+    }
+    form_->app().thread().doEvents();
+    if (count == 0) {
+        return;
+    }
+    const std::vector<int> orderX = orderBy(list, count, &platform::Rect::left);
+    const std::vector<int> orderY = orderBy(list, count, &platform::Rect::top);
+    const auto entry = [&list](int i) -> const MonitorEntry& {
+        return list.entries[static_cast<std::size_t>(i)];
+    };
+    const int32_t minLeft = entry(orderX.front()).monitor.left;
+    const int32_t minTop = entry(orderY.front()).monitor.top;
+    const int vw = utility_->system().VirtualScreenWidth();
+    const int vh = utility_->system().VirtualScreenHeight();
+    auto& area = form_->control("pic_virtual");
+    const Bounds ab = area.bounds();
+    std::array<Bounds, kPictures> placed{};
+
+    if (!afterDisplayChange) {
+        // Every monitor scaled alike into the area, with 3 pixels of room per monitor.
+        double s = 0;
+        if (vw > 0 && vh > 0) {
+            s = std::min(static_cast<double>(ab.height - 3 * count) / vh,
+                         static_cast<double>(ab.width) / vw);
+        }
+        s = std::max(s, 0.0);
+        area.setBounds(Bounds{ab.left, ab.top, R(vw * s + 3 * count), R(vh * s + 3 * count)});
+        for (int i = 0; i < count; ++i) {
+            const platform::Rect& m = entry(i).monitor;
+            placed[static_cast<std::size_t>(i)] =
+                Bounds{R(4 + (m.left - minLeft) * s), R(4 + (m.top - minTop) * s),
+                       std::max(0, R(widthOf(m) * s - 4)), std::max(0, R(heightOf(m) * s - 4))};
+        }
+    } else {
+        // Scaled to the area's height; monitors that lie apart from their neighbours are moved
+        // 5 pixels further apart each, so that each picture keeps a visible gap.
+        const double s = vh > 0 ? static_cast<double>(ab.height) / vh : 0.0;
+        int a = 0;
+        int b = 0;
+        int c = 0;
+        int d = 0;
+        std::array<double, kPictures> left{};
+        std::array<double, kPictures> top{};
+        const auto spread = [&](const std::vector<int>& order, int32_t platform::Rect::*start,
+                                int32_t platform::Rect::*end, std::array<double, kPictures>& at,
+                                int& before, int& after) {
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                const int i = order[k];
+                if (i == list.primary) {
+                    continue;
+                }
+                const platform::Rect& m = entry(i).monitor;
+                double position = m.*start * s;
+                bool apartFromNext = false;
+                for (std::size_t j = k + 1; j < order.size(); ++j) {
+                    apartFromNext = apartFromNext || entry(order[j]).monitor.*start >= m.*end;
+                }
+                if (position < 0 && apartFromNext) {
+                    before += 5;
+                    position -= before;
+                } else if (position > 0 && k > 0 && m.*start >= entry(order[k - 1]).monitor.*end) {
+                    after += 5;
+                    position += after;
+                }
+                at[static_cast<std::size_t>(i)] = position;
+            }
+        };
+        spread(orderX, &platform::Rect::left, &platform::Rect::right, left, a, b);
+        spread(orderY, &platform::Rect::top, &platform::Rect::bottom, top, c, d);
+        const int32_t xv = std::abs(minLeft < 0 ? minLeft : 0);
+        const int32_t yv = std::abs(minTop < 0 ? minTop : 0);
+        const int dx = R(a + b + 5 + xv * s);
+        const int dy = R(c + d + 5 + yv * s);
+        for (int i = 0; i < count; ++i) {
+            const platform::Rect& m = entry(i).monitor;
+            const std::size_t k = static_cast<std::size_t>(i);
+            placed[k] =
+                Bounds{R(left[k]) + dx, R(top[k]) + dy, R(widthOf(m) * s), R(heightOf(m) * s)};
+        }
+        area.setBounds(Bounds{ab.left, ab.top, R(vw * s) + a + b + 23, ab.height + c + d + 23});
+    }
+
+    for (int i = 0; i < count; ++i) {
+        const Bounds& p = placed[static_cast<std::size_t>(i)];
+        form_->control("pic_DispDev", i).setBounds(p);
+        placeNumber(i, numberFontFor(p.height));
+    }
+}
+
+void DisplayPage::placeNumber(int index, double fontSize) {
+    auto& picture = form_->control("pic_DispDev", index);
+    auto& number = form_->control("la_DispName", index);
+    const int width = LabelWidth(number.caption(), fontSize);
+    const int height = LabelHeight(fontSize);
+    number.setFont(Font{"Arial", fontSize, true})
+        .setBounds(Bounds{(picture.bounds().width - width) / 2,
+                          (picture.bounds().height - height) / 2, width, height});
+}
+
+void DisplayPage::finishMap() {
+    auto& area = form_->control("pic_virtual");
+    const Bounds b = area.bounds();
+    area.setBounds(Bounds{(kDispBackSize.width - b.width) / 2,
+                          (kDispBackSize.height - b.height) / 2, b.width, b.height});
+    fillList();
+}
+
+void DisplayPage::fillList() {
+    auto& list = form_->control("cbo_DispDev");
+    list.clearItems();
+    MonitorList& monitors = utility_->monitors;
+    const int count = std::clamp<int>(monitors.count, 0, kPictures);
+    for (int i = 0; i < count; ++i) {
+        MonitorEntry& e = monitors.entries[static_cast<std::size_t>(i)];
+        // A second output of the same adapter carries the same description.
+        if (i > 0 &&
+            e.DeviceString == monitors.entries[static_cast<std::size_t>(i - 1)].DeviceString) {
+            e.DeviceString += " Secondary";
+        }
+        list.addItem(std::to_string(i + 1) + ". " + e.DeviceString);
+    }
+}
+
+void DisplayPage::paintMonitor(int index, Canvas& canvas) {
+    if (index > 1) {
+        return;
+    }
+    const Color ink = system_colors::Desktop == colors::White ? colors::Black : colors::White;
+    auto& number = form_->control("la_DispName", index);
+    if (number.foreColor() != ink) {
+        number.setColors(ink, number.backColor());
+    }
+    const Size size = canvas.size();
+    canvas.setPen(ink, 1);
+    canvas.setBrush(std::nullopt);
+    canvas.rectangle(Rect{0, 0, size.width - 1, size.height - 1});
+}
+
+void DisplayPage::pictureMouseDown(int index) {
+    auto& list = form_->control("cbo_DispDev");
+    if (utility_->mActiveDevice >= 0 && index < static_cast<int>(list.items().size())) {
+        list.setValue(index);
+    }
+}
+
+// ---- The controls' behaviour -----------------------------------------------------------------
+
+void DisplayPage::listClick() {
+    try {
+        auto& list = form_->control("cbo_DispDev");
+        if (utility_->mActiveDevice < 0 || list.items().empty() || list.value() < 0) {
+            return;
+        }
+        const int selected = list.value();
+        auto& area = form_->control("pic_virtual");
+        const Bounds p = form_->control("pic_DispDev", selected).bounds();
+        Canvas& canvas = area.canvas();
+        canvas.clear(system_colors::AppWorkspace);
+        canvas.setPen(area.foreColor().value_or(kOutline), 3);
+        canvas.setBrush(std::nullopt);
+        canvas.rectangle(Rect{p.left - 3, p.top - 3, p.left + p.width + 2, p.top + p.height + 2});
+        area.refresh();
+        const MonitorEntry& e = utility_->monitors.entries[static_cast<std::size_t>(selected)];
+        form_->control("la_ScreenRes")
+            .setCaption(std::to_string(e.width) + " x " + std::to_string(e.height));
+        // The selection made while the window loads is not the user's.
+        if (list.tag() == "1") {
+            form_->control("cb_DispDevApply").setEnabled(true);
+        }
+        list.setTag("1");
+    } catch (const std::exception& error) {
+        utility_->DebugLog(std::string(error.what()) + "cboDispDevClick Error ", -1);
+    }
+}
+
+void DisplayPage::applyClick() {
+    try {
+        const int16_t active = activeDevice();
+        auto& list = form_->control("cbo_DispDev");
+        if (!list.items().empty() && list.value() >= 0) {
+            form_->control("cb_DispDevApply").setEnabled(false);
+            utility_->devices[active].DisplayDevice = list.value();
+            if (markChanged_) {
+                markChanged_();
+            }
+        }
+    } catch (const std::exception&) {
+        // The click ends silently.
+    }
+}
+
+void DisplayPage::win10Click() {
+    auto& box = form_->control("chk_Win10Old");
+    LoadMonitorList(utility_->system(), utility_->monitors,
+                    box.value() == 1 ? Normalisation::VirtualDesktop : Normalisation::Primary);
+    const int16_t active = activeDevice();
+    utility_->devices[active].Win10OldVer = box.value() & 1;
+    form_->control("cb_DispDevApply").setEnabled(true);
+}
+
+void DisplayPage::identifyClick() {
+    std::erase_if(*numberWindows_, [](const auto& window) { return window->closed(); });
+    for (int n = 0; n < utility_->monitors.count; ++n) {
+        numberWindows_->push_back(MonitorWindow::Open(form_->app(), utility_->monitors, n));
+    }
+}
+
+std::vector<Form*> DisplayPage::MonitorWindows(const Application& app) {
+    std::vector<Form*> open;
+    for (Form* form : app.zOrder()) {
+        if (form->name() == kMonitorFormName) {
+            open.push_back(form);
+        }
+    }
+    // The first opened first.
+    std::reverse(open.begin(), open.end());
+    return open;
+}
+
+void DisplayPage::ShowDeviceSettings() {
+    DeviceRecord& record = utility_->devices[0];
+    auto& list = form_->control("cbo_DispDev");
+    if (record.DisplayDevice >= static_cast<int>(list.items().size()) || record.DisplayDevice < 0) {
+        record.DisplayDevice = 0;
+    }
+    list.setValue(record.DisplayDevice);
+    form_->control("chk_Win10Old").setValue(record.Win10OldVer > 0 ? 1 : 0);
+}
+
+}  // namespace orv::utility::windows
+
+// ---- The main window's hooks ---------------------------------------------------------------
+
+namespace orv::utility::windows {
+
+namespace {
+
+DisplayPage pageOf(FMain& main) {
+    return DisplayPage(
+        main.form(), main.link(), [&main] { main.MarkChanged(); }, main.numberWindows());
+}
+
+}  // namespace
+
+void BuildDisplayPage(FMain& main, Control& frame) {
+    pageOf(main).Build(frame);
+}
+
+void Init_DisplayDeviceEx(FMain& main) {
+    pageOf(main).Init_DisplayDeviceEx();
+}
+
+void Init_DisplayDevice(FMain& main) {
+    pageOf(main).Init_DisplayDevice();
+}
+
+void ShowDisplaySettings(FMain& main) {
+    pageOf(main).ShowDeviceSettings();
+}
+
+}  // namespace orv::utility::windows

@@ -1,0 +1,68 @@
+// The main window's page "Display ": the frame "Select Device that Touch located" with the map of
+// the desktop's monitors, the display list, the Win10 box, "&Identify" (one number window per
+// monitor) and "Appl&y", which makes the chosen monitor the touch monitor of the next "&Apply".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "utility/forms/form.h"
+#include "utility/link/utility.h"
+#include "utility/windows/f_monitor.h"
+
+namespace orv::utility::windows {
+
+// Sizes of the map at 96 dpi: the background area and the desktop area it centres.
+inline constexpr forms::Size kDispBackSize{419, 132};
+inline constexpr forms::Size kVirtualAreaSize{153, 88};
+// One monitor alone: its picture, centred in the desktop area.
+inline constexpr forms::Size kSingleMonitorSize{82, 62};
+
+// The page's behaviour on a form that holds its controls. It keeps no state of its own (the
+// controls and the link hold it all), so it is made wherever it is needed.
+class DisplayPage {
+public:
+    // `markChanged` enables the main window's "&Apply"; `numberWindows` keeps the windows
+    // "&Identify" opens.
+    DisplayPage(forms::Form& form, Utility& utility, std::function<void()> markChanged,
+                NumberWindows& numberWindows);
+
+    // Adds the controls into the frame "Select Device that Touch located" and wires them.
+    void Build(forms::Control& frame);
+
+    // The map drawn and the list filled while the main window loads, and again after a display
+    // change (the monitor list has been read again by then).
+    void Init_DisplayDeviceEx();
+    void Init_DisplayDevice();
+
+    // What the settings load shows here: the list entry `DisplayDevice` of the active record
+    // (corrected to 0 when no such display exists) and the Win10 box from `Win10OldVer`, each
+    // running its click behaviour.
+    void ShowDeviceSettings();
+
+    // The number windows "&Identify" opened that are still open.
+    static std::vector<forms::Form*> MonitorWindows(const forms::Application& app);
+
+private:
+    void layoutSingle();
+    void drawMap(bool afterDisplayChange);
+    void layoutSeveral(bool afterDisplayChange);
+    void finishMap();
+    void fillList();
+    void placeNumber(int index, double fontSize);
+    void listClick();
+    void applyClick();
+    void win10Click();
+    void identifyClick();
+    void paintMonitor(int index, forms::Canvas& canvas);
+    void pictureMouseDown(int index);
+    int16_t& activeDevice();
+
+    forms::Form* form_;
+    Utility* utility_;
+    std::function<void()> markChanged_;
+    NumberWindows* numberWindows_;
+};
+
+}  // namespace orv::utility::windows

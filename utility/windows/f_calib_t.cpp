@@ -1,0 +1,335 @@
+#include "utility/windows/f_calib_t.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "orv/control_codes.h"
+#include "utility/link/value_routines.h"
+#include "utility/windows/f_main.h"
+#include "utility/windows/window_hooks.h"
+
+namespace orv::utility::windows {
+
+namespace {
+
+using orv::forms::Canvas;
+using orv::forms::Color;
+using orv::forms::Point;
+using orv::forms::rgb;
+namespace colors = orv::forms::colors;
+
+constexpr int kGradientBands = 63;
+constexpr int kGradientStep = 4;
+constexpr int kTargetPen = 3;
+constexpr uint32_t kCalibStartMs = 10;
+constexpr uint32_t kFlickerMs = 500;
+constexpr Color kFlickerFill = colors::Red;
+
+const orv::forms::Font& PromptFont() {
+    static const orv::forms::Font font{"Arial", 14.25, true};
+    return font;
+}
+
+const char* Prompt(int16_t targetIndex) {
+    switch (targetIndex) {
+        case 0:
+            return "Press a Left-Top Target!";
+        case 1:
+            return "Press a Right-Top Target!";
+        case 2:
+            return "Press a Right-Bottom Target!";
+        default:
+            return "Press a Left-Bottom Target!";
+    }
+}
+
+int32_t R(double v) {
+    return RoundHalfEven(v);
+}
+
+}  // namespace
+
+CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Utility& link, int32_t rangeX,
+                                     int32_t rangeY)
+    : app_(app),
+      link_(link),
+      form_(app, "f_CalibT", "", orv::forms::Bounds{0, 0, 640, 480}),
+      picScreen_(form_.add(orv::forms::ControlKind::Picture, "pic_Screen")),
+      tmCalibStart_(form_.add(orv::forms::ControlKind::Timer, "Tm_CalibStart")),
+      tmFlicker_(form_.add(orv::forms::ControlKind::Timer, "Tm_Flicker")),
+      rangeX_(rangeX),
+      rangeY_(rangeY) {
+    form_.setBorderStyle(orv::forms::BorderStyle::None);
+    form_.setCaptionButtons(false, false, false);
+    form_.setShowInTaskbar(false);
+    form_.setKeyPreview(true);
+    form_.setBackColor(colors::Blue);
+    form_.setFont(PromptFont());
+    picScreen_.setColors(std::nullopt, colors::Blue).setTabStop(false);
+    tmCalibStart_.setEnabled(false);
+    tmFlicker_.setEnabled(false);
+
+    form_.on.load = [this] { Guarded("f_CalibT Load", [this] { Load(); }); };
+    form_.on.resize = [this] {
+        Guarded("f_CalibT Resize", [this] {
+            if (form_.loaded() && walk_.TargetIndex < 3) {
+                SetTargetFlicker(false);
+            }
+        });
+    };
+    // Any key ends the calibration; clicks do nothing.
+    form_.on.keyDown = [this](orv::forms::KeyEvent& key) {
+        key.key = 0;
+        form_.requestClose(orv::forms::CloseOrigin::Code);
+    };
+    form_.on.unload = [this] {
+        tmFlicker_.setEnabled(false);
+        if (cursorHidden_) {
+            link_.system().ShowCursor(true);
+            cursorHidden_ = false;
+        }
+    };
+    tmCalibStart_.on.timer = [this] {
+        // One tick only: the request goes out once the window stands.
+        tmCalibStart_.setInterval(0);
+        tmCalibStart_.setEnabled(false);
+        StartCalib(link_);
+    };
+    tmFlicker_.on.timer = [this] { Guarded("Tm_Flicker", [this] { FlickerTick(); }); };
+}
+
+CalibrationWindow::~CalibrationWindow() {
+    if (form_.loaded()) {
+        form_.requestClose(orv::forms::CloseOrigin::Code);
+    }
+}
+
+void CalibrationWindow::Guarded(const char* where, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        link_.DebugLog(std::string(where) + " " + e.what());
+    }
+}
+
+void CalibrationWindow::Load() {
+    PlaceOnTouchMonitor();
+    targets_ = InitTargetPos(width_, height_);
+    link_.system().ShowCursor(false);
+    cursorHidden_ = true;
+    walk_ = TouchWalk{};
+    tmCalibStart_.setInterval(kCalibStartMs);
+    tmCalibStart_.setEnabled(true);
+    DrawScreen();
+}
+
+// Maximised, the window fills the monitor its place lies on: the touch monitor's rectangle (the
+// left edge one pixel, 15 twips at 96 dpi, inside it, so no neighbour to the left can own it).
+void CalibrationWindow::PlaceOnTouchMonitor() {
+    const MonitorList& monitors = link_.monitors;
+    int index = link_.devices[0].DisplayDevice;
+    if (index < 0 || index >= std::max<int>(1, monitors.count)) {
+        index = 0;
+    }
+    const MonitorEntry& monitor = monitors.entries[static_cast<size_t>(index)];
+    left_ = monitor.monitor.left;
+    top_ = monitor.monitor.top;
+    width_ = monitor.width;
+    height_ = monitor.height;
+    platform::MonitorInfo primary;
+    if ((width_ <= 0 || height_ <= 0) && link_.system().MonitorFromPoint(0, 0, &primary)) {
+        // No monitor list to go by: the primary monitor, where the desktop's origin lies, rather
+        // than an invisible screen that hides the pointer.
+        left_ = primary.monitor.left;
+        top_ = primary.monitor.top;
+        width_ = primary.monitor.right - primary.monitor.left;
+        height_ = primary.monitor.bottom - primary.monitor.top;
+    }
+    picScreen_.setBounds(orv::forms::Bounds{0, 0, width_, height_});
+    form_.setBounds(orv::forms::Bounds{left_, top_, width_, height_});
+    form_.setWindowState(orv::forms::WindowState::Maximized);
+}
+
+void CalibrationWindow::DrawGradient(Canvas& canvas) {
+    // The bands are measured in twips, as the window's scale runs.
+    const double twips = orv::forms::kTwipsPerPixel;
+    const int32_t band = R(height_ * twips / kGradientBands);
+    for (int k = 1; k <= kGradientBands; ++k) {
+        const int blue = std::max(0, 255 - kGradientStep * (k - 1));
+        canvas.fillRect(orv::forms::Rect{0, R((k - 1) * band / twips), width_, R(k * band / twips)},
+                        rgb(0, 0, blue));
+    }
+}
+
+void CalibrationWindow::DrawTarget(Canvas& canvas) {
+    const CalibPoint centre =
+        targets_[static_cast<size_t>(std::clamp<int>(walk_.TargetIndex, 0, 3))];
+    const double x = centre.x;
+    const double y = centre.y;
+    canvas.setPen(colors::White, kTargetPen);
+    canvas.setBrush(fill_);
+    orv::forms::drawCircle(canvas, x, y, width_ * 5.0 / 256.0);
+    orv::forms::drawCircle(canvas, x, y, width_ / 128.0);
+    const double armX = width_ * 13.0 / 512.0;
+    const double armY = height_ * 7.0 / 192.0;
+    canvas.line(Point{R(x - armX), centre.y}, Point{R(x + armX), centre.y});
+    canvas.line(Point{centre.x, R(y - armY)}, Point{centre.x, R(y + armY)});
+}
+
+void CalibrationWindow::DrawTargetPrompt(Canvas& canvas) {
+    const std::string prompt = Prompt(walk_.TargetIndex);
+    const orv::forms::Size size = canvas.textExtent(prompt, PromptFont());
+    canvas.text(Point{R((width_ - size.width) / 2.0), R((height_ - size.height) / 3.0)}, prompt,
+                PromptFont(), colors::White, std::nullopt);
+    const std::string exit = "Press any key to Exit!";
+    const orv::forms::Size exitSize = canvas.textExtent(exit, PromptFont());
+    canvas.text(Point{20, height_ - exitSize.height - 10}, exit, PromptFont(), colors::White,
+                std::nullopt);
+}
+
+void CalibrationWindow::DrawScreen() {
+    if (!form_.loaded()) {
+        return;
+    }
+    Canvas& canvas = picScreen_.canvas();
+    canvas.clear(colors::Blue);
+    DrawGradient(canvas);
+    DrawTarget(canvas);
+    DrawTargetPrompt(canvas);
+    picScreen_.refresh();
+}
+
+void CalibrationWindow::SetTargetFlicker(bool on) {
+    if (on) {
+        tmFlicker_.setInterval(kFlickerMs);
+        tmFlicker_.setEnabled(true);
+        return;
+    }
+    tmFlicker_.setEnabled(false);
+    fill_.reset();
+    DrawScreen();
+}
+
+void CalibrationWindow::FlickerTick() {
+    if (flickerToggle_ == 1) {
+        fill_.reset();
+    } else {
+        fill_ = kFlickerFill;
+    }
+    flickerToggle_ = static_cast<int16_t>((flickerToggle_ + 1) % 2);
+    DrawScreen();
+}
+
+void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
+    if (!form_.loaded()) {
+        return;
+    }
+    TouchWalk::Effects effects;
+    effects.pressed = [this] { SetTargetFlicker(true); };
+    effects.nextTarget = [this] { SetTargetFlicker(false); };
+    try {
+        walk_.Update(buffer, effects);
+    } catch (const std::exception&) {
+        // A run-time error ends the handling of this buffer quietly.
+        return;
+    }
+    if (walk_.CalibPhase != TouchWalk::kDone) {
+        return;
+    }
+    tmFlicker_.setEnabled(false);
+    CalibrationInput input;
+    input.targets = targets_;
+    input.touches = walk_.TouchPos;
+    input.width = width_;
+    input.height = height_;
+    input.rangeX = rangeX_;
+    input.rangeY = rangeY_;
+    input.rotation = link_.devices[0].Rotation;
+    const auto values =
+        CalcCalibration(input, [this](const std::string& text) { link_.DebugLog(text); });
+    walk_.TouchPos = input.touches;
+    result_ = values.has_value();
+    if (values) {
+        DeviceRecord& device = link_.devices[0];
+        device.CalibX0 = values->x0;
+        device.CalibY0 = values->y0;
+        device.CalibX1 = values->x1;
+        device.CalibY1 = values->y1;
+    }
+    form_.requestClose(orv::forms::CloseOrigin::Code);
+}
+
+void CalibrationWindow::Close() {
+    result_ = false;
+    if (form_.loaded()) {
+        form_.requestClose(orv::forms::CloseOrigin::Code);
+    }
+}
+
+bool CalibrationWindow::ShowCalibWindow(orv::forms::Form* owner) {
+    form_.showModal(owner);
+    if (form_.loaded()) {
+        form_.requestClose(orv::forms::CloseOrigin::Code);
+    }
+    return result_;
+}
+
+void StartCalib(Utility& link) {
+    if (!link.IsDriverOpen()) {
+        return;
+    }
+    link.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibStart), 0, 0, {}, false);
+}
+
+void StopCalib(Utility& link) {
+    if (!link.IsDriverOpen()) {
+        return;
+    }
+    link.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibEnd), 0, 0, {}, false);
+}
+
+void CalibClick(orv::forms::Application& app, Utility& link, orv::forms::Form* owner,
+                int32_t rangeX, int32_t rangeY) {
+    auto window = std::make_unique<CalibrationWindow>(app, link, rangeX, rangeY);
+    CalibrationWindow* shown = window.get();
+    // While the screen is up the receive timer hands it the touch reports, and a lost device
+    // closes it (besides whatever else the main window closes then).
+    const auto previousTouch = link.hooks.updateTouchData;
+    const auto previousClose = link.hooks.closeTaskWindows;
+    link.hooks.updateTouchData = [shown](const std::vector<uint8_t>& buffer) {
+        shown->UpdateTouchData(buffer);
+    };
+    link.hooks.closeTaskWindows = [shown, previousClose] {
+        shown->Close();
+        if (previousClose) {
+            previousClose();
+        }
+    };
+    link.SetMode(kModeCalibration);
+    const bool result = window->ShowCalibWindow(owner);
+    link.hooks.updateTouchData = previousTouch;
+    link.hooks.closeTaskWindows = previousClose;
+    if (result) {
+        link.SaveDeviceSettings();
+    }
+    const DeviceRecord device = link.devices[0];
+    window.reset();
+    app.thread().doEvents();
+    StopCalib(link);
+    link.SetMode(kModeLinked);
+    const std::string text =
+        result ? "Calibration is successful!(" + std::to_string(device.CalibX0) + "," +
+                     std::to_string(device.CalibY0) + "," + std::to_string(device.CalibX1) + "," +
+                     std::to_string(device.CalibY1) + ")"
+               : std::string("Calibration is failed!");
+    link.system().MessageBox(text, "Calibraton Information",
+                             platform::kMbOk | platform::kMbIconInformation);
+}
+
+void OpenCalibration(FMain& main) {
+    CalibClick(main.app(), main.link(), &main.form(), main.options().ScreenResX_Regul(),
+               main.options().ScreenResY_Regul());
+}
+
+}  // namespace orv::utility::windows

@@ -1,0 +1,86 @@
+// The calibration screen f_CalibT: a borderless window over the whole touch monitor that asks for
+// four targets in turn, measures where the frame reports each touch (the driver hands the raw
+// reports over while calibration mode is on), and computes the four calibration values. The
+// main window's cb_Calib(0) runs one whole calibration with CalibClick.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "utility/forms/application.h"
+#include "utility/forms/form.h"
+#include "utility/link/utility.h"
+#include "utility/windows/calc_calibration.h"
+
+namespace orv::utility::windows {
+
+class CalibrationWindow {
+public:
+    // rangeX, rangeY: ScreenResX_Regul and ScreenResY_Regul of the main window (65535 each
+    // unless a model's pre-defined screen offset is in force).
+    CalibrationWindow(orv::forms::Application& app, Utility& link, int32_t rangeX = 65535,
+                      int32_t rangeY = 65535);
+    ~CalibrationWindow();
+    CalibrationWindow(const CalibrationWindow&) = delete;
+    CalibrationWindow& operator=(const CalibrationWindow&) = delete;
+
+    // Shows the window modally, owned by `owner`; returns CalibResult once it has closed.
+    bool ShowCalibWindow(orv::forms::Form* owner);
+    // One received buffer of touch report frames (the receive timer in calibration mode).
+    void UpdateTouchData(const std::vector<uint8_t>& buffer);
+    // The device is gone: the window closes with the result false.
+    void Close();
+
+    orv::forms::Form& form() { return form_; }
+    orv::forms::Control& screen() { return picScreen_; }
+    bool CalibResult() const { return result_; }
+    const TouchWalk& walk() const { return walk_; }
+    const FourPoints& TargetPos() const { return targets_; }
+    int32_t monitorWidth() const { return width_; }
+    int32_t monitorHeight() const { return height_; }
+
+private:
+    void Load();
+    void PlaceOnTouchMonitor();
+    void DrawScreen();
+    void DrawGradient(orv::forms::Canvas& canvas);
+    void DrawTarget(orv::forms::Canvas& canvas);
+    void DrawTargetPrompt(orv::forms::Canvas& canvas);
+    void SetTargetFlicker(bool on);
+    void FlickerTick();
+    void Guarded(const char* where, const std::function<void()>& body);
+
+    orv::forms::Application& app_;
+    Utility& link_;
+    orv::forms::Form form_;
+    // The whole client area: what the screen draws stays here.
+    orv::forms::Control& picScreen_;
+    orv::forms::Control& tmCalibStart_;
+    orv::forms::Control& tmFlicker_;
+
+    int32_t rangeX_;
+    int32_t rangeY_;
+    int32_t left_ = 0;
+    int32_t top_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    FourPoints targets_{};
+    TouchWalk walk_;
+    bool result_ = false;
+    std::optional<orv::forms::Color> fill_;  // none: hollow
+    int16_t flickerToggle_ = 0;
+    bool cursorHidden_ = false;
+};
+
+// The main window's calibration requests: queued behind what is queued already, no input bytes
+// of their own, no reply awaited; nothing when the driver link is closed.
+void StartCalib(Utility& link);
+void StopCalib(Utility& link);
+
+// cb_Calib(0)'s Click: runs one whole calibration (calibration mode, the screen, saving the
+// values on success, IOCTL_CALIB_END in every case, mode 0, the message).
+void CalibClick(orv::forms::Application& app, Utility& link, orv::forms::Form* owner,
+                int32_t rangeX = 65535, int32_t rangeY = 65535);
+
+}  // namespace orv::utility::windows

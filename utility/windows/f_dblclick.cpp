@@ -1,0 +1,407 @@
+#include "utility/windows/f_dblclick.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "utility/link/unit_conversions.h"
+#include "utility/link/value_routines.h"
+#include "utility/windows/f_main.h"
+#include "utility/windows/window_hooks.h"
+
+namespace orv::utility::windows {
+
+using namespace orv::forms;
+
+namespace {
+
+constexpr int kTimeTop = 900;  // slow, at the top of the bar
+constexpr int kTimeBottom = 180;
+constexpr int kAreaMin = 1;
+constexpr int kAreaMax = 100;
+// Where the bars stand before the system's values are set: the time bar outside its range, so
+// that setting the range always moves it.
+constexpr int kDesignTime = 1000;
+constexpr char kMouseProfileKey[] = "Control Panel\\Mouse";
+constexpr char kStopExample[] = "Stop Example";
+
+constexpr Color kSkin = rgb(250, 214, 180);
+constexpr Color kSkinLine = rgb(122, 74, 42);
+constexpr Color kNail = rgb(255, 238, 226);
+
+// The finger sprite's shape: 0 outside, 1 skin, 2 nail, 3 a crease of the folded fingers.
+int fingerPart(int x, int y) {
+    const bool fist =
+        y >= 1 && y <= 14 && x >= 6 && x <= 25 && !((y <= 2 || y >= 13) && (x <= 7 || x >= 24));
+    const int tipInset = y >= 31 ? 2 : (y >= 30 ? 1 : 0);
+    const bool finger = y >= 10 && y <= 31 && x >= 12 + tipInset && x <= 19 - tipInset;
+    if (!fist && !finger) {
+        return 0;
+    }
+    if (finger && y >= 25 && y <= 28 && x >= 14 && x <= 17) {
+        return 2;
+    }
+    if (fist && !finger && (y == 6 || y == 10) && x >= 8 && x <= 23) {
+        return 3;
+    }
+    return 1;
+}
+
+bool inFinger(int x, int y) {
+    return x >= 0 && y >= 0 && x < kFingerSize && y < kFingerSize && fingerPart(x, y) != 0;
+}
+
+int numberIn(const std::string& text) {
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() ? value : 0;
+}
+
+std::vector<uint8_t> Dword(int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+            static_cast<uint8_t>(v >> 24)};
+}
+
+std::vector<uint8_t> DecimalText(int value) {
+    const std::string text = std::to_string(value);
+    std::vector<uint8_t> data(text.begin(), text.end());
+    data.push_back(0);
+    return data;
+}
+
+}  // namespace
+
+Bitmap FingerPicture() {
+    Bitmap picture(kFingerSize, kFingerSize, colors::Black);
+    for (int y = 0; y < kFingerSize; ++y) {
+        for (int x = 0; x < kFingerSize; ++x) {
+            const int part = fingerPart(x, y);
+            if (part == 0) {
+                continue;
+            }
+            const bool edge = !inFinger(x - 1, y) || !inFinger(x + 1, y) || !inFinger(x, y - 1) ||
+                              !inFinger(x, y + 1);
+            picture.setPixel(x, y, edge || part == 3 ? kSkinLine : (part == 2 ? kNail : kSkin));
+        }
+    }
+    return picture;
+}
+
+Bitmap FingerMask() {
+    Bitmap mask(kFingerSize, kFingerSize, colors::White);
+    for (int y = 0; y < kFingerSize; ++y) {
+        for (int x = 0; x < kFingerSize; ++x) {
+            if (fingerPart(x, y) != 0) {
+                mask.setPixel(x, y, colors::Black);
+            }
+        }
+    }
+    return mask;
+}
+
+DblClickWindow::DblClickWindow(Application& app, Utility& utility, std::function<void()> stopCalib)
+    : utility_(utility),
+      stopCalib_(std::move(stopCalib)),
+      form_(app, "f_DblClick", "Double Click Setting", Bounds{60, 60, 413, 410}),
+      finger_(FingerPicture()),
+      fingerMask_(FingerMask()) {
+    build();
+}
+
+void DblClickWindow::build() {
+    form_.setBorderStyle(BorderStyle::FixedSingle);
+    form_.setCaptionButtons(true, false, false);
+    form_.setShowInTaskbar(false);
+
+    auto& icon = form_.add(ControlKind::Picture, "pic_Icon");
+    icon.setBounds(Bounds{14, 10, kFingerSize, kFingerSize})
+        .setColors(std::nullopt, colors::ButtonFace);
+    form_.add(ControlKind::Label, "la_Heading")
+        .setCaption("Double Click Option")
+        .setFont(Font{"MS Sans Serif", 12, true})
+        .setBounds(Bounds{56, 17, 250, 22});
+
+    auto& timeFrame = form_.add(ControlKind::Frame, "fra_Time");
+    timeFrame.setCaption(" Time ").setBounds(Bounds{14, 52, 80, 262});
+    form_.add(ControlKind::Label, "la_Slow")
+        .placeIn(timeFrame)
+        .setCaption("S")
+        .setBounds(Bounds{12, 22, 12, 16});
+    auto& time = form_.add(ControlKind::ScrollBar, "vsc_Time").placeIn(timeFrame);
+    time.setOrientation(Orientation::Vertical).setBounds(Bounds{32, 20, 17, 228});
+    time.setRange(0, 32767).setValue(kDesignTime).setSteps(1, 50);
+    form_.add(ControlKind::Label, "la_Fast")
+        .placeIn(timeFrame)
+        .setCaption("F")
+        .setBounds(Bounds{12, 232, 12, 16});
+
+    auto& areaFrame = form_.add(ControlKind::Frame, "fra_Area");
+    areaFrame.setCaption("Area").setBounds(Bounds{104, 52, 290, 120});
+    const char* names[] = {"Width", "Height"};
+    for (int i = 0; i < 2; ++i) {
+        const int top = 18 + 50 * i;
+        form_.add(ControlKind::Label, "la_AreaName", i)
+            .placeIn(areaFrame)
+            .setCaption(names[i])
+            .setBounds(Bounds{12, top, 80, 16});
+        form_.add(ControlKind::Label, "la_Thin", i)
+            .placeIn(areaFrame)
+            .setCaption("T")
+            .setBounds(Bounds{12, top + 20, 12, 16});
+        form_.add(ControlKind::ScrollBar, "hsc_Area", i)
+            .placeIn(areaFrame)
+            .setBounds(Bounds{28, top + 18, 230, 17})
+            .setRange(0, 32767)
+            .setValue(0)
+            .setSteps(1, 4);
+        form_.add(ControlKind::Label, "la_Wide", i)
+            .placeIn(areaFrame)
+            .setCaption("W")
+            .setBounds(Bounds{264, top + 20, 14, 16});
+    }
+
+    const char* valueNames[] = {"Time:", "Width:", "Height:"};
+    for (int i = 0; i < 3; ++i) {
+        form_.add(ControlKind::Label, "la_ValueName", i)
+            .setCaption(valueNames[i])
+            .setBounds(Bounds{116, 196 + 26 * i, 50, 16});
+    }
+    form_.add(ControlKind::Label, "la_dblTime").setCaption("0").setBounds(Bounds{170, 196, 50, 16});
+    for (int i = 0; i < 2; ++i) {
+        form_.add(ControlKind::Label, "la_dblArea", i)
+            .setCaption("0")
+            .setBounds(Bounds{170, 222 + 26 * i, 50, 16});
+    }
+
+    auto& example = form_.add(ControlKind::Frame, "fra_Example");
+    example.setCaption("Example ").setBounds(Bounds{226, 180, 168, 134});
+    auto& box = form_.add(ControlKind::Picture, "pic_exam").placeIn(example);
+    box.setBounds(Bounds{10, 22, kExampleSize, kExampleSize})
+        .setColors(std::nullopt, kExampleBack)
+        .setPointer(Pointer::Custom);
+    auto& exam = form_.add(ControlKind::Button, "cb_exam").placeIn(example);
+    exam.setCaption("&Play").setToolTip("Start Example").setBounds(Bounds{116, 22, 44, 26});
+    form_.add(ControlKind::TextBox, "txt_DblCount")
+        .placeIn(example)
+        .setAlignment(Alignment::Right)
+        .setBounds(Bounds{116, 101, 44, 21});
+
+    // Takes the focus a scroll bar is given: the bars never keep it.
+    form_.add(ControlKind::TextBox, "txt_Focus").setBounds(Bounds{-200, -200, 10, 10});
+
+    const struct {
+        int index;
+        const char* caption;
+        int left;
+    } buttons[] = {{2, "&Apply", 14}, {0, "&Ok", 206}, {1, "&Cancel", 302}};
+    for (const auto& b : buttons) {
+        form_.add(ControlKind::Button, "cb_ok", b.index)
+            .setCaption(b.caption)
+            .setBounds(Bounds{b.left, 330, 90, 28});
+    }
+    form_.control("cb_ok", 2).setEnabled(false);
+    form_.control("cb_ok", 0).setDefault(true);
+    form_.control("cb_ok", 1).setCancel(true);
+    form_.add(ControlKind::Timer, "Tm_Exam").setEnabled(false);
+
+    // Behaviour.
+    time.on.change = [this, &time] {
+        form_.control("cb_ok", 2).setEnabled(true);
+        form_.control("la_dblTime").setCaption(std::to_string(time.value()));
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto& bar = form_.control("hsc_Area", i);
+        bar.on.change = [this, i, &bar] {
+            form_.control("cb_ok", 2).setEnabled(true);
+            if (form_.control("cb_exam").tag() != "Started") {
+                Draw_DblArea();
+                form_.control("pic_exam").refresh();
+            }
+            form_.control("la_dblArea", i).setCaption(std::to_string(bar.value()));
+        };
+        bar.on.gotFocus = [this] { form_.control("txt_Focus").setFocus(); };
+    }
+    time.on.gotFocus = [this] { form_.control("txt_Focus").setFocus(); };
+    box.on.mouseDown = [this](const MouseEvent& event) { lastMouse_ = event.at; };
+    box.on.mouseUp = [this](const MouseEvent& event) { lastMouse_ = event.at; };
+    box.on.dblClick = [this] { countDblClick(); };
+    exam.on.click = [this] { examClick(); };
+    form_.control("Tm_Exam").on.timer = [this] { examTick(); };
+    form_.control("cb_ok", 2).on.click = [this] {
+        Apply_DblClick();
+        form_.control("cb_ok", 2).setEnabled(false);
+    };
+    form_.control("cb_ok", 0).on.click = [this] {
+        Apply_DblClick();
+        form_.requestClose(CloseOrigin::Code);
+    };
+    form_.control("cb_ok", 1).on.click = [this] { form_.requestClose(CloseOrigin::Code); };
+    form_.on.load = [this] {
+        auto& canvas = form_.control("pic_Icon").canvas();
+        canvas.clear(colors::ButtonFace);
+        canvas.drawBitmap(Point{0, 0}, fingerMask_, RasterOp::And);
+        canvas.drawBitmap(Point{0, 0}, finger_, RasterOp::Or);
+        Init_DblClickWnd();
+    };
+}
+
+void DblClickWindow::Init_DblClickWnd() {
+    platform::Platform& system = utility_.system();
+    const int time = static_cast<int>(std::min<uint32_t>(system.GetDoubleClickTime(), 1u << 30));
+    const int width = system.GetSystemMetrics(platform::kSmCxDoubleClk);
+    const int height = system.GetSystemMetrics(platform::kSmCyDoubleClk);
+    form_.control("vsc_Time")
+        .setRange(kTimeTop, kTimeBottom)
+        .setValue(std::clamp(time, kTimeBottom, kTimeTop));
+    const int sizes[] = {width, height};
+    for (int i = 0; i < 2; ++i) {
+        form_.control("hsc_Area", i)
+            .setRange(kAreaMin, kAreaMax)
+            .setValue(std::clamp(sizes[i], kAreaMin, kAreaMax));
+    }
+}
+
+Rect DblClickWindow::areaRect() const {
+    const int a = form_.control("hsc_Area", 0).value();
+    const int b = form_.control("hsc_Area", 1).value();
+    const int x0 = RoundHalfEven((kExampleSize - a) / 2.0);
+    const int y0 = RoundHalfEven((kExampleSize - b) / 2.0);
+    return Rect{x0, y0, x0 + a - 1, y0 + b - 1};
+}
+
+void DblClickWindow::Draw_DblArea() {
+    const Rect r = areaRect();
+    Canvas& canvas = form_.control("pic_exam").canvas();
+    canvas.clear(kExampleBack);
+    canvas.setPen(colors::White, 1);
+    canvas.setBrush(std::nullopt);
+    // Both corners drawn: the canvas leaves out the right and bottom edges it is given.
+    canvas.rectangle(Rect{r.left, r.top, r.right + 1, r.bottom + 1});
+}
+
+void DblClickWindow::countDblClick() {
+    const Rect r = areaRect();
+    const Point at = lastMouse_;
+    // The rectangle's right and bottom edge pixels do not count.
+    if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) {
+        auto& count = form_.control("txt_DblCount");
+        count.setText(std::to_string((numberIn(count.text()) + 1) % 100));
+    }
+}
+
+void DblClickWindow::examClick() {
+    auto& exam = form_.control("cb_exam");
+    auto& timer = form_.control("Tm_Exam");
+    if (exam.toolTip() != kStopExample) {
+        timer.setInterval(1);
+        timer.setEnabled(true);
+        exam.setToolTip(kStopExample);
+        exam.setTag("Started");
+    } else {
+        timer.setEnabled(false);
+        exam.setTag("");
+        Draw_DblArea();
+        form_.control("pic_exam").refresh();
+        exam.setToolTip("START Example");
+    }
+}
+
+void DblClickWindow::examTick() {
+    const int iw = kFingerSize;
+    const int w = TouchMonitor(utility_).width;
+    const int t = form_.control("vsc_Time").value();
+    const int x = RoundHalfEven((kExampleSize - iw) / 2.0 + w * 4.0 / 1024.0);
+    const int y = RoundHalfEven(kExampleSize / 2.0 - iw);
+    Draw_DblArea();
+    auto& timer = form_.control("Tm_Exam");
+    int fingerTop = y;
+    std::uint32_t interval = static_cast<std::uint32_t>(t);
+    switch (examPhase_) {
+        case 0:  // hovering
+            fingerTop = y - 32;
+            interval = 500;
+            break;
+        case 2:  // lifted between the taps
+            fingerTop = y - 10;
+            break;
+        default:  // touching
+            break;
+    }
+    Canvas& canvas = form_.control("pic_exam").canvas();
+    canvas.drawBitmap(Point{x, fingerTop}, fingerMask_, RasterOp::And);
+    canvas.drawBitmap(Point{x, fingerTop}, finger_, RasterOp::Or);
+    timer.setInterval(interval);
+    examPhase_ = (examPhase_ + 1) % 4;
+    form_.control("pic_exam").refresh();
+    form_.app().thread().doEvents();
+}
+
+void DblClickWindow::Apply_DblClick() {
+    try {
+        const int time = form_.control("vsc_Time").value();
+        const int width = form_.control("hsc_Area", 0).value();
+        const int height = form_.control("hsc_Area", 1).value();
+        utility_.applied.DblTime = time;
+        utility_.applied.DblWidth = Px2NormX(utility_, width);
+        utility_.applied.DblHeight = Px2NormY(utility_, height);
+        Save_DblClickDefaults();
+        if (stopCalib_) {
+            stopCalib_();
+        }
+        Save_MouseProfile();
+        // The user's profile keeps each value and every window hears of the change.
+        platform::Platform& system = utility_.system();
+        const uint32_t flags = platform::kSpifUpdateIniFile | platform::kSpifSendChange;
+        system.SystemParametersInfo(platform::kSpiSetDoubleClickTime, static_cast<uint32_t>(time),
+                                    flags);
+        system.SystemParametersInfo(platform::kSpiSetDoubleClkWidth, static_cast<uint32_t>(width),
+                                    flags);
+        system.SystemParametersInfo(platform::kSpiSetDoubleClkHeight, static_cast<uint32_t>(height),
+                                    flags);
+    } catch (const std::exception&) {
+        utility_.system().MessageBox("Cannot apply the change!", "DoubleClick Option",
+                                     platform::kMbOk | platform::kMbIconInformation);
+    }
+}
+
+void DblClickWindow::Save_DblClickDefaults() {
+    platform::Handle key = 0;
+    if (utility_.OpenSettingsKey("Default", &key) != platform::kErrorSuccess) {
+        return;
+    }
+    platform::Platform& system = utility_.system();
+    system.RegSetValue(key, "DblTime", platform::kRegDword, Dword(utility_.applied.DblTime));
+    system.RegSetValue(key, "DblWidth", platform::kRegDword, Dword(utility_.applied.DblWidth));
+    system.RegSetValue(key, "DblHeight", platform::kRegDword, Dword(utility_.applied.DblHeight));
+    system.RegCloseKey(key);
+}
+
+void DblClickWindow::Save_MouseProfile() {
+    platform::Platform& system = utility_.system();
+    platform::Handle key = 0;
+    if (system.RegCreateKey(platform::RegRoot::CurrentUser, kMouseProfileKey, &key) !=
+        platform::kErrorSuccess) {
+        return;
+    }
+    system.RegSetValue(key, "DoubleClickSpeed", platform::kRegSz,
+                       DecimalText(utility_.applied.DblTime));
+    system.RegSetValue(key, "DoubleClickWidth", platform::kRegSz,
+                       DecimalText(form_.control("hsc_Area", 0).value()));
+    system.RegSetValue(key, "DoubleClickHeight", platform::kRegSz,
+                       DecimalText(form_.control("hsc_Area", 1).value()));
+    system.RegCloseKey(key);
+}
+
+void OpenDblClickWindow(FMain& main) {
+    DblClickWindow window(main.app(), main.link(), [&main] { main.StopCalib(); });
+    // Where the system places a new window: a little below and right of its owner.
+    const Bounds o = main.form().bounds();
+    const Bounds b = window.form().bounds();
+    window.form().setBounds(Bounds{o.left + 40, o.top + 20, b.width, b.height});
+    window.form().showModal(&main.form());
+}
+
+}  // namespace orv::utility::windows

@@ -1,0 +1,61 @@
+// f_DblClick, "Double Click Setting": the system's double-click time and rectangle on three scroll
+// bars, an example box that shows the rectangle, animates a finger tapping twice at the chosen
+// time and counts the user's own double clicks, and Apply, which writes the values to the
+// driver's settings, the user's profile and the live system setting.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "utility/forms/application.h"
+#include "utility/forms/bitmap.h"
+#include "utility/forms/form.h"
+#include "utility/link/utility.h"
+
+namespace orv::utility::windows {
+
+inline constexpr int kExampleSize = 100;  // the example box's inner size in pixels
+inline constexpr int kFingerSize = 32;
+inline constexpr forms::Color kExampleBack = forms::rgb(171, 184, 139);
+
+class DblClickWindow {
+public:
+    // `stopCalib` makes the driver read its settings again (the main window's StopCalib).
+    DblClickWindow(forms::Application& app, Utility& utility, std::function<void()> stopCalib);
+    DblClickWindow(const DblClickWindow&) = delete;
+    DblClickWindow& operator=(const DblClickWindow&) = delete;
+
+    forms::Form& form() { return form_; }
+    int examPhase() const { return examPhase_; }
+
+    // The rectangle of the example box as drawn for the area bars' values: left, top, and the
+    // right and bottom edge pixels themselves.
+    forms::Rect areaRect() const;
+
+    void Init_DblClickWnd();
+    void Draw_DblArea();
+    void Apply_DblClick();
+    void Save_DblClickDefaults();
+    void Save_MouseProfile();
+
+private:
+    void build();
+    void examClick();
+    void examTick();
+    void countDblClick();
+
+    Utility& utility_;
+    std::function<void()> stopCalib_;
+    forms::Form form_;
+    forms::Bitmap finger_;
+    forms::Bitmap fingerMask_;
+    int examPhase_ = 0;
+    forms::Point lastMouse_;
+};
+
+// The finger sprite: the picture (black where the box shows through) and its mask (white there,
+// black under the finger).
+forms::Bitmap FingerPicture();
+forms::Bitmap FingerMask();
+
+}  // namespace orv::utility::windows

@@ -1,0 +1,57 @@
+// The main window's close rules: a close request hides the window into the tray while something
+// needs the utility to stay (logon security, background mode, the button window); otherwise the
+// touch mode is sent once more, the send queue drains and the program ends.
+#include "utility/windows/f_main.h"
+#include "utility/windows/window_hooks.h"
+
+namespace orv::utility::windows {
+
+namespace {
+
+constexpr uint32_t kEndCheckMs = 1000;
+
+}  // namespace
+
+void FMain::CloseRequest(forms::CloseRequest& request) {
+    if (closedForReal_)
+        return;
+    const bool system = request.origin == forms::CloseOrigin::AppWindows ||
+                        request.origin == forms::CloseOrigin::TaskManager;
+    if (system || ExitRequested) {
+        CloseForReal();
+        return;
+    }
+    if (link_.applied.LogonSecurity != 1 && !BackgroundMode() && !ButtonWindowOpen(*this)) {
+        if (link_.IsDriverOpen() && link_.mActiveDevice >= 0) {
+            link_.SendTouchMode(0);
+            link_.Closing = true;
+            // The send timer goes on running meanwhile; the queue drains, or the link leaves
+            // its linked mode (a lost device), or nothing is left that could end the wait.
+            app_.thread().runModalLoop(
+                [this] { return link_.SendList.empty() || link_.gappMode != kModeLinked; });
+            link_.KillTimer(kTimerSend);
+        }
+        CloseForReal();
+        return;
+    }
+    request.refuse = true;
+    form_->hide();
+    shown = false;
+}
+
+void FMain::CloseForReal() {
+    closedForReal_ = true;
+    control("Tm_EndChk").setEnabled(false);
+    link_.StopListen();
+    link_.UnhookMessages();
+    DeleteTrayIcon(*this);
+    link_.AllTerminate();
+}
+
+void FMain::Set_AppEndTimer() {
+    forms::Control& timer = control("Tm_EndChk");
+    timer.setInterval(kEndCheckMs);
+    timer.setEnabled(true);
+}
+
+}  // namespace orv::utility::windows

@@ -1,0 +1,58 @@
+// ControlOnOff: the controls that depend on an active touch device follow the link (on when an
+// infrared controller has identified itself, off while loading and when the device is lost).
+// Each step runs even when an earlier one failed.
+#include <exception>
+#include <functional>
+
+#include "utility/windows/f_main.h"
+#include "utility/windows/window_hooks.h"
+
+namespace orv::utility::windows {
+
+namespace {
+
+void step(Utility& link, const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const std::exception& error) {
+        link.DebugLog(std::string("ControlOnOff error: ") + error.what(), -1);
+    }
+}
+
+}  // namespace
+
+void FMain::ControlOnOff(bool on) {
+    forms::Control& calib = control("chk_TouchCalibDefault");
+    forms::Control& offset = control("chk_ScrDefaultOffset");
+    const bool calibWasOn = calib.value() == 1;
+    step(link_, [&] {
+        calib.setEnabled(on);
+        offset.setEnabled(on);
+        control("cb_SensorStatus").setEnabled(on);
+        control("cb_detail").setEnabled(on);
+    });
+    step(link_, [&] {
+        // Clearing the box runs its click behaviour; a box left unchecked while the device
+        // comes on runs it too, so that "Cali&b" is judged again.
+        if (!on)
+            calib.setValue(0);
+        else if (!calibWasOn && calib.on.click)
+            calib.on.click();
+    });
+    step(link_, [&] {
+        if (!on)
+            offset.setValue(0);
+    });
+    step(link_, [&] {
+        calib.setTag("");
+        offset.setTag("");
+    });
+    step(link_, [&] { CloseSensorWindow(*this); });
+    step(link_, [&] {
+        EnableTrayEntries(*this, on);
+        for (int i = 0; i < 4; ++i)
+            control("opt_rotate", i).setEnabled(on);
+    });
+}
+
+}  // namespace orv::utility::windows

@@ -1,0 +1,157 @@
+// The button select window: placement, the pictures of the two buttons, tap to switch, the
+// top-most timer and the double-click close.
+#include "utility/windows/f_right_btn.h"
+
+#include <array>
+
+#include "utility/forms/canvas.h"
+
+namespace orv::utility::windows {
+
+using forms::Bounds;
+using forms::ControlKind;
+using forms::Point;
+using forms::Rect;
+
+namespace {
+
+// 1065 x 1800 twips at 15 twips per pixel.
+constexpr int kWidth = 71;
+constexpr int kHeight = 120;
+constexpr uint32_t kTopMostMs = 500;
+constexpr uint32_t kDblClickWindowMs = 3000;
+const forms::Color kBackColor = forms::rgb(220, 149, 61);
+
+}  // namespace
+
+FRightBtn::FRightBtn(forms::Application& app, const MonitorList& monitors)
+    : app_(app), monitors_(monitors) {
+    Build();
+}
+
+FRightBtn::~FRightBtn() = default;
+
+void FRightBtn::Build() {
+    form_ = std::make_unique<forms::Form>(app_, kRightBtnFormName, "Left",
+                                          Bounds{0, 0, kWidth, kHeight});
+    forms::Form& f = *form_;
+    f.setBorderStyle(forms::BorderStyle::FixedDialog);
+    f.setCaptionButtons(false, false, false);
+    f.setShowInTaskbar(false);
+    const forms::Size client = f.clientSize();
+    auto& picture = f.add(ControlKind::Picture, "Picture1");
+    picture.setBounds(Bounds{4, 4, client.width - 8, client.height - 8});
+    picture.on.paint = [this](forms::Canvas& canvas) { Paint(canvas); };
+    picture.on.mouseUp = [this](const forms::MouseEvent&) { Tap(); };
+    picture.on.dblClick = [this] { DblClick(); };
+    auto& timer = f.add(ControlKind::Timer, "Timer1");
+    timer.setInterval(kTopMostMs);
+    timer.on.timer = [this] { TopMostTick(); };
+
+    f.on.load = [this] { Load(); };
+    f.on.mouseUp = [this](const forms::MouseEvent&) { Tap(); };
+    f.on.dblClick = [this] { DblClick(); };
+    f.on.unload = [this] {
+        if (closed) {
+            closed();
+        }
+        if (mainWindowVisible && !mainWindowVisible() && setAppEndTimer) {
+            // The utility was only kept for this window: the main window's close rules decide.
+            setAppEndTimer();
+        }
+    };
+}
+
+bool FRightBtn::IsOpen() const {
+    return form_->loaded();
+}
+
+void FRightBtn::Open() {
+    form_->show();
+}
+
+void FRightBtn::Close() {
+    form_->requestClose(forms::CloseOrigin::Code);
+}
+
+void FRightBtn::Load() {
+    forms::Form& f = *form_;
+    dblCount_ = 0;
+    const MonitorEntry& monitor = monitors_.entries[0];
+    const int workWidth = monitor.work.right - monitor.work.left;
+    const int workHeight = monitor.work.bottom - monitor.work.top;
+    const int x = monitor.monitor.left + workWidth - kWidth - 2;
+    const int y = monitor.monitor.top + workHeight - kHeight - 2;
+    f.setBounds(Bounds{x, y, kWidth, kHeight});
+    f.setTopMost(true);
+    f.setBackColor(kBackColor);
+    ChangeBtnMode(0);
+    if (mouseBtnSelect) {
+        mouseBtnSelect(0);
+    }
+}
+
+void FRightBtn::ChangeBtnMode(int btnsel) {
+    right_ = btnsel != 0;
+    form_->setCaption(right_ ? "Right" : "Left");
+    if (setBtnSel) {
+        setBtnSel(right_ ? 1 : 0);
+    }
+    if (form_->loaded()) {
+        form_->control("Picture1").refresh();
+    }
+}
+
+void FRightBtn::Tap() {
+    const int next = 1 - (btnSel ? btnSel() : (right_ ? 1 : 0));
+    ChangeBtnMode(next);
+    if (mouseBtnSelect) {
+        mouseBtnSelect(next);
+    }
+}
+
+void FRightBtn::TopMostTick() {
+    form_->setTopMost(true);
+    if (dblCount_ != 0 && app_.thread().tickCount() - firstDblTick_ > kDblClickWindowMs) {
+        dblCount_ = 0;
+    }
+}
+
+void FRightBtn::DblClick() {
+    if (dblCount_ == 0) {
+        firstDblTick_ = static_cast<uint32_t>(app_.thread().tickCount());
+    }
+    ++dblCount_;
+    if (dblCount_ >= 2) {
+        dblCount_ = 0;
+        Close();
+    }
+}
+
+// A mouse seen from above, its cable on top, the button the next touch gives filled red.
+void FRightBtn::Paint(forms::Canvas& canvas) const {
+    const forms::Size size = canvas.size();
+    canvas.clear(kBackColor);
+    const int left = size.width / 6;
+    const int right = size.width - size.width / 6;
+    const int top = size.height / 6;
+    const int bottom = size.height - size.height / 12;
+    const int middle = (left + right) / 2;
+    const int split = top + (bottom - top) * 2 / 5;
+    canvas.setPen(forms::colors::Black, 1);
+    canvas.line(Point{middle, 2}, Point{middle, top});
+    canvas.setBrush(forms::colors::White);
+    canvas.rectangle(Rect{left, top, right, bottom});
+    const Rect pressed = right_ ? Rect{middle + 1, top + 1, right - 1, split}
+                                : Rect{left + 1, top + 1, middle, split};
+    canvas.fillRect(pressed, forms::rgb(200, 30, 30));
+    canvas.line(Point{left, split}, Point{right, split});
+    canvas.line(Point{middle, top}, Point{middle, split});
+    const forms::Font font{"Arial", 9, true};
+    const std::string label = right_ ? "R" : "L";
+    const forms::Size extent = canvas.textExtent(label, font);
+    canvas.text(Point{middle - extent.width / 2, split + (bottom - split - extent.height) / 2},
+                label, font, forms::colors::Black, std::nullopt);
+}
+
+}  // namespace orv::utility::windows

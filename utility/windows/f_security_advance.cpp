@@ -1,0 +1,278 @@
+// The security program list's window. Texts of the list come from the string table in the
+// user-interface language; the window's own captions are Korean.
+#include "utility/windows/f_security_advance.h"
+
+#include "utility/windows/security_strings.h"
+
+namespace orv::utility::windows {
+
+using forms::Bounds;
+using forms::ControlKind;
+
+namespace {
+
+constexpr int kWidth = 452;
+constexpr int kHeight = 322;
+constexpr uint32_t kApplyInspectionMs = 100;
+constexpr uint32_t kApplyWaitMs = 3000;
+constexpr uint32_t kRefreshWaitMs = 2000;
+const forms::Color kNewRow = forms::rgb(128, 128, 128);
+const forms::Color kRunning = forms::rgb(0, 0, 255);
+
+// The cells of a row: number, folder, name, status.
+constexpr std::size_t kCellName = 2;
+constexpr std::size_t kCellStatus = 3;
+
+}  // namespace
+
+FileSelection SplitFileSelection(const std::string& result) {
+    FileSelection selection;
+    if (result.find('\0') == std::string::npos) {
+        const std::size_t slash = result.rfind('\\');
+        selection.dir = slash == std::string::npos ? "" : result.substr(0, slash);
+        const std::string name = slash == std::string::npos ? result : result.substr(slash + 1);
+        if (!name.empty()) {
+            selection.names.push_back(name);
+        }
+        return selection;
+    }
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start < result.size()) {
+        const std::size_t end = result.find('\0', start);
+        const std::size_t stop = end == std::string::npos ? result.size() : end;
+        if (stop > start) {
+            pieces.push_back(result.substr(start, stop - start));
+        }
+        start = stop + 1;
+    }
+    if (pieces.empty()) {
+        return selection;
+    }
+    selection.dir = pieces.front();
+    if (pieces.size() - 1 <= kMaxDialogNames) {
+        selection.names.assign(pieces.begin() + 1, pieces.end());
+    }
+    // A folder with a NUL but no names: one path (the dialog gives that for a single choice).
+    if (pieces.size() == 1) {
+        return SplitFileSelection(pieces.front());
+    }
+    return selection;
+}
+
+FSecurityAdvance::FSecurityAdvance(forms::Application& app, TouchSecurity& security)
+    : app_(app), security_(security) {
+    Build();
+}
+
+FSecurityAdvance::~FSecurityAdvance() = default;
+
+std::string FSecurityAdvance::Text(int id) const {
+    return LoadResString(security_.utility().system(), id);
+}
+
+void FSecurityAdvance::Build() {
+    form_ = std::make_unique<forms::Form>(app_, kSecurityAdvanceFormName, "보안 - 고급설정",
+                                          Bounds{0, 0, kWidth, kHeight});
+    forms::Form& f = *form_;
+    f.setBorderStyle(forms::BorderStyle::FixedDialog);
+    f.setCaptionButtons(true, false, false);
+    f.setShowInTaskbar(false);
+    f.add(ControlKind::Label, "Label1")
+        .setCaption("아래의 파일들의 실행 상태를 검지합니다.")
+        .setBounds(Bounds{10, 10, 420, 16});
+    auto& list = f.add(ControlKind::ListView, "lv_FileList");
+    list.setBounds(Bounds{10, 32, 426, 210});
+    auto& add = f.add(ControlKind::Button, "cb_add");
+    add.setCaption(" 추가").setBounds(Bounds{10, 252, 80, 28});
+    auto& del = f.add(ControlKind::Button, "cb_del");
+    del.setCaption("제거").setBounds(Bounds{96, 252, 80, 28}).setEnabled(false);
+    auto& ok = f.add(ControlKind::Button, "cb_ok");
+    ok.setCaption("적용").setBounds(Bounds{270, 252, 80, 28}).setEnabled(false);
+    auto& cancel = f.add(ControlKind::Button, "cb_cancel");
+    cancel.setCaption("닫기").setBounds(Bounds{356, 252, 80, 28}).setCancel(true);
+
+    f.on.load = [this] { Load(); };
+    list.on.itemClick = [&del](int row) {
+        if (row >= 0) {
+            del.setEnabled(true);
+        }
+    };
+    add.on.click = [this] { AddFiles(); };
+    del.on.click = [this] { DeleteSelectedFile(); };
+    ok.on.click = [this] { Apply(); };
+    cancel.on.click = [this] { Cancel(); };
+}
+
+void FSecurityAdvance::ShowModal(forms::Form* owner) {
+    form_->showModal(owner);
+}
+
+void FSecurityAdvance::Load() {
+    forms::Form& f = *form_;
+    // InitFileListView: report view, four columns in tenths of the list's width.
+    auto& list = f.control("lv_FileList");
+    list.setFont(forms::Font{"Arial", 9, false});
+    list.clearRows();
+    if (list.columns().empty()) {
+        const int width = list.bounds().width;
+        list.addColumn(forms::ListColumn{"#", width / 10});
+        list.addColumn(forms::ListColumn{Text(kStrDirectory), width * 4 / 10});
+        list.addColumn(forms::ListColumn{Text(kStrName), width * 3 / 10});
+        list.addColumn(forms::ListColumn{Text(kStrStatus), width * 2 / 10});
+    }
+    f.control("cb_del").setEnabled(false);
+    f.control("cb_ok").setEnabled(false);
+    // FillFileList: the list is still empty, so only the inspection and its wait run.
+    RefreshSecuStatus();
+    Utility& u = security_.utility();
+    for (std::size_t i = 0; i < kSecurityListSize && !u.applied.SecurityList[i].Name.empty(); ++i) {
+        u.working.SecurityList[i] = u.applied.SecurityList[i];
+        AddFileList(u.applied.SecurityList[i].Dir, u.applied.SecurityList[i].Name,
+                    u.applied.SecurityList[i].Running);
+    }
+}
+
+bool FSecurityAdvance::AddFileList(const std::string& dir, const std::string& name, int state) {
+    Utility& u = security_.utility();
+    u.DebugLog("AddFileList Enter.");
+    auto& list = form_->control("lv_FileList");
+    for (const forms::ListRow& row : list.rows()) {
+        if (SameFileName(row.key, name)) {
+            u.system().MessageBox(Text(kStrSameFileName), Text(kStrAddFiles), platform::kMbOk);
+            return false;
+        }
+    }
+    if (list.rows().size() >= kSecurityListSize) {
+        // The list holds 16 programs; a further one is not taken.
+        u.DebugLog("AddFileList: the list is full, " + name + " not added");
+        return false;
+    }
+    forms::ListRow row = forms::ListRow::of(
+        name, {std::to_string(list.rows().size() + 1), dir, name,
+               state == -1 ? "..." : Text(state == 0 ? kStrUnloaded : kStrLoaded)});
+    row.cellColors.assign(4, std::nullopt);
+    row.cellBold.assign(4, false);
+    if (state == -1) {
+        row.color = kNewRow;
+    } else {
+        row.color = forms::colors::Black;
+        row.cellColors[kCellStatus] = state == 1 ? kRunning : forms::colors::Black;
+        row.cellBold[kCellStatus] = state == 1;
+    }
+    list.addRow(std::move(row));
+    return true;
+}
+
+void FSecurityAdvance::AddFiles() {
+    Utility& u = security_.utility();
+    platform::OpenFileDialog dialog;
+    dialog.title = "파일열기";
+    dialog.filter = "Exe files (*.EXE)|*.exe| Dll files (.DLL)|*.dll|All Files (*.*)|*.*";
+    dialog.filterIndex = 3;
+    dialog.bufferChars = 1024;
+    dialog.multiSelect = true;
+    const std::optional<std::string> result = u.system().GetOpenFileName(dialog);
+    if (!result) {
+        return;
+    }
+    const FileSelection selection = SplitFileSelection(*result);
+    RefreshSecuStatus();
+    auto& list = form_->control("lv_FileList");
+    for (const std::string& name : selection.names) {
+        if (AddFileList(selection.dir, name, -1)) {
+            SecurityEntry& entry = u.working.SecurityList[list.rows().size() - 1];
+            entry.Dir = selection.dir;
+            entry.Name = name;
+            entry.Running = 0;
+        }
+    }
+    form_->control("cb_ok").setEnabled(true);
+}
+
+void FSecurityAdvance::DeleteSelectedFile() {
+    Utility& u = security_.utility();
+    forms::Form& f = *form_;
+    auto& list = f.control("lv_FileList");
+    const int answer = u.system().MessageBox(Text(kStrDeleteQuestion), f.caption(),
+                                             platform::kMbYesNo | platform::kMbIconQuestion);
+    const int selected = list.value();
+    if (answer == platform::kIdYes && selected >= 0 &&
+        static_cast<std::size_t>(selected) < list.rows().size()) {
+        list.removeRow(static_cast<std::size_t>(selected));
+        SecurityList& edited = u.working.SecurityList;
+        // Row p (from 1) is entry p - 1: the entries after it move one place down.
+        std::size_t i = static_cast<std::size_t>(selected) + 1;
+        for (; i < kSecurityListSize && !edited[i].Name.empty(); ++i) {
+            edited[i - 1] = edited[i];
+        }
+        edited[i - 1] = SecurityEntry{};
+        Renumber();
+    }
+    f.control("cb_del").setEnabled(false);
+    f.control("cb_ok").setEnabled(true);
+}
+
+void FSecurityAdvance::Renumber() {
+    auto& list = form_->control("lv_FileList");
+    for (std::size_t r = 0; r < list.rows().size(); ++r) {
+        forms::ListRow row = list.rows()[r];
+        row.cells[0] = std::to_string(r + 1);
+        list.setRow(r, std::move(row));
+    }
+}
+
+void FSecurityAdvance::Cancel() {
+    Utility& u = security_.utility();
+    u.working.SecurityList = u.applied.SecurityList;
+    form_->requestClose(forms::CloseOrigin::Code);
+}
+
+void FSecurityAdvance::Apply() {
+    Utility& u = security_.utility();
+    try {
+        security_.SaveSecuFile();
+    } catch (const std::exception& error) {
+        u.DebugLog(error.what(), -1);
+        return;
+    }
+    // The inspection must not read the list while it is copied.
+    u.KillTimer(kTimerSecurity);
+    u.applied.SecurityList = u.working.SecurityList;
+    form_->control("cb_ok").setEnabled(false);
+    u.StartTimer(kTimerSecurity, kApplyInspectionMs);
+    security_.waitMs(kApplyWaitMs);
+    if (form_->loaded()) {
+        RefreshSecuStatus();
+    }
+}
+
+void FSecurityAdvance::RefreshSecuStatus() {
+    Utility& u = security_.utility();
+    security_.Get_ProcessInfo();
+    security_.Update_SecuFileStatus();
+    security_.waitMs(kRefreshWaitMs);
+    if (!form_->loaded()) {
+        return;
+    }
+    auto& list = form_->control("lv_FileList");
+    for (std::size_t i = 0; i < kSecurityListSize && i < list.rows().size(); ++i) {
+        const SecurityEntry& applied = u.applied.SecurityList[i];
+        forms::ListRow row = list.rows()[i];
+        if (row.cells.size() <= kCellStatus || !SameFileName(row.cells[kCellName], applied.Name)) {
+            continue;
+        }
+        const bool running = applied.Running == 1;
+        row.cells[kCellStatus] = Text(running ? kStrLoaded : kStrUnloaded);
+        if (SameFileName(u.working.SecurityList[i].Name, applied.Name)) {
+            row.color = forms::colors::Black;
+            row.cellColors.assign(4, std::nullopt);
+            row.cellBold.assign(4, false);
+            row.cellColors[kCellStatus] = running ? kRunning : forms::colors::Black;
+            row.cellBold[kCellStatus] = running;
+        }
+        list.setRow(i, std::move(row));
+    }
+}
+
+}  // namespace orv::utility::windows

@@ -1,0 +1,44 @@
+// The "Cursor.." frame: the preview shows the arrow pointer on the button face, and the two
+// buttons stay disabled whatever the device does.
+#include "utility/windows/cursor_visibility.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "utility/windows/tests/tools_world.h"
+#include "utility/windows/window_hooks.h"
+
+namespace orv::utility::windows {
+namespace {
+
+TEST(CursorVisibility, ThePreviewShowsTheArrowAndTheButtonsStayDisabled) {
+    testing::ToolsWorld w;
+    w.Start("", 3000);  // linked: the device-dependent controls are on
+    EXPECT_FALSE(w.link().form.devices().empty());
+    for (int index = 0; index < 2; ++index) {
+        EXPECT_FALSE(w.main->control("cb_Cursor", index).enabled()) << index;
+    }
+    forms::Control& preview = w.main->control("pic_CurrentCursor");
+    EXPECT_EQ(preview.backColor(), forms::colors::ButtonFace);
+    const forms::Bitmap shown = sim::forms::headlessPeer(w.main->form())->picture(&preview);
+    if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
+        EXPECT_EQ(w.world.user().picture("f_main.pic_CurrentCursor",
+                                         std::string(folder) + "/pic_CurrentCursor.png"),
+                  "");
+    }
+    EXPECT_EQ(shown.pixel(0, 3), forms::colors::Black);  // the left edge near the tip
+    EXPECT_EQ(shown.pixel(2, 8), forms::colors::White);  // the body
+    EXPECT_EQ(shown.pixel(0, 8), forms::colors::Black);  // its outline
+    EXPECT_EQ(shown.pixel(20, 20), forms::colors::ButtonFace);
+    // A click on either does nothing (no pointer scheme is written).
+    w.records().registryWrites.clear();
+    w.OnWindowThread([&] {
+        CursorButtonClick(*w.main, 1);
+        CursorButtonClick(*w.main, 0);
+    });
+    EXPECT_TRUE(w.records().registryWrites.empty());
+}
+
+}  // namespace
+}  // namespace orv::utility::windows

@@ -1,0 +1,321 @@
+// The calibration screen: its targets and arithmetic, the walk through the raw touch reports,
+// the whole run of cb_Calib(0) with its requests, registry values and message, and what it draws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "orv/control_codes.h"
+#include "utility/windows/calc_calibration.h"
+#include "utility/windows/f_calib_t.h"
+#include "utility/windows/tests/windows_fixture.h"
+
+namespace orv::utility::windows::testing {
+namespace {
+
+using orv::forms::rgb;
+
+constexpr int32_t kStart = static_cast<int32_t>(ControlFunction::CalibStart);
+constexpr int32_t kEnd = static_cast<int32_t>(ControlFunction::CalibEnd);
+
+// Controller units of a frame whose corners lie at (400, 300) and (3600, 2700) at the targets.
+const FourPoints kTouches{CalibPoint{400, 300}, CalibPoint{3600, 300}, CalibPoint{3600, 2700},
+                          CalibPoint{400, 2700}};
+// What they give on 1920 x 1080: XPerTDot 15, YPerTDot 18, Wx 4369, Wy 3641.
+const CalibrationValues kValues{-146, -307, 4223, 3334};
+
+CalibrationInput Input(FourPoints touches, int32_t rotation = 0) {
+    CalibrationInput input;
+    input.targets = InitTargetPos(1920, 1080);
+    input.touches = touches;
+    input.width = 1920;
+    input.height = 1080;
+    input.rotation = rotation;
+    return input;
+}
+
+FourPoints Swapped(FourPoints points) {
+    for (CalibPoint& p : points) {
+        std::swap(p.x, p.y);
+    }
+    return points;
+}
+
+TEST(CalibrationArithmetic, TargetsLieAnEighthAndASixthInFromTheEdges) {
+    EXPECT_EQ(InitTargetPos(1920, 1080), (FourPoints{CalibPoint{240, 180}, CalibPoint{1680, 180},
+                                                     CalibPoint{1680, 900}, CalibPoint{240, 900}}));
+    // 1364 / 8 = 170.5 rounds to the even 170.
+    EXPECT_EQ(InitTargetPos(1364, 768)[0], (CalibPoint{170, 128}));
+    EXPECT_EQ(InitTargetPos(1364, 768)[1].x, 1364 - 170);
+}
+
+TEST(CalibrationArithmetic, ValuesFollowFromTargetsAndTouchesWithEveryStepTraced) {
+    std::vector<std::string> trace;
+    CalibrationInput input = Input(kTouches);
+    const auto values =
+        CalcCalibration(input, [&trace](const std::string& text) { trace.push_back(text); });
+    ASSERT_TRUE(values);
+    EXPECT_EQ(*values, kValues);
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "XPerTDot 15, YPerTDot 18"), trace.end());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "Wx 4369, Wy 3641"), trace.end());
+
+    // A regulated range narrows the width in controller units: R(40000 / 15) = 2667.
+    CalibrationInput regulated = Input(kTouches);
+    regulated.rangeX = 40000;
+    EXPECT_EQ(CalcCalibration(regulated, {})->x1, -146 + 2667);
+
+    // An axis that runs the other way is a valid calibration with X1 below X0.
+    CalibrationInput mirrored = Input(FourPoints{CalibPoint{3600, 300}, CalibPoint{400, 300},
+                                                 CalibPoint{400, 2700}, CalibPoint{3600, 2700}});
+    const auto reversed = CalcCalibration(mirrored, {});
+    ASSERT_TRUE(reversed);
+    EXPECT_LT(reversed->x1, reversed->x0);
+}
+
+TEST(CalibrationArithmetic, QuarterTurnsSwapTheControllersAxesAndAHalfTurnDoesNot) {
+    for (int32_t rotation : {1, 3}) {
+        CalibrationInput input = Input(Swapped(kTouches), rotation);
+        EXPECT_EQ(CalcCalibration(input, {}), kValues) << "rotation " << rotation;
+        EXPECT_EQ(input.touches, kTouches) << "the swapped points stay swapped";
+    }
+    CalibrationInput half = Input(kTouches, 2);
+    EXPECT_EQ(CalcCalibration(half, {}), kValues);
+    EXPECT_EQ(half.touches, kTouches);
+}
+
+TEST(CalibrationArithmetic, EveryFailureIsNamed) {
+    struct Case {
+        const char* what;
+        FourPoints touches;
+        int32_t width;
+        const char* trace;
+    };
+    const CalibPoint same{2000, 1500};
+    const Case cases[] = {
+        {"four equal touches", FourPoints{same, same, same, same}, 1920, "Xt is zero.."},
+        {"no vertical span",
+         FourPoints{CalibPoint{400, 300}, CalibPoint{3600, 300}, CalibPoint{3600, 300},
+                    CalibPoint{400, 300}},
+         1920, "Yt is zero.."},
+        // A span so wide that a controller unit is less than half a normalised unit.
+        {"a huge range",
+         FourPoints{CalibPoint{-100000, 300}, CalibPoint{100000, 300}, CalibPoint{100000, 2700},
+                    CalibPoint{-100000, 2700}},
+         1920, "XPerTDot is zero"},
+        {"a one-pixel monitor", kTouches, 1, "Division by zero"},
+        {"a value beyond 32 bits",
+         FourPoints{CalibPoint{2147483000, 300}, CalibPoint{2147483600, 300},
+                    CalibPoint{2147483600, 2700}, CalibPoint{2147483000, 2700}},
+         1920, "Overflow"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> trace;
+        CalibrationInput input = Input(c.touches);
+        input.width = c.width;
+        EXPECT_FALSE(CalcCalibration(input, [&trace](const std::string& t) { trace.push_back(t); }))
+            << c.what;
+        ASSERT_FALSE(trace.empty()) << c.what;
+        EXPECT_EQ(trace.back(), c.trace) << c.what;
+    }
+}
+
+TEST(TouchWalkTest, MovesBeforeAPressEndTheBufferAndMovesAfterItAreSkipped) {
+    TouchWalk walk;
+    int pressed = 0;
+    int next = 0;
+    const TouchWalk::Effects effects{[&pressed] { ++pressed; }, [&next] { ++next; }};
+    // A move first: the press behind it in the same buffer is not looked at.
+    EXPECT_FALSE(
+        walk.Update(Joined({Report(kTouchMove, 1, 1), Report(kTouchPress, 2, 2)}), effects));
+    EXPECT_EQ(walk.CalibPhase, TouchWalk::kWaitPress);
+    EXPECT_EQ(pressed, 0);
+    // Press (100, 200), moves far away, release (103, 207): the average of press and release,
+    // halves to the even neighbour.
+    walk.Update(Joined({Report(kTouchPress, 100, 200), Report(kTouchMove, 900, 900),
+                        Report(kTouchPress, 800, 800), Report(kTouchRelease, 103, 207)}),
+                effects);
+    EXPECT_EQ(walk.TouchPos[0], (CalibPoint{102, 204}));
+    EXPECT_EQ(walk.TargetIndex, 1);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(next, 1);
+    // Signed 16-bit coordinates; a trailing piece shorter than a frame is left alone.
+    std::vector<uint8_t> tail = Joined({Report(kTouchPress, 0xFFFE, 0x8000)});
+    tail.push_back(kTouchRelease);
+    walk.Update(tail, effects);
+    EXPECT_EQ(walk.pressPoint, (CalibPoint{-2, -32768}));
+    EXPECT_EQ(walk.CalibPhase, TouchWalk::kPressed);
+}
+
+TEST(TouchWalkTest, DamagedDigitsEndTheBufferQuietly) {
+    TouchWalk walk;
+    std::vector<uint8_t> damaged = Report(kTouchPress, 10, 10);
+    damaged[3] = 'G';
+    EXPECT_FALSE(walk.Update(Joined({damaged, Report(kTouchPress, 5, 5)}), {}));
+    EXPECT_EQ(walk.CalibPhase, TouchWalk::kWaitPress);
+    // Fewer than nine bytes decode as (0, 0).
+    const uint8_t shortFrame[] = {kTouchPress, '1', '2'};
+    EXPECT_EQ(DecodeTouch(shortFrame, sizeof shortFrame), (CalibPoint{0, 0}));
+}
+
+class CalibrationScreenTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        LinkOneMonitor(link);
+        link.devices[0].CalibX0 = 11;
+        link.devices[0].CalibY0 = 22;
+        link.devices[0].CalibX1 = 33;
+        link.devices[0].CalibY1 = 44;
+        thread.at(0, [this] { CalibClick(app, link, nullptr); });
+    }
+
+    void touch(uint64_t at, CalibPoint p) {
+        thread.at(at, [this, p] {
+            link.hooks.updateTouchData(
+                Report(kTouchPress, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)));
+        });
+        thread.at(at + 50, [this, p] {
+            link.hooks.updateTouchData(
+                Report(kTouchRelease, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)));
+        });
+    }
+
+    orv::forms::Form* screen() const { return app.find("f_CalibT"); }
+    std::vector<int16_t> modes;
+};
+
+TEST_F(CalibrationScreenTest, FourTouchesSaveTheValuesBeforeTheDriverLeavesCalibrationMode) {
+    for (size_t i = 0; i < 4; ++i) {
+        touch(100 + 200 * i, kTouches[i]);
+    }
+    thread.at(5, [this] {
+        ASSERT_NE(screen(), nullptr);
+        EXPECT_EQ(link.gappMode, kModeCalibration);
+        EXPECT_EQ(system.cursorCount, -1) << "the pointer hides while the screen is open";
+        EXPECT_EQ(screen()->bounds(), (orv::forms::Bounds{0, 0, 1920, 1080}));
+        EXPECT_EQ(screen()->windowState(), orv::forms::WindowState::Maximized);
+        EXPECT_TRUE(queued().empty()) << "calibration mode starts on the first timer tick";
+    });
+    thread.at(20, [this] { EXPECT_EQ(queued(), std::vector<int32_t>{kStart}); });
+    thread.runUntil(2000);
+
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(system.cursorCount, 0);
+    EXPECT_EQ(queued(), (std::vector<int32_t>{kStart, kEnd}));
+    EXPECT_EQ(link.gappMode, kModeLinked);
+    EXPECT_EQ(static_cast<int32_t>(system.dwords["Mode1\\CalibX0"]), kValues.x0);
+    EXPECT_EQ(static_cast<int32_t>(system.dwords["Mode1\\CalibY1"]), kValues.y1);
+    ASSERT_EQ(system.messages.size(), 1u);
+    EXPECT_EQ(system.messages[0].title, "Calibraton Information");
+    EXPECT_EQ(system.messages[0].text, "Calibration is successful!(-146,-307,4223,3334)");
+    EXPECT_EQ(system.messages[0].flags, platform::kMbOk | platform::kMbIconInformation);
+    EXPECT_FALSE(link.hooks.updateTouchData) << "the screen's hook goes with it";
+}
+
+TEST_F(CalibrationScreenTest, FourEqualTouchesFailAndKeepTheStoredCalibration) {
+    for (size_t i = 0; i < 4; ++i) {
+        touch(100 + 200 * i, CalibPoint{2000, 1500});
+    }
+    thread.runUntil(2000);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_TRUE(system.dwords.empty()) << "nothing saved";
+    EXPECT_EQ(link.devices[0].CalibX0, 11);
+    EXPECT_EQ(link.devices[0].CalibY1, 44);
+    EXPECT_EQ(queued(), (std::vector<int32_t>{kStart, kEnd}));
+    ASSERT_EQ(system.messages.size(), 1u);
+    EXPECT_EQ(system.messages[0].text, "Calibration is failed!");
+    EXPECT_NE(std::find(system.log.begin(), system.log.end(), "Xt is zero.."), system.log.end());
+}
+
+TEST_F(CalibrationScreenTest, AnyKeyAtTheThirdTargetCancelsAndStillEndsCalibrationMode) {
+    touch(100, kTouches[0]);
+    touch(300, kTouches[1]);
+    thread.at(500, [this] {
+        ASSERT_NE(screen(), nullptr);
+        EXPECT_EQ(user.key("f_CalibT", "Esc"), "");
+    });
+    thread.runUntil(2000);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(system.cursorCount, 0);
+    EXPECT_EQ(queued(), (std::vector<int32_t>{kStart, kEnd}));
+    EXPECT_EQ(system.messages.at(0).text, "Calibration is failed!");
+    EXPECT_EQ(link.devices[0].CalibX0, 11);
+
+    // Any other key does the same; a click does nothing.
+    system.messages.clear();
+    thread.at(2100, [this] { CalibClick(app, link, nullptr); });
+    thread.at(2200, [this] {
+        EXPECT_EQ(user.click("f_CalibT"), "");
+        EXPECT_EQ(user.click("f_CalibT.pic_Screen"), "");
+    });
+    thread.at(2300, [this] { EXPECT_NE(screen(), nullptr) << "a click is no way out"; });
+    thread.at(2400, [this] { EXPECT_EQ(user.key("f_CalibT", "N"), ""); });
+    thread.runUntil(3000);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(system.messages.at(0).text, "Calibration is failed!");
+}
+
+TEST_F(CalibrationScreenTest, WithoutAMonitorListTheScreenCoversThePrimaryMonitor) {
+    link.monitors.count = 0;
+    link.monitors.entries[0] = MonitorEntry{};
+    thread.at(5, [this] {
+        ASSERT_NE(screen(), nullptr);
+        EXPECT_EQ(screen()->bounds(), (orv::forms::Bounds{0, 0, 1024, 768}));
+        user.key("f_CalibT", "Esc");
+    });
+    thread.runUntil(100);
+    EXPECT_EQ(screen(), nullptr);
+}
+
+TEST_F(CalibrationScreenTest, TheLostDeviceClosesTheScreen) {
+    touch(100, kTouches[0]);
+    thread.at(400, [this] { link.CloseDevice(); });
+    thread.runUntil(1000);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(system.messages.at(0).text, "Calibration is failed!");
+    EXPECT_EQ(system.cursorCount, 0);
+}
+
+TEST_F(CalibrationScreenTest, TheScreenShowsTheGradientOneTargetAndItsPrompts) {
+    // 1080 pixels are 16200 twips: bands of 257 twips (17.13 pixels), blue from 255 down by 4.
+    thread.at(50, [this] {
+        const orv::forms::Bitmap shown = picture(*screen(), &screen()->control("pic_Screen"));
+        keep(shown, "f_CalibT-target0");
+        ASSERT_EQ(shown.width(), 1920);
+        ASSERT_EQ(shown.height(), 1080);
+        EXPECT_EQ(shown.pixel(1000, 0), rgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(1000, 16), rgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(1000, 18), rgb(0, 0, 251));
+        EXPECT_EQ(shown.pixel(1000, 1070), rgb(0, 0, 7)) << "the last band";
+        // Target 0 at (240, 180): the outer circle's radius is 37.5 pixels, the inner one's 15,
+        // the arms reach 48.75 pixels across and 39.375 up and down; hollow, so the centre of
+        // the ring between the circles shows the gradient.
+        const orv::forms::Color white = rgb(255, 255, 255);
+        EXPECT_EQ(shown.pixel(240 + 15 - 1, 180 + 1), white) << "inner circle";
+        EXPECT_EQ(shown.pixel(240 + 1, 180 + 37), white) << "outer circle";
+        EXPECT_NE(shown.pixel(240 + 1, 180 + 40), white) << "outside the outer circle";
+        EXPECT_EQ(shown.pixel(240 - 48, 180), white) << "left arm";
+        EXPECT_NE(shown.pixel(240 - 52, 180), white);
+        EXPECT_EQ(shown.pixel(240, 180 + 38), white) << "lower arm";
+        EXPECT_NE(shown.pixel(240, 180 + 42), white);
+        EXPECT_NE(shown.pixel(240 + 18, 180 + 18), white) << "between the circles: hollow";
+        EXPECT_NE(shown.pixel(1680, 180), white) << "only the target asked for";
+    });
+    touch(100, kTouches[0]);
+    // The second target flickers while pressed: filled red on the first tick.
+    thread.at(300, [this] { link.hooks.updateTouchData(Report(kTouchPress, 3600, 300)); });
+    thread.at(810, [this] {
+        const orv::forms::Bitmap shown = picture(*screen(), &screen()->control("pic_Screen"));
+        keep(shown, "f_CalibT-target1-pressed");
+        EXPECT_EQ(shown.pixel(1680 + 18, 180 + 18), rgb(255, 0, 0)) << "filled while flickering";
+        EXPECT_NE(shown.pixel(240, 180 + 38), rgb(255, 255, 255)) << "target 0 is gone";
+    });
+    thread.at(1310, [this] {
+        EXPECT_NE(picture(*screen(), &screen()->control("pic_Screen")).pixel(1680 + 18, 180 + 18),
+                  rgb(255, 0, 0))
+            << "hollow again";
+        user.key("f_CalibT", "Esc");
+    });
+    thread.runUntil(2000);
+}
+
+}  // namespace
+}  // namespace orv::utility::windows::testing

@@ -1,0 +1,499 @@
+// The touch options of the main window's pages: what each control does to the records, the
+// automatic calibration rule, the model's pre-defined screen rectangle and the unit conversions
+// on the touch monitor.
+#include "utility/windows/touch_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "utility/link/unit_conversions.h"
+#include "utility/link/value_routines.h"
+#include "utility/windows/f_main.h"
+#include "utility/windows/rotation_pictures.h"
+#include "utility/windows/window_hooks.h"
+
+namespace orv::utility::windows {
+
+namespace {
+
+constexpr int32_t kFullScale = 65535;
+constexpr int kSoundDefaultFrequency = 336;
+constexpr int kSoundDefaultDuration = 50;
+constexpr int kLongPressDefaultTime = 1500;
+constexpr int kLongPressDefaultArea = 10;
+
+// The leading number of a text as the utility reads numbers out of texts: blanks skipped, a
+// sign, digits with an optional fraction and exponent; no number gives 0.
+double LeadingNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    std::string number;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        number += text[i++];
+    bool digits = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        number += text[i++];
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        number += text[i++];
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            number += text[i++];
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0;
+    if (i + 1 < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            exponent += text[j++];
+        bool expDigits = false;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+            exponent += text[j++];
+            expDigits = true;
+        }
+        if (expDigits)
+            number += exponent;
+    }
+    const double value = std::strtod(number.c_str(), nullptr);
+    return std::isfinite(value) ? value : 0;
+}
+
+// A slider is first moved to its maximum, then to the value clamped into its range, so that its
+// change behaviour runs even when the value equals the slider's position.
+void SlideTo(forms::Control& slider, int32_t value) {
+    slider.setValue(slider.maximum());
+    slider.setValue(std::clamp<int32_t>(value, slider.minimum(), slider.maximum()));
+}
+
+int32_t Scale(int32_t from, double part, int32_t to) {
+    return RoundClamped(from + part * (static_cast<double>(to) - from) / kFullScale);
+}
+
+}  // namespace
+
+std::array<int32_t, 4> AutoCalibration(int32_t rotation, int32_t sensorsX, int32_t sensorsY) {
+    const int32_t x = sensorsX * 16 - 15;
+    const int32_t y = sensorsY * 16 - 15;
+    switch (rotation) {
+        case 1:
+            return {y, 1, 1, x};
+        case 2:
+            return {x, y, 1, 1};
+        case 3:
+            return {1, x, y, 1};
+        default:
+            return {1, 1, x, y};
+    }
+}
+
+int ParseRegulation(const std::string& text, RegulRect* out) {
+    if (text.empty())
+        return kRegulNoModel;
+    if (text.find(',') == std::string::npos)
+        return kRegulInvalid;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    if (parts.size() > 4)
+        return kRegulInvalid;
+    std::array<int32_t, 4> v{};
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        v[i] = RoundClamped(LeadingNumber(parts[i]));
+    *out = RegulRect{v[0], v[1], v[2], v[3]};
+    return kRegulLoaded;
+}
+
+std::array<int32_t, 4> RegulationMapping(int32_t rotation, const RegulRect& regul,
+                                         const platform::Rect& monitor) {
+    const platform::Rect p = RotateOffsetRect(
+        rotation * 90, platform::Rect{regul.left, regul.top, regul.right, regul.bottom});
+    return {Scale(monitor.left, p.left, monitor.right), Scale(monitor.top, p.top, monitor.bottom),
+            Scale(monitor.left, p.right, monitor.right),
+            Scale(monitor.top, p.bottom, monitor.bottom)};
+}
+
+void TouchOptions::Wire() {
+    FMain& m = main_;
+    Utility& link = m.link();
+    for (int i = 0; i < kTouchModeCount; ++i) {
+        m.control("Opt_TouchMode", i).on.click = [&m] { m.MarkChanged(); };
+    }
+    for (int i = 0; i < 4; ++i) {
+        forms::Control& option = m.control("opt_rotate", i);
+        option.on.gotFocus = [&m, &link, i] {
+            if (i != link.devices[0].Rotation)
+                m.MarkChanged();
+        };
+        option.on.click = [this, &link, &option, i] {
+            if (option.value() == 0)
+                return;
+            link.devices[0].Rotation = i;
+            ShowRotationPicture(i);
+        };
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        forms::Control& option = m.control("Opt_Sound", i);
+        option.on.click = [&m, &link, &option, i] {
+            if (option.value() == 0)
+                return;
+            link.working.Sound = i;
+            m.MarkChanged();
+        };
+    }
+    forms::Control& fre = m.control("hsc_fre");
+    fre.on.change = [&m, &link, &fre] {
+        m.control("la_fre").setCaption(std::to_string(fre.value()) + "(Hz)");
+        link.working.SoundFrequency = fre.value();
+        m.MarkChanged();
+    };
+    forms::Control& duration = m.control("hsc_duration");
+    duration.on.change = [&m, &link, &duration] {
+        m.control("la_duration").setCaption(std::to_string(duration.value()) + "(ms)");
+        link.working.SoundDuration = duration.value();
+        m.MarkChanged();
+    };
+    m.control("cb_SoundDefault").on.click = [&m, &fre, &duration] {
+        m.MarkChanged();
+        fre.setValue(kSoundDefaultFrequency);
+        duration.setValue(kSoundDefaultDuration);
+    };
+
+    forms::Control& rightClick = m.control("chk_RightClick");
+    forms::Control& longTime = m.control("hsc_longtouchDur");
+    forms::Control& longArea = m.control("hsc_longtouchArea");
+    rightClick.on.click = [&m, &link, &rightClick, &longTime, &longArea] {
+        link.working.LongP_RClick = rightClick.value();
+        const bool on = rightClick.value() == 1;
+        m.control("cb_LongDefault").setEnabled(on);
+        longTime.setEnabled(on);
+        longArea.setEnabled(on);
+        m.MarkChanged();
+    };
+    longTime.on.change = [&m, &link, &longTime] {
+        link.working.LongP_Time = longTime.value();
+        m.MarkChanged();
+    };
+    longArea.on.change = [&m, &link, &longArea] {
+        link.working.LongP_Area = longArea.value();
+        m.MarkChanged();
+    };
+    m.control("cb_LongDefault").on.click = [&m, &longTime, &longArea] {
+        m.MarkChanged();
+        longTime.setValue(kLongPressDefaultTime);
+        longArea.setValue(kLongPressDefaultArea);
+    };
+
+    forms::Control& scroll = m.control("chk_Scroll");
+    scroll.on.click = [&m, &link, &scroll] {
+        link.working.Scroll = scroll.value() & 1;
+        m.MarkChanged();
+    };
+
+    for (int i = 0; i < 4; ++i)
+        m.control("cb_Offset", i).on.click = [this, i] { offsetClick(i); };
+
+    forms::Control& calib = m.control("chk_TouchCalibDefault");
+    calib.on.click = [this] { touchCalibClick(); };
+    calib.on.gotFocus = [&calib] { calib.setTag("1"); };
+    forms::Control& offset = m.control("chk_ScrDefaultOffset");
+    offset.on.click = [this] { scrDefaultOffsetClick(); };
+    offset.on.gotFocus = [&offset] { offset.setTag("1"); };
+}
+
+void TouchOptions::SetRotationCaptions() {
+    // The degree sign: character 176 of the single-byte code page, U+00B0.
+    const std::string degree = "\xC2\xB0";
+    FMain& m = main_;
+    m.control("opt_rotate", 0).setCaption("  &0" + degree + " Rotation(Standard)");
+    m.control("opt_rotate", 1).setCaption(" 90" + degree + " Rotation");
+    m.control("opt_rotate", 2).setCaption("180" + degree + " Rotation");
+    m.control("opt_rotate", 3).setCaption("270" + degree + " Rotation");
+}
+
+void TouchOptions::ShowDefaultSettings() {
+    FMain& m = main_;
+    const AppOptions& a = m.link().applied;
+    m.control("Opt_Sound", ((a.Sound % 3) + 3) % 3).setValue(1);
+    SlideTo(m.control("hsc_fre"), a.SoundFrequency);
+    SlideTo(m.control("hsc_duration"), a.SoundDuration);
+    SlideTo(m.control("hsc_longtouchDur"), a.LongP_Time);
+    SlideTo(m.control("hsc_longtouchArea"), a.LongP_Area);
+    m.control("chk_RightClick").setValue(a.LongP_RClick & 1);
+    m.control("chk_Scroll").setValue(a.Scroll & 1);
+
+    // "De&tail " is only for AppType 1; without it "Dia&gnostic" moves right by half the
+    // distance between the two buttons' right edges.
+    forms::Control& detail = m.control("cb_detail");
+    forms::Control& diagnostic = m.control("cb_SensorStatus");
+    if (m.link().AppType == 1) {
+        detail.setVisible(true);
+    } else if (detail.visible()) {
+        detail.setVisible(false);
+        forms::Bounds b = diagnostic.bounds();
+        const int detailRight = detail.bounds().left + detail.bounds().width;
+        b.left += (detailRight - (b.left + b.width)) / 2;
+        diagnostic.setBounds(b);
+    }
+
+    forms::Control& security = m.control("opt_secu", a.LogonSecurity == 1 ? 1 : 0);
+    security.setTag("1");
+    security.setValue(1);
+}
+
+void TouchOptions::ShowDeviceSettings() {
+    FMain& m = main_;
+    Utility& link = m.link();
+    const DeviceRecord& d = link.devices[0];
+    m.control("la_offset", 0).setCaption("X : " + std::to_string(Norm2PxX(link, d.uOffsetX)));
+    m.control("la_offset", 1).setCaption("Y : " + std::to_string(Norm2PxY(link, d.uOffsetY)));
+    if (d.TouchMode >= 1 && d.TouchMode <= kTouchModeCount)
+        m.control("Opt_TouchMode", d.TouchMode - 1).setValue(1);
+    m.control("opt_rotate", d.Rotation & 3).setValue(1);
+    forms::Control& ports = m.control("cbo_ComList");
+    const std::string wanted = ToLower("COM" + std::to_string(d.Port));
+    for (std::size_t i = 0; i < ports.items().size(); ++i) {
+        if (ToLower(ports.items()[i]) == wanted)
+            ports.setValue(static_cast<int>(i));
+    }
+    ShowDisplaySettings(m);
+}
+
+int TouchOptions::Get_TouchModeSel() const {
+    for (int i = 0; i < kTouchModeCount; ++i) {
+        if (main_.control("Opt_TouchMode", i).value() != 0)
+            return i + 1;
+    }
+    return 1;
+}
+
+void TouchOptions::Set_FineOffset(int32_t x, int32_t y) {
+    FMain& m = main_;
+    m.control("la_offset", 0).setCaption("X : " + std::to_string(x));
+    m.control("la_offset", 1).setCaption("Y : " + std::to_string(y));
+    DeviceRecord& d = m.link().devices[0];
+    d.uOffsetX = Px2NormX(m.link(), x);
+    d.uOffsetY = Px2NormY(m.link(), y);
+}
+
+void TouchOptions::offsetClick(int index) {
+    FMain& m = main_;
+    try {
+        // The labels hold "X : " and "Y : " followed by the offset: the number from the fourth
+        // character on.
+        const auto offsetOf = [&m](int label) {
+            const std::string& text = m.control("la_offset", label).caption();
+            return RoundClamped(LeadingNumber(text.size() > 3 ? text.substr(3) : std::string()));
+        };
+        int32_t x = offsetOf(0);
+        int32_t y = offsetOf(1);
+        switch (index) {
+            case 0:
+                x = x > INT32_MIN ? x - 1 : x;
+                break;
+            case 1:
+                x = x < INT32_MAX ? x + 1 : x;
+                break;
+            case 2:
+                y = y > INT32_MIN ? y - 1 : y;
+                break;
+            default:
+                y = y < INT32_MAX ? y + 1 : y;
+                break;
+        }
+        Set_FineOffset(x, y);
+        m.link().SaveDeviceSettings();
+        m.StopCalib();
+    } catch (const std::exception& error) {
+        m.link().DebugLog(std::string("cb_Offset_Click error: ") + error.what(), -1);
+    }
+}
+
+int TouchOptions::Load_ScreenRegulation() {
+    Utility& link = main_.link();
+    if (link.mActiveDevice < 0)
+        return kRegulNoDevice;
+    if (link.TouchTypeOfModel() != 1)
+        return kRegulTypeMismatch;
+    const std::string file = link.system().AppFolder() + "\\" + kIniFileName;
+    if (!link.system().FileExists(file))
+        return kRegulNoFile;
+    const std::string text = link.IniRead(file, kRegulationSection, Trim(link.ModelName()));
+    return ParseRegulation(text, &regul);
+}
+
+int32_t TouchOptions::ScreenResX_Regul() const {
+    if (main_.control("chk_ScrDefaultOffset").value() == 1 && regul.right != 0)
+        return regul.right - regul.left;
+    return kFullScale;
+}
+
+int32_t TouchOptions::ScreenResY_Regul() const {
+    if (main_.control("chk_ScrDefaultOffset").value() == 1 && regul.bottom != 0)
+        return regul.bottom - regul.top;
+    return kFullScale;
+}
+
+void TouchOptions::touchCalibClick() {
+    FMain& m = main_;
+    try {
+        const bool checked = m.control("chk_TouchCalibDefault").value() == 1;
+        m.control("cb_Calib", 0).setEnabled(!checked && m.link().mActiveDevice >= 0);
+        if (m.control("chk_TouchCalibDefault").tag() == "1")
+            m.MarkChanged();
+    } catch (const std::exception&) {
+        m.link().DebugLog("chk_TouchCalibDefault_Click error", -1);
+    }
+}
+
+void TouchOptions::scrDefaultOffsetClick() {
+    FMain& m = main_;
+    forms::Control& box = m.control("chk_ScrDefaultOffset");
+    try {
+        if (box.value() == 1) {
+            const int result = Load_ScreenRegulation();
+            if (result != kRegulLoaded) {
+                if (!m.BackgroundMode()) {
+                    std::string text;
+                    switch (result) {
+                        case kRegulTypeMismatch:
+                            text = "Type Mismatch Error! This is valid only in a Infrared type. ";
+                            break;
+                        case kRegulNoFile:
+                            text = std::string("Error: Not found file(") + kIniFileName + ")";
+                            break;
+                        case kRegulNoModel:
+                            text =
+                                "Error: Not found Model(" + m.link().ModelName() + ") in Ini File";
+                            break;
+                        default:
+                            text = "Error: Cannot read the Default Screen Offset(Invalid Data).";
+                            break;
+                    }
+                    m.link().system().MessageBox(text, "Load Default Screen Offset",
+                                                 platform::kMbOk | platform::kMbIconInformation);
+                }
+                box.setValue(0);
+            }
+        } else {
+            Reset_ScreenRegulation();
+        }
+        if (box.tag() == "1")
+            m.MarkChanged();
+    } catch (const std::exception&) {
+        m.link().DebugLog("chk_ScrDefaultOffset_Click error", -1);
+    }
+}
+
+void TouchOptions::Set_SoundQuick(bool on) {
+    FMain& m = main_;
+    Utility& link = m.link();
+    try {
+        int32_t f = link.applied.SoundFrequency;
+        int32_t d = link.applied.SoundDuration;
+        if (on) {
+            if (d < 5)
+                d = kSoundDefaultDuration;
+            if (f <= 32)
+                f = kSoundDefaultFrequency;
+        }
+        platform::Handle key = 0;
+        if (link.OpenSettingsKey("Default", &key) != platform::kErrorSuccess)
+            return;
+        const auto write = [&link, key](const char* name, int32_t value) {
+            const auto v = static_cast<uint32_t>(value);
+            link.system().RegSetValue(
+                key, name, platform::kRegDword,
+                {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                 static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)});
+        };
+        write("Sound", on ? 1 : 0);
+        write("SoundFrequency", on ? f : 0);
+        write("SoundDuration", on ? d : 0);
+        link.system().RegCloseKey(key);
+        link.applied.Sound = on ? 1 : 0;
+        if (on) {
+            link.applied.SoundFrequency = f;
+            link.applied.SoundDuration = d;
+        }
+        SetTraySoundChecks(m, on);
+        if (!link.IsDriverOpen())
+            return;
+        m.StopCalib();
+        if (on) {
+            m.control("Opt_Sound", 1).setValue(1);
+            SlideTo(m.control("hsc_fre"), f);
+            SlideTo(m.control("hsc_duration"), d);
+        } else {
+            m.control("Opt_Sound", 0).setValue(1);
+        }
+    } catch (const std::exception& error) {
+        link.DebugLog(std::string("Set_SoundQuick error: ") + error.what(), -1);
+    }
+}
+
+void TouchOptions::ApplyAutoCalibration(DeviceRecord& record) const {
+    const auto c = AutoCalibration(record.Rotation, record.SensorCountX, record.SensorCountY);
+    record.CalibX0 = c[0];
+    record.CalibY0 = c[1];
+    record.CalibX1 = c[2];
+    record.CalibY1 = c[3];
+}
+
+void TouchOptions::ApplyMappingRect(DeviceRecord& record) const {
+    const platform::Rect monitor = TouchMonitorRect();
+    std::array<int32_t, 4> r{monitor.left, monitor.top, monitor.right, monitor.bottom};
+    if (main_.control("chk_ScrDefaultOffset").value() == 1)
+        r = RegulationMapping(record.Rotation, regul, monitor);
+    record.OffsetX = r[0];
+    record.OffsetY = r[1];
+    record.ScrMaxResX = r[2];
+    record.ScrMaxResY = r[3];
+}
+
+void TouchOptions::SensorCountsArrived() {
+    FMain& m = main_;
+    const DeviceRecord& d = m.link().devices[0];
+    forms::Control& calib = m.control("chk_TouchCalibDefault");
+    const auto rule = AutoCalibration(d.Rotation, d.SensorCountX, d.SensorCountY);
+    if (rule == std::array<int32_t, 4>{d.CalibX0, d.CalibY0, d.CalibX1, d.CalibY1}) {
+        calib.setValue(1);
+    } else if (calib.value() != 0) {
+        calib.setValue(0);
+    } else if (calib.on.click) {
+        calib.on.click();
+    }
+    if (Load_ScreenRegulation() == kRegulLoaded &&
+        RegulationMapping(d.Rotation, regul, TouchMonitorRect()) ==
+            std::array<int32_t, 4>{d.OffsetX, d.OffsetY, d.ScrMaxResX, d.ScrMaxResY}) {
+        m.control("chk_ScrDefaultOffset").setValue(1);
+    }
+}
+
+platform::Rect TouchOptions::TouchMonitorRect() const {
+    return TouchMonitor(main_.link()).normalised;
+}
+
+void TouchOptions::ShowRotationPicture(int index) {
+    forms::Control& picture = main_.control("pic_Rotate");
+    DrawRotationPicture(picture.canvas(), index);
+    picture.refresh();
+}
+
+}  // namespace orv::utility::windows

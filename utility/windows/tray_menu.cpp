@@ -1,0 +1,166 @@
+// The tray icon and its menu, the button choice of the next touches, and the quick sound switch.
+#include "utility/windows/tray_menu.h"
+
+#include <array>
+
+#include "orv/control_codes.h"
+
+namespace orv::utility::windows {
+
+namespace {
+
+constexpr std::array<const char*, kMenuEntries> kCaptions{
+    "&Serial Infrared Configuration",
+    "-",
+    "Sound On(&N)",
+    "Sound Off(&F)",
+    "-",
+    "&Button Select Window",
+    "Mouse &Left Button",
+    "Mouse &Right Button",
+    "-",
+    "&Exit",
+};
+
+constexpr int32_t kButtonSelect = static_cast<int32_t>(ControlFunction::ButtonSelect);
+}  // namespace
+
+TrayMenu::TrayMenu(Utility& utility, forms::Form& main, FRightBtn& buttonWindow)
+    : u_(utility), main_(main), button_(buttonWindow) {
+    Build();
+    button_.btnSel = [this] { return static_cast<int>(BtnSel); };
+    button_.setBtnSel = [this](int value) { BtnSel = static_cast<int16_t>(value); };
+    button_.mouseBtnSelect = [this](int value) { MouseBtnSelect(value); };
+    // A window closed by its double-clicks is not open any more: the check mark follows it.
+    button_.closed = [this] { Check(kMenuButtonWindow, false); };
+}
+
+void TrayMenu::Build() {
+    forms::Control* menu = main_.find("MFILE");
+    if (menu == nullptr) {
+        menu = &main_.add(forms::ControlKind::Menu, "MFILE");
+        menu->setCaption("MFILE");
+        // Never shown in a menu bar: it only pops up from the tray icon.
+        menu->setVisible(false);
+    }
+    for (int i = 0; i < kMenuEntries; ++i) {
+        forms::Control* sub = main_.find("MFILE_SUB", i);
+        if (sub == nullptr) {
+            sub = &main_.add(forms::ControlKind::Menu, "MFILE_SUB", i);
+            sub->placeIn(*menu).setCaption(kCaptions[static_cast<std::size_t>(i)]);
+        }
+    }
+    entry(kMenuConfiguration).on.click = [this] {
+        if (showMainWindow) {
+            showMainWindow();
+        }
+    };
+    entry(kMenuSoundOn).on.click = [this] {
+        if (setSoundQuick) {
+            setSoundQuick(true);
+        }
+    };
+    entry(kMenuSoundOff).on.click = [this] {
+        if (setSoundQuick) {
+            setSoundQuick(false);
+        }
+    };
+    entry(kMenuButtonWindow).on.click = [this] { ShowButtonWindow(!button_.IsOpen()); };
+    entry(kMenuLeftButton).on.click = [this] { MouseBtnSelect(0); };
+    entry(kMenuRightButton).on.click = [this] { MouseBtnSelect(1); };
+    entry(kMenuExit).on.click = [this] {
+        ShowButtonWindow(false);
+        if (exitRequested) {
+            exitRequested();
+        }
+    };
+}
+
+forms::Control& TrayMenu::entry(int index) const {
+    return main_.control("MFILE_SUB", index);
+}
+
+void TrayMenu::Check(int index, bool checked) {
+    entry(index).setValue(checked ? 1 : 0);
+}
+
+std::vector<MenuEntryState> TrayMenu::entryStates() const {
+    std::vector<MenuEntryState> states;
+    for (int i = 0; i < kMenuEntries; ++i) {
+        const forms::Control& sub = entry(i);
+        states.push_back(MenuEntryState{i, sub.value() != 0, sub.enabled()});
+    }
+    return states;
+}
+
+void TrayMenu::MouseBtnSelect(int btnsel) {
+    u_.AddToSendList(2, kButtonSelect, 0, 1, {btnsel}, false);
+    if (button_.IsOpen()) {
+        button_.ChangeBtnMode(btnsel);
+    }
+    Check(kMenuLeftButton, btnsel == 0);
+    Check(kMenuRightButton, btnsel != 0);
+    BtnSel = static_cast<int16_t>(btnsel);
+}
+
+void TrayMenu::ShowButtonWindow(bool show) {
+    if (show) {
+        button_.Open();
+    } else {
+        button_.Close();
+    }
+    Check(kMenuButtonWindow, show);
+}
+
+void TrayMenu::AddTrayIcon() {
+    trayIcon_ =
+        u_.system().AddTrayIcon(kTrayTip, [this](uint32_t message) { TrayNotify(message); });
+    // The tray icon stands for the program: no task-bar button.
+    main_.setShowInTaskbar(false);
+}
+
+void TrayMenu::DeleteTrayIcon() {
+    u_.system().DeleteTrayIcon();
+    trayIcon_ = false;
+}
+
+void TrayMenu::RefreshTrayChecks() {
+    Check(kMenuSoundOn, u_.applied.Sound != 0);
+    Check(kMenuSoundOff, u_.applied.Sound == 0);
+    Check(kMenuLeftButton, BtnSel == 0);
+    Check(kMenuRightButton, BtnSel != 0);
+    Check(kMenuButtonWindow, button_.IsOpen());
+}
+
+void TrayMenu::TrayNotify(uint32_t mouseMessage) {
+    if (mouseMessage != platform::kWmLButtonUp && mouseMessage != platform::kWmRButtonUp) {
+        return;
+    }
+    main_.popupMenu(main_.control("MFILE"), forms::Point{});
+}
+
+void TrayMenu::ButtonBackToLeft() {
+    if (BtnSel != 1) {
+        return;
+    }
+    if (button_.IsOpen()) {
+        button_.ChangeBtnMode(0);
+    }
+    BtnSel = 0;
+    Check(kMenuLeftButton, true);
+    Check(kMenuRightButton, false);
+}
+
+void TrayMenu::SetSoundChecks(bool on) {
+    Check(kMenuSoundOn, on);
+    Check(kMenuSoundOff, !on);
+}
+
+void TrayMenu::EnableEntries(bool on) {
+    for (const int index :
+         {kMenuSoundOn, kMenuSoundOff, kMenuButtonWindow, kMenuLeftButton, kMenuRightButton}) {
+        entry(index).setEnabled(on);
+    }
+}
+
+}  // namespace orv::utility::windows
