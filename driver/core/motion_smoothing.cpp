@@ -1,8 +1,8 @@
 #include "driver/core/motion_smoothing.h"
 
 #include "driver/core/mouse_report.h"
-#include "driver/core/queue_node.h"
 #include "driver/core/thread_pace.h"
+#include "driver/core/touch_event_queue.h"
 
 namespace orv::driver {
 
@@ -32,22 +32,28 @@ uint8_t KindOf(const TouchEvent& event) {
     return static_cast<uint8_t>(event.Kind & 0xFF);
 }
 
-NtStatus PushEvent(LockedQueue* queue, uint8_t kind, int32_t x, int32_t y, uint64_t time) {
-    const TouchEvent event{kind, x, y, time};
-    QueueNode* node = TakeQueueNode(queue, &event, sizeof(event));
-    if (node == nullptr) {
-        return STATUS_INSUFFICIENT_RESOURCES;  // the event is dropped
-    }
-    AppendQueueNode(queue, node);
-    return STATUS_SUCCESS;
+// Gap since the last event that started or extended a segment: long when it reaches
+// kLongGapTicks ticks of the kernel's clock. Counted in ticks: in time units both sides would be
+// multiplied by the same clock increment, which changes nothing short of an overflow some 10^14
+// ticks away.
+bool LongGap(const SmoothingMachine* machine) {
+    return kernel::QueryTickCount() - machine->LastTick >= kLongGapTicks;
 }
 
-// Gap since the last event that started or extended a segment, measured as the kernel's tick
-// count times its increment: long when it reaches kLongGapTicks ticks.
-bool LongGap(const SmoothingMachine* machine) {
-    const uint64_t increment = kernel::QueryTimeIncrement();
-    const uint64_t elapsed = kernel::QueryTickCount() - machine->LastTick;
-    return elapsed * increment >= kLongGapTicks * increment;
+// Whether a step in the machine's state does nothing while the smoothing queue is empty: the
+// states that wait for the next event, short of a long gap.
+bool AwaitsAnEvent(const SmoothingMachine* machine) {
+    switch (machine->State) {
+        case SmoothingState::Waiting:
+            return !machine->Pending;
+        case SmoothingState::Started:
+            return true;
+        case SmoothingState::Second:
+        case SmoothingState::AwaitNext:
+            return !LongGap(machine);
+        default:
+            return false;
+    }
 }
 
 bool Take(DeviceContext* context, SmoothingMachine* machine) {
@@ -205,24 +211,17 @@ Point Line(Point a, Point b, int32_t k) {
 }
 
 NtStatus PushSmoothing(DeviceContext* context, uint8_t kind, int32_t x, int32_t y) {
-    return PushEvent(&context->SmoothingQueue, kind, x, y, kernel::QueryTickCount());
+    // Without memory the event is dropped.
+    return AppendTouchEvent(&context->SmoothingQueue,
+                            TouchEvent{kind, x, y, kernel::QueryTickCount()});
 }
 
 NtStatus PushOutput(DeviceContext* context, uint8_t kind, int32_t x, int32_t y) {
     // The system time in milliseconds, low 32 bits: the output thread sees from it how far it
     // lags behind the smoothing.
     const auto milliseconds = static_cast<uint64_t>(kernel::QuerySystemTime() / 10'000);
-    return PushEvent(&context->OutputQueue, kind, x, y, milliseconds & 0xFFFF'FFFFu);
-}
-
-bool TakeTouchEvent(LockedQueue* queue, TouchEvent* event) {
-    QueueNode* node = RemoveQueueHead(queue);
-    if (node == nullptr) {
-        return false;
-    }
-    CopyBytes(event, QueueNodeData(node), sizeof(*event));
-    ReleaseQueueNode(queue, node);
-    return true;
+    return AppendTouchEvent(&context->OutputQueue,
+                            TouchEvent{kind, x, y, milliseconds & 0xFFFF'FFFFu});
 }
 
 void InitializeSmoothingMachine(SmoothingMachine* machine) {
@@ -263,7 +262,10 @@ void SmoothingStep(DeviceContext* context, SmoothingMachine* machine) {
     }
 }
 
-void SmoothingPoll(DeviceContext* context, SmoothingMachine* machine) {
+namespace {
+
+// Kept out of line, so that a poll that finds nothing to do saves no registers for it.
+[[gnu::noinline]] void StepUntilEmittedOrEmpty(DeviceContext* context, SmoothingMachine* machine) {
     for (;;) {
         const uint32_t emitted = machine->Emitted;
         machine->FoundEmpty = false;
@@ -272,6 +274,17 @@ void SmoothingPoll(DeviceContext* context, SmoothingMachine* machine) {
             return;
         }
     }
+}
+
+}  // namespace
+
+void SmoothingPoll(DeviceContext* context, SmoothingMachine* machine) {
+    // Most polls come while the next report is still on the line (ten polls a report at 9600
+    // baud): they see so without a step.
+    if (TouchEventQueueLooksEmpty(&context->SmoothingQueue) && AwaitsAnEvent(machine)) {
+        return;
+    }
+    StepUntilEmittedOrEmpty(context, machine);
 }
 
 void SmoothingThread(void* argument) {

@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "driver/core/device_context.h"
+#include "driver/core/touch_event_queue.h"
 
 namespace orv::driver {
 
@@ -19,8 +20,6 @@ Point Line(Point a, Point b, int32_t k);
 NtStatus PushSmoothing(DeviceContext* context, uint8_t kind, int32_t x, int32_t y);
 // Appends to the output queue, stamped with the system time in milliseconds.
 NtStatus PushOutput(DeviceContext* context, uint8_t kind, int32_t x, int32_t y);
-// Removes the oldest event of a queue into *event; false when the queue is empty.
-bool TakeTouchEvent(LockedQueue* queue, TouchEvent* event);
 
 enum class SmoothingState : uint32_t {
     Waiting,

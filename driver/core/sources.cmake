@@ -10,6 +10,7 @@ set(ORV_DRIVER_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/utility_queue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/touch_path.cpp
     ${CMAKE_CURRENT_LIST_DIR}/queue_node.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/touch_event_queue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/serial_channel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/serial_channel_commands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/port_arrival.cpp

@@ -9,7 +9,7 @@
 
 #include "driver/core/bench/per_report_reporter.h"
 #include "driver/core/bench/touch_reports.h"
-#include "driver/core/queue_node.h"
+#include "driver/core/touch_event_queue.h"
 #include "driver/core/touch_path.h"
 
 namespace orv::driver {
@@ -53,9 +53,8 @@ void TouchPathPerReportBare(benchmark::State& state) {
     state.counters["records_per_report"] =
         static_cast<double>(records) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
-    FreeAllQueueNodes(&context->SmoothingQueue);
-    FreeAllQueueNodes(&context->OutputQueue);
-    kernel::DeleteLookasideList(&context->TouchEventBlocks);
+    FreeTouchEventQueue(&context->SmoothingQueue);
+    FreeTouchEventQueue(&context->OutputQueue);
 }
 BENCHMARK(TouchPathPerReportBare)->UseRealTime()->Unit(benchmark::kNanosecond);
 

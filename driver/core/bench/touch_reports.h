@@ -52,7 +52,7 @@ inline uint64_t RunReport(DeviceContext* context, SmoothingMachine* machine,
                           const std::vector<uint8_t>& report) {
     ParseInput(context, report.data(), static_cast<uint32_t>(report.size()));
     for (int step = 0; step < 3; ++step) {
-        SmoothingStep(context, machine);
+        SmoothingPoll(context, machine);
     }
     uint64_t records = 0;
     TouchEvent event;

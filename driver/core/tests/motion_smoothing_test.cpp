@@ -175,6 +175,30 @@ TEST_F(SmoothingTest, AfterALongGapAWaitingSegmentIsCompleted) {
     EXPECT_EQ(Steps(2), (std::vector<Out>{{M, 185, 87}, {M, 198, 98}, {M, 200, 100}}));
 }
 
+// A poll that finds the queue empty still sees the long gap of a machine waiting for an event.
+TEST_F(SmoothingTest, APollSeesALongGapAsAStepDoes) {
+    Push(P, 0, 0);
+    Push(M, 8, 4);
+    EXPECT_EQ(Polls(3), (std::vector<Out>{{P, 0, 0}}));
+    EXPECT_EQ(state(), SmoothingState::Second);
+    kernel.RunFor(kLongGap - kTick);
+    EXPECT_TRUE(Polls(1).empty());
+    EXPECT_EQ(state(), SmoothingState::Second);
+    kernel.RunFor(kTick);
+    EXPECT_EQ(Polls(2), (std::vector<Out>{{M, 0, 0}, {M, 2, 1}, {M, 4, 2}, {M, 6, 3}, {M, 8, 4}}));
+
+    InitializeSmoothingMachine(&machine_);
+    Push(P, 0, 0);
+    Push(M, 100, 0);
+    Push(M, 200, 100);
+    EXPECT_EQ(Polls(10), (std::vector<Out>{{P, 0, 0}, {M, 80, 16}, {M, 160, 64}}));
+    EXPECT_EQ(state(), SmoothingState::AwaitNext);
+    kernel.RunFor(kLongGap - kTick);
+    EXPECT_TRUE(Polls(1).empty());
+    kernel.RunFor(kTick);
+    EXPECT_EQ(Polls(1), (std::vector<Out>{{M, 185, 87}, {M, 198, 98}, {M, 200, 100}}));
+}
+
 TEST_F(SmoothingTest, EventsCarryTheirQueueingTime) {
     kernel.RunFor(1000 * kTick);
     Push(P, 1, 2);
