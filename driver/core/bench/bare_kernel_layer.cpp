@@ -18,7 +18,9 @@ namespace {
 
 thread_local Irql t_level = kPassiveLevel;
 // The clock: moved only by busy waits, which take no real time here (as on the virtual clock).
+// The tick count is kept beside it, as the system keeps it for a load to read.
 int64_t g_now = 0;
+uint64_t g_ticks = 0;
 constexpr uint32_t kTimeIncrement = 156'250;
 
 [[noreturn]] void NotOnTheTouchPath() {
@@ -139,6 +141,7 @@ void SetEvent(Event* event) {
 
 void StallExecution(uint32_t microseconds) {
     g_now += static_cast<int64_t>(microseconds) * 10;
+    g_ticks = static_cast<uint64_t>(g_now) / kTimeIncrement;
 }
 
 void InitializeTimer(Timer* timer, DeferredRoutine routine, void* context) {
@@ -162,7 +165,7 @@ bool CancelTimer(Timer* timer) {
 }
 
 uint64_t QueryTickCount() {
-    return static_cast<uint64_t>(g_now) / kTimeIncrement;
+    return g_ticks;
 }
 
 uint32_t QueryTimeIncrement() {

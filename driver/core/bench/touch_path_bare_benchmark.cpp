@@ -42,12 +42,14 @@ void TouchPathPerReportBare(benchmark::State& state) {
     context->ClassService.Store(&ClassService);
 
     const std::vector<std::vector<uint8_t>> reports = bench::Strokes();
+    bench::PollsPerReport polls = bench::PollCount(state);
+    state.SetLabel(bench::PollCountLabel(polls));
     SmoothingMachine machine;
     InitializeSmoothingMachine(&machine);
     size_t index = 0;
     uint64_t records = 0;
     for (auto _ : state) {
-        records += bench::RunReport(context, &machine, reports[index]);
+        records += bench::RunReport(context, &machine, reports[index], polls.Next());
         index = index + 1 == reports.size() ? 0 : index + 1;
     }
     state.counters["records_per_report"] =
@@ -56,7 +58,10 @@ void TouchPathPerReportBare(benchmark::State& state) {
     FreeTouchEventQueue(&context->SmoothingQueue);
     FreeTouchEventQueue(&context->OutputQueue);
 }
-BENCHMARK(TouchPathPerReportBare)->UseRealTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(TouchPathPerReportBare)
+    ->Apply(bench::RegisterPollCounts)
+    ->UseRealTime()
+    ->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace orv::driver
