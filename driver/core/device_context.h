@@ -111,8 +111,7 @@ struct DeviceContext {
     kernel::DeviceObject* ClassDevice;
     AtomicWord<kernel::MouseServiceCallback> ClassService;
     kernel::MouseAttributes PortAttributes;
-    kernel::MouseInputData InputRecord;
-    kernel::SpinLock ReportLock;  // held from filling InputRecord to the end of the class call
+    kernel::SpinLock ConnectLock;  // one connect request at a time
     AtomicWord<int32_t> LastReportedX;
     AtomicWord<int32_t> LastReportedY;
     AtomicWord<int32_t> ButtonMode;

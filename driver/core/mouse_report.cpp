@@ -30,8 +30,9 @@ NtStatus Connect(DeviceContext* context, kernel::Request* request) {
     const void* input = kernel::RequestInputBuffer(request);
     const uint32_t length = kernel::RequestInputLength(request);
     NtStatus status = STATUS_SUCCESS;
-    // Under the report lock, so that a report sees either no class or a whole connection.
-    const kernel::Irql irql = kernel::AcquireSpinLock(&context->ReportLock);
+    // One connect at a time. The class device is stored before the service callback, which a
+    // report reads first: a report sees either no class or a whole connection.
+    const kernel::Irql irql = kernel::AcquireSpinLock(&context->ConnectLock);
     if (context->ClassService.Load() != nullptr) {
         status = STATUS_SHARING_VIOLATION;
     } else if (input == nullptr || length < sizeof(kernel::ConnectData)) {
@@ -40,9 +41,9 @@ NtStatus Connect(DeviceContext* context, kernel::Request* request) {
         kernel::ConnectData data;
         CopyBytes(&data, input, sizeof(data));
         context->ClassDevice = data.ClassDeviceObject;
-        context->ClassService.Store(data.ClassService);
+        context->ClassService.Exchange(data.ClassService);
     }
-    kernel::ReleaseSpinLock(&context->ReportLock, irql);
+    kernel::ReleaseSpinLock(&context->ConnectLock, irql);
     return status;
 }
 
@@ -80,10 +81,6 @@ NtStatus MouseClassRequest(DeviceContext* context, kernel::Request* request) {
 }
 
 NtStatus ReportTouch(DeviceContext* context, uint8_t kind, int32_t x, int32_t y) {
-    // One record at a time: the lock is held from filling the record to the end of the class's
-    // service callback, which expects to be called at dispatch level.
-    const kernel::Irql irql = kernel::AcquireSpinLock(&context->ReportLock);
-
     uint16_t buttonFlags = 0;
     uint16_t buttonData = 0;
     switch (kind) {
@@ -111,31 +108,31 @@ NtStatus ReportTouch(DeviceContext* context, uint8_t kind, int32_t x, int32_t y)
                               : kernel::MOUSE_LEFT_BUTTON_UP;
             break;
         default:
-            kernel::ReleaseSpinLock(&context->ReportLock, irql);
             return STATUS_DATA_ERROR;
     }
 
-    // Every record carries the absolute position, button and wheel records included.
-    MouseInputData* record = &context->InputRecord;
-    record->UnitId = 0;
-    record->Flags = kernel::MOUSE_MOVE_ABSOLUTE;
-    record->ButtonFlags = buttonFlags;
-    record->ButtonData = buttonData;
-    record->RawButtons = 0;
-    record->LastX = x;
-    record->LastY = y;
-    record->ExtraInformation = 0;
+    // Each call builds and delivers a record of its own, so calls that overlap (the output
+    // thread, a timer, a direct report, a control request) need no lock between them. Every
+    // record carries the absolute position, button and wheel records included.
+    MouseInputData record;
+    record.UnitId = 0;
+    record.Flags = kernel::MOUSE_MOVE_ABSOLUTE;
+    record.ButtonFlags = buttonFlags;
+    record.ButtonData = buttonData;
+    record.RawButtons = 0;
+    record.LastX = x;
+    record.LastY = y;
+    record.ExtraInformation = 0;
 
-    const kernel::MouseServiceCallback service = context->ClassService.Load();
+    const kernel::MouseServiceCallback service = context->ClassService.LoadAcquire();
     if (service == nullptr) {
-        kernel::ReleaseSpinLock(&context->ReportLock, irql);
         return STATUS_UNSUCCESSFUL;  // the class has not connected: the report is lost
     }
+    // The class's service callback expects to be called at dispatch level.
     uint32_t consumed = 0;
-    service(context->ClassDevice, record, record + 1, &consumed);
-    record->ButtonFlags = 0;
-    record->ButtonData = 0;
-    kernel::ReleaseSpinLock(&context->ReportLock, irql);
+    const kernel::Irql irql = kernel::RaiseToDispatchLevel();
+    service(context->ClassDevice, &record, &record + 1, &consumed);
+    kernel::LowerIrql(irql);
 
     if (consumed != 1) {
         return STATUS_SUCCESS;  // a record the class refused changes nothing here

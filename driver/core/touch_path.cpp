@@ -28,7 +28,7 @@ void StopThread(DeviceThread* thread) {
 }  // namespace
 
 void InitializeTouchPath(DeviceContext* context) {
-    kernel::InitializeSpinLock(&context->ReportLock);
+    kernel::InitializeSpinLock(&context->ConnectLock);
     InitializeTouchEventQueue(&context->SmoothingQueue);
     InitializeTouchEventQueue(&context->OutputQueue);
     InitializeLockedQueue(&context->UtilityQueue);

@@ -76,6 +76,14 @@ Irql CurrentIrql() {
     return KeGetCurrentIrql();
 }
 
+Irql RaiseToDispatchLevel() {
+    return KeRaiseIrqlToDpcLevel();
+}
+
+void LowerIrql(Irql previous) {
+    KeLowerIrql(previous);
+}
+
 // ---- Memory ---------------------------------------------------------------------------------
 
 void* AllocatePool(PoolType pool, size_t bytes) {

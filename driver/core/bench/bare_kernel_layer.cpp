@@ -37,6 +37,16 @@ Irql CurrentIrql() {
     return t_level;
 }
 
+Irql RaiseToDispatchLevel() {
+    const Irql previous = t_level;
+    t_level = kDispatchLevel;
+    return previous;
+}
+
+void LowerIrql(Irql previous) {
+    t_level = previous;
+}
+
 void* AllocatePool(PoolType, size_t bytes) {
     return std::malloc(bytes);
 }

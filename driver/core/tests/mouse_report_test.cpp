@@ -18,7 +18,11 @@ class ReportTest : public TouchTest {
 protected:
     NtStatus Report(uint8_t kind, int32_t x, int32_t y) {
         NtStatus status = STATUS_PENDING;
-        OnThread([&] { status = ReportTouch(context(), kind, x, y); });
+        OnThread([&] {
+            status = ReportTouch(context(), kind, x, y);
+            // The class was called at dispatch level; the caller is back at its own.
+            EXPECT_EQ(kernel::CurrentIrql(), kernel::kPassiveLevel);
+        });
         return status;
     }
 
@@ -99,7 +103,6 @@ TEST_F(ReportTest, EachKindIsOneAbsoluteRecordWithItsButton) {
     EXPECT_EQ(Records(), expected);
     EXPECT_EQ(context()->LastReportedX.Load(), 500);
     EXPECT_EQ(context()->LastReportedY.Load(), 600);
-    EXPECT_EQ(context()->InputRecord.ButtonFlags, 0);  // cleared after each delivery
 }
 
 TEST_F(ReportTest, WithoutTheClassReportsAreLost) {
