@@ -16,6 +16,19 @@ void SetForwardLink(kernel::ListEntry* entry, kernel::ListEntry* next) {
     __atomic_store_n(&entry->Flink, next, __ATOMIC_RELAXED);
 }
 
+TouchEvent* EventOf(QueueNode* node) {
+    return reinterpret_cast<TouchEvent*>(QueueNodeData(node));
+}
+
+// Field by field, not as a block of bytes: an event is built, queued and taken within a few
+// instructions of each other, and a wide load of narrower stores just made waits for them.
+void CopyEvent(TouchEvent* to, const TouchEvent& from) {
+    to->Kind = from.Kind;
+    to->X = from.X;
+    to->Y = from.Y;
+    to->Time = from.Time;
+}
+
 QueueNode* AsNode(kernel::ListEntry* entry) {
     return reinterpret_cast<QueueNode*>(entry);  // the links are the node's first member
 }
@@ -73,7 +86,10 @@ NtStatus AppendTouchEvent(TouchEventQueue* queue, const TouchEvent& event) {
         }
         previous = kernel::AcquireSpinLock(&queue->Lock);
     }
-    QueueNode* node = FillQueueNode(block, &event, sizeof(event));
+    auto* node = static_cast<QueueNode*>(block);
+    node->Length = sizeof(TouchEvent);
+    node->Reserved = 0;
+    CopyEvent(EventOf(node), event);
     kernel::ListEntry* last = queue->Head.Blink;
     node->Links.Blink = last;
     SetForwardLink(&node->Links, &queue->Head);
@@ -94,7 +110,7 @@ bool TakeTouchEvent(TouchEventQueue* queue, TouchEvent* event) {
         kernel::ReleaseSpinLock(&queue->Lock, previous);
         return false;
     }
-    CopyBytes(event, QueueNodeData(node), sizeof(*event));
+    CopyEvent(event, *EventOf(node));
     const bool kept = KeepBlock(queue, node);
     kernel::ReleaseSpinLock(&queue->Lock, previous);
     if (!kept) {
