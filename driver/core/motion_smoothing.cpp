@@ -8,9 +8,6 @@ namespace orv::driver {
 
 namespace {
 
-// Ticks after which the smoothing stops waiting for a segment's next event.
-constexpr uint64_t kLongGapTicks = 240'000'000;
-
 double AsDouble(int64_t value) {
     return static_cast<double>(value);
 }
@@ -30,30 +27,6 @@ Point PositionOf(const TouchEvent& event) {
 
 uint8_t KindOf(const TouchEvent& event) {
     return static_cast<uint8_t>(event.Kind & 0xFF);
-}
-
-// Gap since the last event that started or extended a segment: long when it reaches
-// kLongGapTicks ticks of the kernel's clock. Counted in ticks: in time units both sides would be
-// multiplied by the same clock increment, which changes nothing short of an overflow some 10^14
-// ticks away.
-bool LongGap(const SmoothingMachine* machine) {
-    return kernel::QueryTickCount() - machine->LastTick >= kLongGapTicks;
-}
-
-// Whether a step in the machine's state does nothing while the smoothing queue is empty: the
-// states that wait for the next event, short of a long gap.
-bool AwaitsAnEvent(const SmoothingMachine* machine) {
-    switch (machine->State) {
-        case SmoothingState::Waiting:
-            return !machine->Pending;
-        case SmoothingState::Started:
-            return true;
-        case SmoothingState::Second:
-        case SmoothingState::AwaitNext:
-            return !LongGap(machine);
-        default:
-            return false;
-    }
 }
 
 bool Take(DeviceContext* context, SmoothingMachine* machine) {
@@ -262,10 +235,7 @@ void SmoothingStep(DeviceContext* context, SmoothingMachine* machine) {
     }
 }
 
-namespace {
-
-// Kept out of line, so that a poll that finds nothing to do saves no registers for it.
-[[gnu::noinline]] void StepUntilEmittedOrEmpty(DeviceContext* context, SmoothingMachine* machine) {
+void SmoothingSteps(DeviceContext* context, SmoothingMachine* machine) {
     for (;;) {
         const uint32_t emitted = machine->Emitted;
         machine->FoundEmpty = false;
@@ -274,17 +244,6 @@ namespace {
             return;
         }
     }
-}
-
-}  // namespace
-
-void SmoothingPoll(DeviceContext* context, SmoothingMachine* machine) {
-    // Most polls come while the next report is still on the line (ten polls a report at 9600
-    // baud): they see so without a step.
-    if (TouchEventQueueLooksEmpty(&context->SmoothingQueue) && AwaitsAnEvent(machine)) {
-        return;
-    }
-    StepUntilEmittedOrEmpty(context, machine);
 }
 
 void SmoothingThread(void* argument) {
