@@ -29,6 +29,13 @@ uint8_t KindOf(const TouchEvent& event) {
     return static_cast<uint8_t>(event.Kind & 0xFF);
 }
 
+// The system time in milliseconds, low 32 bits: the output thread sees from it how far it lags
+// behind the smoothing.
+uint64_t OutputStamp() {
+    const auto milliseconds = static_cast<uint64_t>(kernel::QuerySystemTime() / 10'000);
+    return milliseconds & 0xFFFF'FFFFu;
+}
+
 bool Take(DeviceContext* context, SmoothingMachine* machine) {
     if (TakeTouchEvent(&context->SmoothingQueue, &machine->Current)) {
         return true;
@@ -37,9 +44,26 @@ bool Take(DeviceContext* context, SmoothingMachine* machine) {
     return false;
 }
 
-void Emit(DeviceContext* context, SmoothingMachine* machine, uint8_t kind, Point point) {
-    PushOutput(context, kind, point.X, point.Y);
+// The events a step emits wait in the machine until the step's end, which appends them to the
+// output queue under one hold of its lock and with one time stamp.
+void Emit(SmoothingMachine* machine, uint8_t kind, Point point) {
+    if (machine->OutgoingCount < kMostEmittedInAStep) {
+        machine->Outgoing[machine->OutgoingCount++] = TouchEvent{kind, point.X, point.Y, 0};
+    }
     machine->Emitted += 1;
+}
+
+void AppendEmitted(DeviceContext* context, SmoothingMachine* machine) {
+    const uint32_t count = machine->OutgoingCount;
+    if (count == 0) {
+        return;
+    }
+    const uint64_t stamp = OutputStamp();
+    for (uint32_t i = 0; i < count; ++i) {
+        machine->Outgoing[i].Time = stamp;
+    }
+    AppendTouchEvents(&context->OutputQueue, machine->Outgoing, count);
+    machine->OutgoingCount = 0;
 }
 
 // Waits for the next point of the thread's pace; false when the thread is to stop instead.
@@ -55,7 +79,7 @@ void StepWaiting(DeviceContext* context, SmoothingMachine* m) {
     switch (KindOf(m->Current)) {
         case kTouchPress:
             m->P0 = m->Current;
-            Emit(context, m, kTouchPress, PositionOf(m->Current));
+            Emit(m, kTouchPress, PositionOf(m->Current));
             m->State = SmoothingState::Started;
             break;
         case kTouchMove:
@@ -63,7 +87,7 @@ void StepWaiting(DeviceContext* context, SmoothingMachine* m) {
             m->State = SmoothingState::Started;
             break;
         case kTouchRelease:
-            Emit(context, m, kTouchRelease, PositionOf(m->Current));
+            Emit(m, kTouchRelease, PositionOf(m->Current));
             break;
         default:
             break;
@@ -115,7 +139,7 @@ void StepCurve(DeviceContext* context, SmoothingMachine* m) {
         }
         m->Fraction = m->Step == 1 ? 0.4 : m->Step == 2 ? 0.8 : 1.0;
         m->Q = Bezier(m->A, m->B, m->C, m->Fraction);
-        Emit(context, m, kTouchMove, m->Q);
+        Emit(m, kTouchMove, m->Q);
         if (m->Step == 2 && KindOf(m->P2) == kTouchMove) {
             if (Take(context, m)) {
                 if (KindOf(m->Current) == kTouchMove) {
@@ -151,11 +175,11 @@ void StepAwaitNext(DeviceContext* context, SmoothingMachine* m) {
     }
 }
 
-void StepStraight(DeviceContext* context, SmoothingMachine* m) {
+void StepStraight(SmoothingMachine* m) {
     const Point start = PositionOf(m->P0);
     const Point end = PositionOf(m->P1);
     for (int32_t k = 0; k <= 4; ++k) {
-        Emit(context, m, kTouchMove, Line(start, end, k));
+        Emit(m, kTouchMove, Line(start, end, k));
     }
     m->Pending = true;  // Current, the P1 event, starts the next segment
     m->State = SmoothingState::Waiting;
@@ -190,11 +214,7 @@ NtStatus PushSmoothing(DeviceContext* context, uint8_t kind, int32_t x, int32_t 
 }
 
 NtStatus PushOutput(DeviceContext* context, uint8_t kind, int32_t x, int32_t y) {
-    // The system time in milliseconds, low 32 bits: the output thread sees from it how far it
-    // lags behind the smoothing.
-    const auto milliseconds = static_cast<uint64_t>(kernel::QuerySystemTime() / 10'000);
-    return AppendTouchEvent(&context->OutputQueue,
-                            TouchEvent{kind, x, y, milliseconds & 0xFFFF'FFFFu});
+    return AppendTouchEvent(&context->OutputQueue, TouchEvent{kind, x, y, OutputStamp()});
 }
 
 void InitializeSmoothingMachine(SmoothingMachine* machine) {
@@ -227,12 +247,13 @@ void SmoothingStep(DeviceContext* context, SmoothingMachine* machine) {
             StepCurve(context, machine);
             break;
         case SmoothingState::Straight:
-            StepStraight(context, machine);
+            StepStraight(machine);
             break;
         case SmoothingState::AwaitNext:
             StepAwaitNext(context, machine);
             break;
     }
+    AppendEmitted(context, machine);
 }
 
 void SmoothingSteps(DeviceContext* context, SmoothingMachine* machine) {

@@ -21,6 +21,8 @@ NtStatus PushSmoothing(DeviceContext* context, uint8_t kind, int32_t x, int32_t 
 // Appends to the output queue, stamped with the system time in milliseconds.
 NtStatus PushOutput(DeviceContext* context, uint8_t kind, int32_t x, int32_t y);
 
+inline constexpr uint32_t kMostEmittedInAStep = 5;
+
 enum class SmoothingState : uint32_t {
     Waiting,
     Started,
@@ -46,6 +48,9 @@ struct SmoothingMachine {
     uint64_t LastTick;      // Time of the last event that started or extended a segment
     uint32_t Emitted;       // events emitted so far (modulo 2^32)
     bool FoundEmpty;        // a take found the smoothing queue empty
+    // The events a step emits (five at most: a straight line), appended at its end.
+    TouchEvent Outgoing[kMostEmittedInAStep];
+    uint32_t OutgoingCount;
 };
 
 void InitializeSmoothingMachine(SmoothingMachine* machine);

@@ -74,29 +74,38 @@ void InitializeTouchEventQueue(TouchEventQueue* queue) {
     queue->KeptCount = 0;
 }
 
-NtStatus AppendTouchEvent(TouchEventQueue* queue, const TouchEvent& event) {
+uint32_t AppendTouchEvents(TouchEventQueue* queue, const TouchEvent* events, uint32_t count) {
+    uint32_t appended = 0;
     kernel::Irql previous = kernel::AcquireSpinLock(&queue->Lock);
-    void* block = ReuseBlock(queue);
-    if (block == nullptr) {
-        // The pool is not asked while the lock is held.
-        kernel::ReleaseSpinLock(&queue->Lock, previous);
-        block = kernel::AllocatePool(kernel::PoolType::NonPaged, kBlockSize);
+    for (uint32_t i = 0; i < count; ++i) {
+        void* block = ReuseBlock(queue);
         if (block == nullptr) {
-            return STATUS_INSUFFICIENT_RESOURCES;
+            // The pool is not asked while the lock is held.
+            kernel::ReleaseSpinLock(&queue->Lock, previous);
+            block = kernel::AllocatePool(kernel::PoolType::NonPaged, kBlockSize);
+            previous = kernel::AcquireSpinLock(&queue->Lock);
+            if (block == nullptr) {
+                continue;  // this event is dropped
+            }
         }
-        previous = kernel::AcquireSpinLock(&queue->Lock);
+        auto* node = static_cast<QueueNode*>(block);
+        node->Length = sizeof(TouchEvent);
+        node->Reserved = 0;
+        CopyEvent(EventOf(node), events[i]);
+        kernel::ListEntry* last = queue->Head.Blink;
+        node->Links.Blink = last;
+        SetForwardLink(&node->Links, &queue->Head);
+        SetForwardLink(last, &node->Links);
+        queue->Head.Blink = &node->Links;
+        appended += 1;
     }
-    auto* node = static_cast<QueueNode*>(block);
-    node->Length = sizeof(TouchEvent);
-    node->Reserved = 0;
-    CopyEvent(EventOf(node), event);
-    kernel::ListEntry* last = queue->Head.Blink;
-    node->Links.Blink = last;
-    SetForwardLink(&node->Links, &queue->Head);
-    SetForwardLink(last, &node->Links);
-    queue->Head.Blink = &node->Links;
     kernel::ReleaseSpinLock(&queue->Lock, previous);
-    return STATUS_SUCCESS;
+    return appended;
+}
+
+NtStatus AppendTouchEvent(TouchEventQueue* queue, const TouchEvent& event) {
+    return AppendTouchEvents(queue, &event, 1) == 1 ? STATUS_SUCCESS
+                                                    : STATUS_INSUFFICIENT_RESOURCES;
 }
 
 bool TakeTouchEvent(TouchEventQueue* queue, TouchEvent* event) {

@@ -17,6 +17,9 @@ inline bool TouchEventQueueLooksEmpty(const TouchEventQueue* queue) {
 // Appends a copy of `event`, in a kept block or, when none is left, one from the pool;
 // STATUS_INSUFFICIENT_RESOURCES, and nothing appended, when no memory is available.
 NtStatus AppendTouchEvent(TouchEventQueue* queue, const TouchEvent& event);
+// Appends copies of `count` events in order under one hold of the lock; an event for which no
+// memory is available is dropped. Returns how many were appended.
+uint32_t AppendTouchEvents(TouchEventQueue* queue, const TouchEvent* events, uint32_t count);
 // Removes the oldest event into *event; false when the queue is empty.
 bool TakeTouchEvent(TouchEventQueue* queue, TouchEvent* event);
 // Frees every queued event and every kept block; no thread may use the queue meanwhile.

@@ -93,5 +93,21 @@ TEST_F(TouchEventQueueTest, WithoutMemoryOnlyAKeptBlockCarriesAnEvent) {
     });
 }
 
+// A step's events go in together; one without memory is dropped, the others keep their order.
+TEST_F(TouchEventQueueTest, EventsAppendedTogetherLoseOnlyTheOneWithoutMemory) {
+    WithQueue([&](TouchEventQueue* queue) {
+        const TouchEvent events[] = {Event(1), Event(2), Event(3)};
+        kernel.FailAllocations(1, 1);
+        EXPECT_EQ(AppendTouchEvents(queue, events, 3), 2u);
+        kernel.FailAllocations(0, 0);
+        TouchEvent event{};
+        ASSERT_TRUE(TakeTouchEvent(queue, &event));
+        EXPECT_EQ(event.X, 1);
+        ASSERT_TRUE(TakeTouchEvent(queue, &event));
+        EXPECT_EQ(event.X, 3);
+        EXPECT_FALSE(TakeTouchEvent(queue, &event));
+    });
+}
+
 }  // namespace
 }  // namespace orv::driver::testing
