@@ -51,3 +51,28 @@ function(orv_windows_test target)
     target_link_libraries(${target} PRIVATE gtest_main)
     add_test(NAME ${target} COMMAND ${target})
 endfunction()
+
+# A binary as it ships from an optimised build: its debug sections and symbols moved into
+# NAME.debug beside it in the build tree (a debugger finds them through the link left in the
+# binary), the binary itself stripped.
+function(orv_keep_symbols_beside target)
+    if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+        return()
+    endif()
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}>
+            $<TARGET_FILE:${target}>.debug
+        COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+        COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug
+            $<TARGET_FILE:${target}>
+        WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+        VERBATIM)
+endfunction()
+
+# A deliverable: a Windows binary with its version resource (KIND app or dll, and its
+# DESCRIPTION), stripped with its symbols kept beside it.
+function(orv_shipped_binary target)
+    orv_windows_binary(${target})
+    orv_version_resource(${target} ${ARGN})
+    orv_keep_symbols_beside(${target})
+endfunction()

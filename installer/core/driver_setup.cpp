@@ -22,8 +22,8 @@ struct DeviceEntry {
 };
 
 bool OpenInfFile(SetupApi& api, const std::wstring& path, InfFile& inf) {
-    inf.path = InfPathAsOpened(path);
-    if (!api.OpenInf(inf.path)) {
+    // Resolved once, so that every function is given the same full path.
+    if (!api.FullPath(InfPathAsOpened(path), inf.path) || !api.OpenInf(inf.path)) {
         return false;
     }
     inf.open = true;
@@ -98,6 +98,10 @@ Outcome Run(SetupApi& api, const Request& request, InfFile& inf, DeviceEntry& de
     match.wantedId = request.wantedId;
     if (!FindModel(api, match)) {
         return Outcome::kModelNotFound;
+    }
+    // A node without a hardware id matches no driver and no later run; none is made.
+    if (match.hardwareId.empty()) {
+        return Outcome::kNoHardwareId;
     }
     if (!CreateDeviceEntry(api, inf, match.hardwareId, device)) {
         return Outcome::kDeviceInfoFailed;

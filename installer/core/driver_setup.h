@@ -15,6 +15,7 @@ enum class Outcome {
     kNothingToDo,              // no argument, or a request for help
     kInfNotOpened,             // the INF or its class could not be read
     kModelNotFound,            // no model with the id, or an unreadable models section
+    kNoHardwareId,             // the chosen model line has no hardware id: nothing to install for
     kDeviceInfoFailed,         // the device information element could not be made
     kPresentDeviceUpdated,     // a present device carries the id: its driver was updated
     kPresentDeviceNotUpdated,  // ... and the update failed

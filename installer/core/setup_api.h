@@ -40,6 +40,10 @@ class SetupApi {
 public:
     virtual ~SetupApi() = default;
 
+    // The path's full form, resolved against the current folder: the installation functions take
+    // no other.
+    virtual bool FullPath(const std::wstring& path, std::wstring& fullPath) = 0;
+
     // The INF file (at most one open at a time).
     virtual bool OpenInf(const std::wstring& path) = 0;
     virtual bool GetInfClass(const std::wstring& path, std::wstring& className,

@@ -12,8 +12,9 @@ namespace {
 
 // The length of a class name that the INF's class is read into.
 constexpr DWORD kClassNameLength = 64;
-// Copy style of a staged INF: an INF already in the store stays as it is.
-constexpr DWORD kStageCopyStyle = SP_COPY_NOOVERWRITE;
+// Copy style of a staged INF: SP_COPY_FORCE_IN_USE (0x200), drvsetup's own. An INF already in
+// the store counts as staged (SP_COPY_NOOVERWRITE would refuse it as a failure).
+constexpr DWORD kStageCopyStyle = SP_COPY_FORCE_IN_USE;
 
 GUID ToGuid(const ClassGuid& from) {
     GUID to;
@@ -57,6 +58,20 @@ Win32SetupApi::~Win32SetupApi() {
     ClosePresentDevices();
     DestroyDeviceInfoList();
     CloseInf();
+}
+
+bool Win32SetupApi::FullPath(const std::wstring& path, std::wstring& fullPath) {
+    const DWORD required = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (required == 0) {
+        return false;
+    }
+    std::vector<wchar_t> full(required);
+    const DWORD length = GetFullPathNameW(path.c_str(), required, full.data(), nullptr);
+    if (length == 0 || length >= required) {
+        return false;
+    }
+    fullPath.assign(full.data(), length);
+    return true;
 }
 
 bool Win32SetupApi::OpenInf(const std::wstring& path) {

@@ -16,6 +16,7 @@ public:
     Win32SetupApi& operator=(const Win32SetupApi&) = delete;
     ~Win32SetupApi() override;
 
+    bool FullPath(const std::wstring& path, std::wstring& fullPath) override;
     bool OpenInf(const std::wstring& path) override;
     bool GetInfClass(const std::wstring& path, std::wstring& className, ClassGuid& guid) override;
     bool ClassGuidFromName(const std::wstring& className, ClassGuid& guid) override;

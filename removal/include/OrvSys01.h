@@ -25,8 +25,9 @@ private:
 // Exported integer, 0 at load; the library itself never uses it.
 extern int nInstallDll;
 
-// Replaces the key's access list with: INTERACTIVE read, then Administrators full access (a deny
-// entry when deny is non-zero). Closes the key handle passed in. 1 on success, else 0.
+// Replaces the key's access list with: INTERACTIVE read and Administrators full access; when deny
+// is non-zero, the Administrators entry is a deny entry and comes first. Closes the key handle
+// passed in. 1 on success, else 0.
 int Set_KeyPrivilege_Old(HKEY root, const char* path, long deny);
 
 extern "C" {
@@ -38,12 +39,15 @@ int RemoveDevice(const char* hardwareId, const char* option);
 
 // Deletes every subkey of root\path, then the key itself when deleteSelf is set. deleteSelf set:
 // 1 when the key was deleted, else 0. Clear: the last registry status (0 normally). -1 on a
-// platform other than the 9x and NT families.
+// platform other than the 9x and NT families. A missing or empty path, or one of backslashes only,
+// would be the root itself: 0, and nothing is deleted.
 int DeleteRegKeysEx(HKEY root, const char* path, BOOL deleteSelf);
 
 // Grants the account the access mask on rootName\path and on every key below it. rootName is one
 // of "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"; any other text means
-// HKEY_USERS.
+// HKEY_USERS. The root key itself is meant when path is the same text as rootName; a missing or
+// empty path, or one of backslashes only, changes nothing. Every list written holds explicit deny
+// entries first, then explicit allow entries, then inherited ones.
 void SetRegistryAccess(const char* account, const char* path, const char* rootName,
                        DWORD accessMask);
 

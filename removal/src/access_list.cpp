@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 namespace orv::removal {
 
 namespace {
@@ -13,6 +15,25 @@ bool HasPlainSid(BYTE type) {
 }
 
 constexpr size_t kSidOffset = sizeof(ACE_HEADER) + sizeof(ACCESS_MASK);
+
+ACE_HEADER HeaderOf(const std::vector<BYTE>& entry) {
+    ACE_HEADER header;
+    memcpy(&header, entry.data(), sizeof header);
+    return header;
+}
+
+// An entry's place in the list: explicit deny entries (0), other explicit entries (1), inherited
+// entries (2).
+int OrderClass(const ACE_HEADER& header) {
+    if ((header.AceFlags & INHERITED_ACE) != 0) {
+        return 2;
+    }
+    const bool deny = header.AceType == ACCESS_DENIED_ACE_TYPE ||
+                      header.AceType == ACCESS_DENIED_OBJECT_ACE_TYPE ||
+                      header.AceType == ACCESS_DENIED_CALLBACK_ACE_TYPE ||
+                      header.AceType == ACCESS_DENIED_CALLBACK_OBJECT_ACE_TYPE;
+    return deny ? 0 : 1;
+}
 
 void Append(std::vector<BYTE>& to, const void* bytes, size_t size) {
     const auto* first = static_cast<const BYTE*>(bytes);
@@ -57,36 +78,29 @@ bool AccessList::ReadFrom(HKEY key) {
         const auto* bytes = static_cast<const BYTE*>(ace);
         entries_.emplace_back(bytes, bytes + header->AceSize);
     }
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+                         return OrderClass(HeaderOf(a)) < OrderClass(HeaderOf(b));
+                     });
     return true;
-}
-
-bool AccessList::FirstEntryInherited() const {
-    if (entries_.empty()) {
-        return false;
-    }
-    ACE_HEADER header;
-    memcpy(&header, entries_.front().data(), sizeof header);
-    return (header.AceFlags & INHERITED_ACE) != 0;
 }
 
 void AccessList::RemoveEntriesFor(PSID account) {
     std::erase_if(entries_, [account](std::vector<BYTE>& entry) {
-        ACE_HEADER header;
-        memcpy(&header, entry.data(), sizeof header);
-        return HasPlainSid(header.AceType) && entry.size() > kSidOffset &&
+        return HasPlainSid(HeaderOf(entry).AceType) && entry.size() > kSidOffset &&
                EqualSid(entry.data() + kSidOffset, account);
     });
 }
 
-void AccessList::Allow(PSID account, ACCESS_MASK mask, BYTE flags, bool first) {
-    Add(ACCESS_ALLOWED_ACE_TYPE, account, mask, flags, first);
+void AccessList::Allow(PSID account, ACCESS_MASK mask, BYTE flags) {
+    Add(ACCESS_ALLOWED_ACE_TYPE, account, mask, flags);
 }
 
 void AccessList::Deny(PSID account, ACCESS_MASK mask, BYTE flags) {
-    Add(ACCESS_DENIED_ACE_TYPE, account, mask, flags, false);
+    Add(ACCESS_DENIED_ACE_TYPE, account, mask, flags);
 }
 
-void AccessList::Add(BYTE type, PSID account, ACCESS_MASK mask, BYTE flags, bool first) {
+void AccessList::Add(BYTE type, PSID account, ACCESS_MASK mask, BYTE flags) {
     const DWORD sidSize = GetLengthSid(account);
     ACE_HEADER header;
     header.AceType = type;
@@ -97,7 +111,13 @@ void AccessList::Add(BYTE type, PSID account, ACCESS_MASK mask, BYTE flags, bool
     Append(entry, &header, sizeof header);
     Append(entry, &mask, sizeof mask);
     Append(entry, account, sidSize);
-    entries_.insert(first ? entries_.begin() : entries_.end(), std::move(entry));
+    // After the last present entry of its kind or of a kind before it.
+    const int order = OrderClass(header);
+    const auto after =
+        std::find_if(entries_.begin(), entries_.end(), [order](const std::vector<BYTE>& present) {
+            return OrderClass(HeaderOf(present)) > order;
+        });
+    entries_.insert(after, std::move(entry));
 }
 
 bool AccessList::WriteTo(HKEY key) const {

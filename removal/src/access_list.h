@@ -1,5 +1,7 @@
 // A registry key's discretionary access list: read from a key, assembled entry by entry, and
-// written back whole.
+// written back whole, always in the order in which the system weighs its entries and its security
+// editor expects them: explicit deny entries, then explicit allow entries, then inherited ones. A
+// deny entry behind an allow entry would be too late to refuse what the allow grants.
 #pragma once
 
 #include <windows.h>
@@ -15,17 +17,15 @@ inline constexpr BYTE kInheritedAndInheritedBySubkeys = INHERITED_ACE | CONTAINE
 
 class AccessList {
 public:
-    // The key's current entries (none for a key without an access list). False when the key's
-    // security cannot be read.
+    // The key's current entries (none for a key without an access list), put in that order with
+    // the order within each kind kept. False when the key's security cannot be read.
     bool ReadFrom(HKEY key);
-
-    // Whether the first current entry is marked as inherited.
-    bool FirstEntryInherited() const;
 
     // Drops every entry that names the account.
     void RemoveEntriesFor(PSID account);
 
-    void Allow(PSID account, ACCESS_MASK mask, BYTE flags, bool first = false);
+    // Adds an entry after the present ones of its kind.
+    void Allow(PSID account, ACCESS_MASK mask, BYTE flags);
     void Deny(PSID account, ACCESS_MASK mask, BYTE flags);
 
     // Installs the entries as the key's whole access list.
@@ -34,7 +34,7 @@ public:
     size_t size() const { return entries_.size(); }
 
 private:
-    void Add(BYTE type, PSID account, ACCESS_MASK mask, BYTE flags, bool first);
+    void Add(BYTE type, PSID account, ACCESS_MASK mask, BYTE flags);
 
     // Each entry as the system lays it out: header, access mask, then the account's identifier.
     std::vector<std::vector<BYTE>> entries_;

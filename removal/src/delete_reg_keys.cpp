@@ -1,5 +1,6 @@
 // DeleteRegKeysEx: a registry key emptied of all its subkeys, and deleted itself on request.
 #include "OrvSys01.h"
+#include "key_path.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ extern "C" int DeleteRegKeysEx(HKEY root, const char* path, BOOL deleteSelf) {
     if (!AskPlatform(platform) || (platform != kPlatformWin32s && platform != kPlatformWindows9x &&
                                    platform != kPlatformNt)) {
         return -1;
+    }
+    // The result of a key that cannot be opened: without a path below the root, the root itself
+    // would be emptied.
+    if (!orv::removal::NamesASubkey(path)) {
+        return 0;
     }
     LONG status = ERROR_SUCCESS;
     // The 9x family deletes a key together with its subkeys; NT deletes only empty keys.

@@ -4,6 +4,7 @@
 #include "OrvSys01.h"
 #include "access_list.h"
 #include "account_sid.h"
+#include "key_path.h"
 
 namespace {
 
@@ -25,22 +26,17 @@ HKEY RootByName(const char* name) {
 }
 
 // Puts the account's entry on the key in place of any it had. Keys below the starting key get
-// the entry as one inherited from above and passed further down. On the starting key it is an
-// explicit entry passed down: in front when the key's list begins with inherited entries (explicit
-// entries precede inherited ones), else after the key's own entries.
+// the entry as one inherited from above and passed further down; on the starting key it is an
+// explicit entry passed down. The list keeps the order in which the system weighs entries.
 void Grant(HKEY key, PSID account, DWORD mask, bool startingKey) {
     orv::removal::AccessList list;
     if (!list.ReadFrom(key)) {
         return;
     }
-    if (startingKey) {
-        const bool first = list.FirstEntryInherited();
-        list.RemoveEntriesFor(account);
-        list.Allow(account, mask, orv::removal::kInheritedBySubkeys, first);
-    } else {
-        list.RemoveEntriesFor(account);
-        list.Allow(account, mask, orv::removal::kInheritedAndInheritedBySubkeys);
-    }
+    list.RemoveEntriesFor(account);
+    list.Allow(account, mask,
+               startingKey ? orv::removal::kInheritedBySubkeys
+                           : orv::removal::kInheritedAndInheritedBySubkeys);
     list.WriteTo(key);
 }
 
@@ -72,6 +68,12 @@ void GrantBelow(HKEY key, PSID account, DWORD mask) {
 
 extern "C" void SetRegistryAccess(const char* account, const char* path, const char* rootName,
                                   DWORD accessMask) {
+    // Without a path below the root the call would rewrite the list of every key of a hive. The
+    // root key itself is reached only as the caller asks for it on purpose: its name passed as
+    // the path too.
+    if (!orv::removal::NamesASubkey(path)) {
+        return;
+    }
     orv::removal::AccountSid sid = orv::removal::AccountSid::FromName(account);
     if (sid.empty()) {
         return;

@@ -48,11 +48,11 @@ TEST(SetRegistryAccess, TwoGrantsLeaveOneEntryForTheAccountOnEveryKey) {
         SCOPED_TRACE(path);
         const auto entries = AccessEntries(path);
         ASSERT_EQ(EntriesFor(entries, everyone), 1);
-        const AccessEntry& entry = *EntryFor(entries, everyone);
-        EXPECT_EQ(entry.type, ACCESS_ALLOWED_ACE_TYPE);
-        EXPECT_EQ(entry.mask, kKeyRead);
         // Below the key the entry reads as inherited and passed on; on the key, passed on.
-        EXPECT_EQ(entry.flags, path == key.path() ? 0x02 : 0x12);
+        const BYTE flags = path == key.path() ? 0x02 : 0x12;
+        const AccessEntry* entry = EntryFor(entries, everyone);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(*entry, (AccessEntry{ACCESS_ALLOWED_ACE_TYPE, flags, kKeyRead, everyone}));
     }
 }
 
@@ -73,6 +73,81 @@ TEST(SetRegistryAccess, ANewMaskReplacesTheAccountsEntryAndKeepsTheOthers) {
     EXPECT_EQ(after.back().mask, kKeyAllAccess);
 }
 
+// The order the system's security editor expects: explicit deny entries, then explicit allow
+// entries, then inherited ones.
+int OrderClass(const AccessEntry& entry) {
+    if ((entry.flags & INHERITED_ACE) != 0) {
+        return 2;
+    }
+    return entry.type == ACCESS_DENIED_ACE_TYPE ? 0 : 1;
+}
+
+void ExpectCanonical(const std::vector<AccessEntry>& entries) {
+    for (size_t i = 1; i < entries.size(); ++i) {
+        EXPECT_LE(OrderClass(entries[i - 1]), OrderClass(entries[i])) << "entry " << i;
+    }
+}
+
+TEST(SetRegistryAccess, EveryCallLeavesTheListsInCanonicalOrder) {
+    RegistryTestKey key("Canonical");
+    key.Create("A");
+    const std::vector<BYTE> everyone = WellKnownSid(WinWorldSid);
+    const std::vector<BYTE> users = WellKnownSid(WinBuiltinUsersSid);
+    const std::vector<BYTE> administrators = WellKnownSid(WinBuiltinAdministratorsSid);
+    const BYTE inherited = INHERITED_ACE | CONTAINER_INHERIT_ACE;
+    // The key's list as a key that inherits from its parent holds it, below one explicit entry
+    // of its own.
+    const std::vector<AccessEntry> own = {
+        {ACCESS_DENIED_ACE_TYPE, 0, KEY_SET_VALUE, users},
+        {ACCESS_ALLOWED_ACE_TYPE, inherited, kKeyAllAccess, administrators},
+        {ACCESS_ALLOWED_ACE_TYPE, inherited, kKeyRead, users},
+    };
+    SetAccessEntries(key.path(), own);
+    for (int call = 1; call <= 3; ++call) {
+        SCOPED_TRACE(call);
+        Library().SetRegistryAccess("Everyone", key.path().c_str(), "HKEY_CURRENT_USER", kKeyRead);
+        const auto entries = AccessEntries(key.path());
+        ExpectCanonical(entries);
+        // The explicit grant comes after the explicit deny and before the inherited entries.
+        EXPECT_EQ(entries, (std::vector<AccessEntry>{
+                               own[0],
+                               {ACCESS_ALLOWED_ACE_TYPE, CONTAINER_INHERIT_ACE, kKeyRead, everyone},
+                               own[1],
+                               own[2]}));
+        const auto below = AccessEntries(key.Below("A"));
+        ExpectCanonical(below);
+        EXPECT_EQ(EntriesFor(below, everyone), 1);
+    }
+}
+
+TEST(SetRegistryAccess, AnExplicitListOutOfOrderIsPutInOrder) {
+    RegistryTestKey key("Reordered");
+    const std::vector<BYTE> users = WellKnownSid(WinBuiltinUsersSid);
+    const std::vector<BYTE> administrators = WellKnownSid(WinBuiltinAdministratorsSid);
+    const AccessEntry inheritedRead = {ACCESS_ALLOWED_ACE_TYPE, INHERITED_ACE, kKeyRead, users};
+    const AccessEntry allowAll = {ACCESS_ALLOWED_ACE_TYPE, 0, kKeyAllAccess, administrators};
+    const AccessEntry denyWrite = {ACCESS_DENIED_ACE_TYPE, 0, KEY_SET_VALUE, users};
+    SetAccessEntries(key.path(), {inheritedRead, allowAll, denyWrite});
+    Library().SetRegistryAccess("Everyone", key.path().c_str(), "HKEY_CURRENT_USER", kKeyRead);
+    EXPECT_EQ(AccessEntries(key.path()),
+              (std::vector<AccessEntry>{denyWrite,
+                                        allowAll,
+                                        {ACCESS_ALLOWED_ACE_TYPE, CONTAINER_INHERIT_ACE, kKeyRead,
+                                         WellKnownSid(WinWorldSid)},
+                                        inheritedRead}));
+}
+
+TEST(SetRegistryAccess, APathThatLeadsNowhereBelowTheRootIsRefused) {
+    // Without a path below it the call would rewrite the list of every key of HKEY_CURRENT_USER,
+    // this test's key among them.
+    RegistryTestKey key("Hive");
+    const auto before = AccessEntries(key.path());
+    for (const char* path : {static_cast<const char*>(nullptr), "", "\\"}) {
+        Library().SetRegistryAccess("Everyone", path, "HKEY_CURRENT_USER", kKeyAllAccess);
+        EXPECT_EQ(AccessEntries(key.path()), before) << (path != nullptr ? path : "(none)");
+    }
+}
+
 TEST(SetRegistryAccess, AnUnknownAccountOrKeyChangesNothing) {
     RegistryTestKey key("Unknown");
     const auto before = AccessEntries(key.path());
@@ -88,27 +163,41 @@ TEST(SetKeyPrivilegeOld, DenyLeavesAdministratorsWithoutAccess) {
     RegistryTestKey key("Old");
     key.Create("Denied");
     key.Create("Allowed");
-    const std::vector<BYTE> interactive = WellKnownSid(WinInteractiveSid);
+    const AccessEntry interactiveRead = {ACCESS_ALLOWED_ACE_TYPE, 0, kKeyRead,
+                                         WellKnownSid(WinInteractiveSid)};
     const std::vector<BYTE> administrators = WellKnownSid(WinBuiltinAdministratorsSid);
     struct Case {
         const char* name;
         long deny;
-        BYTE administratorsType;
+        std::vector<AccessEntry> entries;
+        LONG readStatus;
     };
-    for (const Case& c :
-         {Case{"Denied", 1, ACCESS_DENIED_ACE_TYPE}, Case{"Allowed", 0, ACCESS_ALLOWED_ACE_TYPE}}) {
+    // A deny entry decides only where it comes before the allow entries: the test program runs as
+    // an administrator logged on interactively, so an allow for INTERACTIVE in front would still
+    // let it read the key.
+    const Case cases[] = {
+        {"Denied",
+         1,
+         {{ACCESS_DENIED_ACE_TYPE, 0, kKeyAllAccess, administrators}, interactiveRead},
+         ERROR_ACCESS_DENIED},
+        {"Allowed",
+         0,
+         {interactiveRead, {ACCESS_ALLOWED_ACE_TYPE, 0, kKeyAllAccess, administrators}},
+         ERROR_SUCCESS},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string relative = std::string("Old\\") + c.name;
         // The library closes the root handle it is given.
         EXPECT_EQ(Library().Set_KeyPrivilege_Old(OpenTestRoot(), relative.c_str(), c.deny), 1);
-        const auto entries = AccessEntries(key.Below(c.name));
-        ASSERT_EQ(entries.size(), 2u);
-        EXPECT_EQ(entries[0].type, ACCESS_ALLOWED_ACE_TYPE);
-        EXPECT_EQ(entries[0].sid, interactive);
-        EXPECT_EQ(entries[0].mask, kKeyRead);
-        EXPECT_EQ(entries[1].type, c.administratorsType);
-        EXPECT_EQ(entries[1].sid, administrators);
-        EXPECT_EQ(entries[1].mask, kKeyAllAccess);
+        EXPECT_EQ(AccessEntries(key.Below(c.name)), c.entries);
+        HKEY opened = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key.Below(c.name).c_str(), 0, KEY_QUERY_VALUE,
+                                &opened),
+                  c.readStatus);
+        if (opened != nullptr) {
+            RegCloseKey(opened);
+        }
     }
 }
 

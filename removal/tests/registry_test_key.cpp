@@ -1,6 +1,7 @@
 #include "registry_test_key.h"
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 #include <string.h>
 
 namespace orv::removal::testing {
@@ -82,6 +83,39 @@ std::vector<AccessEntry> AccessEntries(const std::string& path) {
     }
     RegCloseKey(key);
     return entries;
+}
+
+void PrintTo(const AccessEntry& entry, std::ostream* out) {
+    std::vector<BYTE> sid = entry.sid;
+    char* text = nullptr;
+    ConvertSidToStringSidA(sid.data(), &text);
+    *out << std::hex << "{type " << int{entry.type} << ", flags " << int{entry.flags} << ", mask "
+         << entry.mask << ", " << (text != nullptr ? text : "?") << "}" << std::dec;
+    LocalFree(text);
+}
+
+void SetAccessEntries(const std::string& path, const std::vector<AccessEntry>& entries) {
+    std::vector<BYTE> acl(sizeof(ACL));
+    for (const AccessEntry& entry : entries) {
+        acl.resize(acl.size() + sizeof(ACCESS_ALLOWED_ACE) + entry.sid.size());
+    }
+    auto* list = reinterpret_cast<PACL>(acl.data());
+    ASSERT_TRUE(InitializeAcl(list, static_cast<DWORD>(acl.size()), ACL_REVISION));
+    for (const AccessEntry& entry : entries) {
+        std::vector<BYTE> sid = entry.sid;
+        const BOOL added =
+            entry.type == ACCESS_DENIED_ACE_TYPE
+                ? AddAccessDeniedAceEx(list, ACL_REVISION, entry.flags, entry.mask, sid.data())
+                : AddAccessAllowedAceEx(list, ACL_REVISION, entry.flags, entry.mask, sid.data());
+        ASSERT_TRUE(added);
+    }
+    SECURITY_DESCRIPTOR descriptor;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
+    RegCloseKey(key);
 }
 
 std::vector<BYTE> WellKnownSid(WELL_KNOWN_SID_TYPE type) {

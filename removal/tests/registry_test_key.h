@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,15 @@ struct AccessEntry {
     BYTE flags;
     ACCESS_MASK mask;
     std::vector<BYTE> sid;
+    friend bool operator==(const AccessEntry&, const AccessEntry&) = default;
 };
+// Type, flags and mask in hexadecimal, and the account's identifier in its text form.
+void PrintTo(const AccessEntry& entry, std::ostream* out);
 
 // The entries of the key's access list, in order.
 std::vector<AccessEntry> AccessEntries(const std::string& path);
+// Installs the entries, in this order, as the key's whole access list.
+void SetAccessEntries(const std::string& path, const std::vector<AccessEntry>& entries);
 
 // The identifier of a well-known or named account.
 std::vector<BYTE> WellKnownSid(WELL_KNOWN_SID_TYPE type);

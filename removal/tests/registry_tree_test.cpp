@@ -46,5 +46,27 @@ TEST(DeleteRegKeysEx, ATreeWhosePathsPassTheOld255ByteLimitIsDeletedWhole) {
     EXPECT_FALSE(KeyExists(key.path()));
 }
 
+TEST(DeleteRegKeysEx, APathThatLeadsNowhereBelowTheRootIsRefused) {
+    // A handle to a test key stands in for a hive: without a path below it, the call would empty
+    // it as it would empty HKEY_CURRENT_USER.
+    RegistryTestKey key("Hive");
+    HKEY root = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key.path().c_str(), 0, KEY_ALL_ACCESS, &root),
+              ERROR_SUCCESS);
+    for (const char* path : {static_cast<const char*>(nullptr), "", "\\", "\\\\"}) {
+        for (BOOL deleteSelf : {FALSE, TRUE}) {
+            SCOPED_TRACE(std::string(path != nullptr ? path : "(none)") +
+                         (deleteSelf ? ", deleting itself" : ""));
+            key.Create("A\\A1");
+            key.Create("B");
+            EXPECT_EQ(Library().DeleteRegKeysEx(root, path, deleteSelf), 0);
+            EXPECT_TRUE(KeyExists(key.Below("A\\A1")));
+            EXPECT_TRUE(KeyExists(key.Below("B")));
+        }
+    }
+    RegCloseKey(root);
+    EXPECT_TRUE(KeyExists(key.path()));
+}
+
 }  // namespace
 }  // namespace orv::removal::testing

@@ -1,5 +1,5 @@
-// Installing a COM port in the simulated kernel: its driver object, device object and link, and
-// the observation of its state.
+// Installing a COM port in the simulated kernel: its device object and link (the serial port
+// driver's object is one for every port), and the observation of its state.
 #include "sim/comport/com_port.h"
 
 #include <functional>
@@ -76,7 +76,7 @@ std::unique_ptr<ComPort> ComPort::Install(Kernel& kernel, uint32_t number, Seria
     if (number == 0) {
         return nullptr;
     }
-    kernel::DriverObject* driver = CreateDriverObject("\\Driver\\Serial");
+    kernel::DriverObject* driver = SharedDriverObject("\\Driver\\Serial");
     for (uint8_t major : {kernel::IRP_MJ_CREATE, kernel::IRP_MJ_CLEANUP, kernel::IRP_MJ_CLOSE,
                           kernel::IRP_MJ_READ, kernel::IRP_MJ_WRITE, kernel::IRP_MJ_DEVICE_CONTROL,
                           kernel::IRP_MJ_INTERNAL_DEVICE_CONTROL}) {

@@ -40,18 +40,19 @@ bool HeadlessWindowThread::step(std::uint64_t horizon) {
     }
     if (queue_.empty() || queue_.begin()->first.first > horizon)
         return false;
-    auto node = queue_.extract(queue_.begin());
-    now_ = std::max(now_, node.key().first);
-    Event& event = node.mapped();
-    auto run = event.run;
+    // Taken out by value rather than as a node handle: GCC (12, optimising) warns of a null
+    // dereference through the handle it cannot see is never empty here.
+    const auto first = queue_.begin();
+    now_ = std::max(now_, first->first.first);
+    Event event = std::move(first->second);
+    queue_.erase(first);
     if (event.timer != 0) {
         // The next tick is due one interval after this one; the tick may stop its timer.
         const Key next{now_ + event.interval, nextSeq_++};
         timers_[event.timer] = next;
-        node.key() = next;
-        queue_.insert(std::move(node));
+        queue_.emplace(next, Event{event.run, event.interval, event.timer});
     }
-    run();
+    event.run();
     return true;
 }
 

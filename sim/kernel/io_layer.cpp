@@ -33,6 +33,18 @@ void ReleaseDeviceIfGone(sim::Kernel::Impl& k, DeviceObject* device) {
     }
 }
 
+// With the lock held: the device objects deleted that nothing can reach any more (no file object
+// open on them, no registration naming them, nothing attached, their extension given back) are
+// freed, so that devices that come and go without end (COM ports unplugged and plugged in again)
+// keep the same memory. Done as a device is created, where no caller is inside a deleted one.
+void ForgetDeletedDevices(sim::Kernel::Impl& k) {
+    std::erase_if(k.devices, [](const std::unique_ptr<DeviceObject>& device) {
+        return device->Deleted && device->References == 0 && device->Registrations == 0 &&
+               device->AttachedDevice == nullptr && device->LowerDevice == nullptr &&
+               (!device->OwnsExtension || device->Extension == nullptr);
+    });
+}
+
 }  // namespace
 
 // ---- Driver object --------------------------------------------------------------------------
@@ -71,6 +83,7 @@ NtStatus CreateDevice(DriverObject* driver, uint32_t extensionSize, const Unicod
         std::memset(extension, 0, extensionSize);
     }
     std::unique_lock<std::mutex> held(k.lock);
+    ForgetDeletedDevices(k);
     if (!kernelName.empty() && k.deviceNames.count(Upper(kernelName)) != 0) {
         held.unlock();
         if (extension != nullptr) {
@@ -221,7 +234,14 @@ NtStatus RegisterTargetDeviceChange(FileObject* file, DriverObject* /*driver*/,
     notification->Target = file->Device;
     notification->TargetRoutine = routine;
     notification->Context = context;
-    return Register(std::move(notification), registration);
+    DeviceObject* target = file->Device;
+    const NtStatus status = Register(std::move(notification), registration);
+    if (NtSuccess(status)) {
+        sim::Kernel::Impl& k = CurrentImpl();
+        std::unique_lock<std::mutex> held(k.lock);
+        ++target->Registrations;
+    }
+    return status;
 }
 
 NtStatus RegisterComPortArrival(DriverObject* /*driver*/, InterfaceArrivalRoutine routine,
@@ -243,6 +263,9 @@ void UnregisterNotification(Notification* registration) {
         return;
     }
     registration->Active = false;
+    if (registration->Target != nullptr) {
+        --registration->Target->Registrations;
+    }
     k.DropEndedNotifications();
 }
 

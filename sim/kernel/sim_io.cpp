@@ -88,6 +88,19 @@ kernel::DriverObject* CreateDriverObject(const std::string& name) {
     return k.drivers.back().get();
 }
 
+kernel::DriverObject* SharedDriverObject(const std::string& name) {
+    {
+        Kernel::Impl& k = CurrentImpl();
+        std::unique_lock<std::mutex> held(k.lock);
+        for (const auto& driver : k.drivers) {
+            if (driver->Name == name) {
+                return driver.get();
+            }
+        }
+    }
+    return CreateDriverObject(name);
+}
+
 namespace {
 
 // A copy of the registrations to deliver to: the routines run without the lock and may end

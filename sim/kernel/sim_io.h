@@ -12,6 +12,9 @@ using kernel::Caller;
 
 // A driver object for a simulated driver (owned by the kernel).
 kernel::DriverObject* CreateDriverObject(const std::string& name);
+// The driver object of that name, created the first time: a driver loaded once for all the
+// devices it serves (the serial port driver of every COM port that arrives).
+kernel::DriverObject* SharedDriverObject(const std::string& name);
 
 // Opens a device by its kernel name, a link ("\??\COM3") or a user path ("\\.\Orvanta003") on
 // behalf of `caller`: checks the device's access rule, sends the create request and returns a

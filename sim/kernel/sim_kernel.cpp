@@ -611,6 +611,16 @@ size_t Kernel::LiveThreads() const {
     return impl_->threads.size();
 }
 
+size_t Kernel::LiveDriverObjects() const {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    return impl_->drivers.size();
+}
+
+size_t Kernel::LiveDeviceObjects() const {
+    std::unique_lock<std::mutex> held(impl_->lock);
+    return impl_->devices.size();
+}
+
 size_t Kernel::LiveNotifications() const {
     std::unique_lock<std::mutex> held(impl_->lock);
     return impl_->notifications.size();

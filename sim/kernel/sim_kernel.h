@@ -87,6 +87,11 @@ public:
     // is freed at once, or after the delivery under way).
     size_t LiveNotifications() const;
 
+    // The I/O manager's objects it still keeps: driver objects, and device objects (deleted ones
+    // included until nothing can reach them any more).
+    size_t LiveDriverObjects() const;
+    size_t LiveDeviceObjects() const;
+
     // Memory: allocations made through the layer that are still live, and injected failures.
     size_t LiveAllocations() const;
     // The next `count` allocations after the next `skip` succeed... fail (count < 0: all of them).

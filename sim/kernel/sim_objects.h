@@ -32,6 +32,9 @@ struct DeviceObject {
     int8_t StackSize = 1;
     bool Deleted = false;
     int32_t References = 0;  // file objects open on it
+    // Target-device registrations not yet ended that name it: while there are, its address
+    // must not be given to another device object.
+    int32_t Registrations = 0;
     bool OwnsExtension = false;
 };
 

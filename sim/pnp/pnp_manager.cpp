@@ -199,6 +199,17 @@ NtStatus PnpManager::Stop() {
     });
 }
 
+NtStatus PnpManager::CancelledStop() {
+    if (state_ != DeviceState::Started) {
+        return STATUS_INVALID_DEVICE_REQUEST;
+    }
+    return Run("pnp cancelled stop", [this] {
+        const NtStatus query = Send(kernel::IRP_MJ_PNP, kernel::IRP_MN_QUERY_STOP_DEVICE);
+        Send(kernel::IRP_MJ_PNP, kernel::IRP_MN_CANCEL_STOP_DEVICE);
+        return query;
+    });
+}
+
 NtStatus PnpManager::SurpriseRemove() {
     if (state_ == DeviceState::None || state_ == DeviceState::SurpriseRemoved) {
         return STATUS_INVALID_DEVICE_REQUEST;
@@ -215,6 +226,17 @@ NtStatus PnpManager::Remove() {
         return STATUS_INVALID_DEVICE_REQUEST;
     }
     return Run("pnp remove", [this] { return RemoveHere(); });
+}
+
+NtStatus PnpManager::CancelledRemove() {
+    if (state_ == DeviceState::None || state_ == DeviceState::SurpriseRemoved) {
+        return STATUS_INVALID_DEVICE_REQUEST;
+    }
+    return Run("pnp cancelled removal", [this] {
+        const NtStatus query = Send(kernel::IRP_MJ_PNP, kernel::IRP_MN_QUERY_REMOVE_DEVICE);
+        Send(kernel::IRP_MJ_PNP, kernel::IRP_MN_CANCEL_REMOVE_DEVICE);
+        return query;
+    });
 }
 
 NtStatus PnpManager::RemoveHere() {

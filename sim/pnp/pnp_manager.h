@@ -58,11 +58,17 @@ public:
     NtStatus Start();
     // QUERY_STOP, then STOP (or CANCEL_STOP when the query failed).
     NtStatus Stop();
+    // QUERY_STOP, then CANCEL_STOP: another driver of the stack, or a resource rebalance that
+    // did not happen, calls the stop off. The query's status; the device stays started.
+    NtStatus CancelledStop();
     // SURPRISE_REMOVAL: the hardware is gone.
     NtStatus SurpriseRemove();
     // QUERY_REMOVE then REMOVE (CANCEL_REMOVE when the query failed), or REMOVE alone after a
     // surprise removal; the physical device object then goes too.
     NtStatus Remove();
+    // QUERY_REMOVE, then CANCEL_REMOVE: the removal vetoed elsewhere (a program holding a handle,
+    // another driver of the stack). The query's status; the device stays as it was.
+    NtStatus CancelledRemove();
     // A device set-power request (1 = D0 .. 4 = D3) to the top of the stack.
     NtStatus SetDevicePower(int32_t deviceState);
     // A system set-power request (1 = working .. 6 = shut down) to the top of the stack.

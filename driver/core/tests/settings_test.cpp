@@ -3,6 +3,7 @@
 
 #include "driver/core/settings.h"
 #include "driver/core/testing/serial_rig.h"
+#include "driver/core/testing/setting_fields.h"
 #include "orv/registry_values.h"
 
 namespace orv::driver {
@@ -12,44 +13,9 @@ using sim::registry::Value;
 using testing::SerialRig;
 using testing::SerialRigOptions;
 
-using Field = AtomicWord<int32_t> DriverSettings::*;
-
-struct Named {
-    const char* subkey;
-    const char* name;
-    Field field;
-};
-
-// Every value, the subkey it lives in and the field it lands in, in the order they are read.
-const Named kValues[] = {
-    {"Default", "DblHeight", &DriverSettings::DblHeight},
-    {"Default", "DblTime", &DriverSettings::DblTime},
-    {"Default", "DblWidth", &DriverSettings::DblWidth},
-    {"Default", "DisplayDevice", &DriverSettings::DisplayDevice},
-    {"Default", "Mode", &DriverSettings::Mode},
-    {"Default", "Port", &DriverSettings::Port},
-    {"Default", "RBtnKey", &DriverSettings::RBtnKey},
-    {"Default", "Rotation", &DriverSettings::Rotation},
-    {"Default", "Sound", &DriverSettings::Sound},
-    {"Default", "SoundFrequency", &DriverSettings::SoundFrequency},
-    {"Default", "SoundDuration", &DriverSettings::SoundDuration},
-    {"Default", "LogonSecurity", &DriverSettings::LogonSecurity},
-    {"Default", "Scroll", &DriverSettings::Scroll},
-    {"Default", "LongP_RClick", &DriverSettings::LongP_RClick},
-    {"Default", "LongP_Time", &DriverSettings::LongP_Time},
-    {"Default", "LongP_Area", &DriverSettings::LongP_Area},
-    {"Mode1", "CalibX0", &DriverSettings::CalibX0},
-    {"Mode1", "CalibX1", &DriverSettings::CalibX1},
-    {"Mode1", "CalibY0", &DriverSettings::CalibY0},
-    {"Mode1", "CalibY1", &DriverSettings::CalibY1},
-    {"Mode1", "OffsetX", &DriverSettings::OffsetX},
-    {"Mode1", "OffsetY", &DriverSettings::OffsetY},
-    {"Mode1", "ScrMaxResX", &DriverSettings::ScrMaxResX},
-    {"Mode1", "ScrMaxResY", &DriverSettings::ScrMaxResY},
-    {"Mode1", "TouchMode", &DriverSettings::TouchMode},
-    {"Mode1", "uOffsetX", &DriverSettings::uOffsetX},
-    {"Mode1", "uOffsetY", &DriverSettings::uOffsetY},
-};
+using Field = testing::SettingFieldPointer;
+using Named = testing::SettingField;
+constexpr const auto& kValues = testing::kSettingFields;
 
 class SettingsTest : public ::testing::Test {
 protected:

@@ -14,7 +14,8 @@ using Actions = std::vector<std::wstring>;
 // A touch INF with two manufacturers, on a system without a device that carries its ids.
 FakeSetupApi TouchInfSystem() {
     FakeSetupApi api;
-    api.openablePaths = {L"C:\\drv\\touch.inf", L".\\touch.inf"};
+    api.openablePaths = {L"C:\\drv\\touch.inf", L"C:\\work\\touch.inf",
+                         L"C:\\work\\drv\\touch.inf"};
     api.sections[L"Manufacturer"] = {{L"Orvanta", L"Orvanta", L"NTamd64"},
                                      {L"Other", L"OtherModels"}};
     api.sections[L"Orvanta"] = {
@@ -91,11 +92,15 @@ TEST_F(DriverSetupTest, TheWantedIdIsSearchedThroughEveryManufacturerAndEveryIdO
     }
 }
 
-TEST_F(DriverSetupTest, ALineWithoutIdsHasOneEmptyId) {
+TEST_F(DriverSetupTest, ALineWithoutIdsHasOneEmptyIdForWhichNothingIsInstalled) {
     api.sections[L"Manufacturer"] = {{L"Other", L"OtherModels"}};
-    api.sections[L"OtherModels"] = {{L"Bare line", L"Bare_Install"}};
-    Run({L"C:\\drv\\touch.inf"});
-    EXPECT_EQ(api.hardwareIdsWritten, L"\0\0"s);
+    api.sections[L"OtherModels"] = {{L"Bare line", L"Bare_Install"},
+                                    {L"Usb touch", L"Usb_Install", L"usb"}};
+    EXPECT_EQ(Run({L"C:\\drv\\touch.inf"}), Outcome::kNoHardwareId);
+    EXPECT_EQ(api.actions, (Actions{L"OpenInf C:\\drv\\touch.inf", L"CloseInf"}));
+    EXPECT_TRUE(api.presentDevices.empty());
+    // A wanted id is still found on a later line.
+    EXPECT_EQ(Run({L"C:\\drv\\touch.inf", L"usb"}), Outcome::kInfStaged);
 }
 
 TEST_F(DriverSetupTest, AnUnreadableInfEndsTheRunQuietly) {
@@ -143,10 +148,27 @@ TEST_F(DriverSetupTest, AZeroClassGuidIsLookedUpByTheClassName) {
     EXPECT_EQ(api.deviceSetGuid, registered);
 }
 
-TEST_F(DriverSetupTest, ABareFileNameIsOpenedFromTheCurrentDirectory) {
-    EXPECT_EQ(Run({L"touch.inf"}), Outcome::kInstalledOnNewNode);
-    EXPECT_EQ(api.actions.front(), L"OpenInf .\\touch.inf");
-    EXPECT_EQ(api.actions[3], L"UpdateDriver ORV\\SerialTouch .\\touch.inf");
+TEST_F(DriverSetupTest, ABareOrRelativePathReachesEveryFunctionAsTheFullPath) {
+    for (const wchar_t* given : {L"touch.inf", L"\"touch.inf\"", L"drv\\touch.inf"}) {
+        SCOPED_TRACE(given);
+        api.actions.clear();
+        api.presentDevices.clear();
+        const std::wstring full = std::wstring(given).starts_with(L"drv")
+                                      ? L"C:\\work\\drv\\touch.inf"
+                                      : L"C:\\work\\touch.inf";
+        EXPECT_EQ(Run({given}), Outcome::kInstalledOnNewNode);
+        EXPECT_EQ(api.actions.front(), L"OpenInf " + full);
+        EXPECT_EQ(api.actions[3], L"UpdateDriver ORV\\SerialTouch " + full);
+    }
+    api.sections[L"OtherModels"] = {{L"Usb touch", L"Usb_Install", L"usb"}};
+    EXPECT_EQ(Run({L"touch.inf", L"usb"}), Outcome::kInfStaged);
+    EXPECT_EQ(api.actions[api.actions.size() - 2], L"StageInf C:\\work\\touch.inf");
+}
+
+TEST_F(DriverSetupTest, APathWithoutFullFormEndsTheRunBeforeTheInfIsOpened) {
+    api.failing = {"FullPath"};
+    EXPECT_EQ(Run({L"touch.inf"}), Outcome::kInfNotOpened);
+    EXPECT_TRUE(api.actions.empty());
 }
 
 TEST_F(DriverSetupTest, AFailedDeviceInformationStepEndsTheRunWithoutANode) {

@@ -2,6 +2,20 @@
 
 namespace orv::drvsetup {
 
+bool FakeSetupApi::FullPath(const std::wstring& path, std::wstring& fullPath) {
+    if (Fails("FullPath")) {
+        return false;
+    }
+    // Enough of the system's rule for the tests: a path with a drive stays, ".\" is dropped and
+    // anything else is put below the current folder.
+    if (path.size() >= 2 && path[1] == L':') {
+        fullPath = path;
+    } else {
+        fullPath = currentFolder + L"\\" + (path.starts_with(L".\\") ? path.substr(2) : path);
+    }
+    return true;
+}
+
 bool FakeSetupApi::OpenInf(const std::wstring& path) {
     actions.push_back(L"OpenInf " + path);
     if (openablePaths.count(path) == 0) {

@@ -25,6 +25,8 @@ public:
         bool readFails = false;
     };
 
+    // The folder a path without a drive is taken from.
+    std::wstring currentFolder = L"C:\\work";
     // The INF as the system would read it.
     std::set<std::wstring> openablePaths;
     std::wstring infClassName = L"Mouse";
@@ -51,6 +53,7 @@ public:
     int deviceSets = 0;
     int presentLists = 0;
 
+    bool FullPath(const std::wstring& path, std::wstring& fullPath) override;
     bool OpenInf(const std::wstring& path) override;
     bool GetInfClass(const std::wstring& path, std::wstring& className, ClassGuid& guid) override;
     bool ClassGuidFromName(const std::wstring& className, ClassGuid& guid) override;

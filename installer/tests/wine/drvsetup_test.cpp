@@ -120,5 +120,12 @@ TEST_F(DrvsetupTest, TheUsbIdStagesTheInfWithoutANode) {
     EXPECT_EQ(PresentDevices().size(), before);
 }
 
+TEST_F(DrvsetupTest, AFirstModelWithoutIdGetsNoNode) {
+    WriteTextFile(folder + L"\\noid.inf", TouchInf("%Desc%=Touch_Install\r\n" + kTwoModels));
+    const auto before = PresentDevices().size();
+    EXPECT_EQ(Drvsetup({folder + L"\\noid.inf"}), 0u);
+    EXPECT_EQ(PresentDevices().size(), before);
+}
+
 }  // namespace
 }  // namespace orv::drvsetup::testing

@@ -3,25 +3,11 @@
 #include <gtest/gtest.h>
 #include <setupapi.h>
 
+#include "tools/wintest/text_file.h"
+
 namespace orv::drvsetup::testing {
 
 namespace {
-
-std::string ReadTextFile(const std::wstring& path) {
-    std::string text;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return text;
-    }
-    char chunk[4096];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) {
-        text.append(chunk, read);
-    }
-    CloseHandle(file);
-    return text;
-}
 
 std::vector<std::wstring> SplitMultiString(const wchar_t* list) {
     std::vector<std::wstring> texts;
@@ -88,11 +74,7 @@ std::wstring NewTempFolder() {
 }
 
 void WriteTextFile(const std::wstring& path, const std::string& text) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    ASSERT_TRUE(wintest::WriteTextFile(path, text));
 }
 
 std::wstring FileBesideTest(const std::wstring& name) {
@@ -140,7 +122,7 @@ std::vector<std::wstring> InfStoreFilesHolding(const std::string& text) {
         return holding;
     }
     do {
-        if (ReadTextFile(folder + found.cFileName) == text) {
+        if (wintest::ReadTextFile(folder + found.cFileName) == text) {
             holding.push_back(found.cFileName);
         }
     } while (FindNextFileW(search, &found));

@@ -225,6 +225,18 @@ TEST_F(PnpManagerTest, AfterASurpriseRemovalTheRemovalIsNotQueried) {
     EXPECT_EQ(Take(), (Log{"cleanup", "close", "pnp 23", "pnp 2"}));
 }
 
+TEST_F(PnpManagerTest, AStopOrRemovalCalledOffIsQueriedThenCancelledAndTheDeviceStays) {
+    AddAndStart();
+    EXPECT_EQ(pnp.CancelledStop(), STATUS_SUCCESS);
+    EXPECT_EQ(pnp.CancelledRemove(), STATUS_SUCCESS);
+    EXPECT_EQ(Take(), (Log{"pnp 5", "pnp 6", "pnp 1", "pnp 3"}));
+    EXPECT_EQ(pnp.state(), PnpManager::DeviceState::Started);
+    // Nothing to call off once the hardware is gone.
+    EXPECT_EQ(pnp.SurpriseRemove(), STATUS_SUCCESS);
+    EXPECT_EQ(pnp.CancelledRemove(), STATUS_INVALID_DEVICE_REQUEST);
+    EXPECT_EQ(pnp.CancelledStop(), STATUS_INVALID_DEVICE_REQUEST);
+}
+
 TEST_F(PnpManagerTest, PowerRequestsTravelTheStack) {
     AddAndStart();
     EXPECT_EQ(pnp.SetDevicePower(4), STATUS_SUCCESS);

@@ -2,7 +2,7 @@
 //
 //   # a comment; blank lines are ignored
 //   <time_ms> <hex bytes>        bytes the controller sends at that time ("0 c0 30 31 ...")
-//   <time_ms> <word> [args]      a command to the simulated world (capture_commands.h)
+//   <time_ms> <word> [args]      a command to the simulated world (world_command_parse.h)
 //
 // Times are decimal milliseconds (down to 0.0001 ms) and never go back. A byte is one or two hex
 // digits; bytes are separated by blanks. '#' starts a comment anywhere on a line, unless a

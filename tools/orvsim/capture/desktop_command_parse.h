@@ -4,12 +4,12 @@
 //   app close                       a close request from the window's close box
 //   app answer <OK|Yes|No|Cancel>   the answer for the next message box (OK or Yes by default)
 //   app click <form>.<control>[(<index>)]     the user's hands on the utility's windows (a tab
-//   app set <target> <value>                  page: f_main.Tab_Menu(<page>)); see app_acts.h
+//   app set <target> <value>                  page: f_main.Tab_Menu(<page>)); see app_act_parse.h
 //   app focus <target>
 //   app key <form> <key>
 //   app dblclick <target> [<x> <y>]
 //   app mouse <target> down|up [<x> <y>]
-//   app dump <form>
+//   app dump <form>[.<control>]
 //   app picture <form>[.<control>] <file.png>
 //   desktop dblclick <ms> <width> <height>    the user's double-click time and rectangle
 //   end                             the run ends here
@@ -22,7 +22,7 @@
 //   controller sensors <n>=<error>,<off>,<on> ...   sensors' entries in the sensor status replies
 //   controller levels <press> <error>               the press and error levels the resolution
 //                                                   reply reports (its first and third extra byte)
-//   app tray, app files, desktop language: see shell_command.h
+//   app tray, app files, desktop language: see shell_command_parse.h
 #pragma once
 
 #include <cstdint>

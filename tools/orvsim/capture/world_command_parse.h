@@ -8,7 +8,7 @@
 //   port <remove|arrive> COM<n>       the COM port unplugged (a USB-serial adapter) or back
 //   controller <silent|answer>        the touch controller stops or resumes answering
 //   app, end, desktop, process, port, controller model|resolution: the configuration utility
-//                                     and its desktop (desktop_command.h)
+//                                     and its desktop (desktop_command_parse.h)
 #pragma once
 
 #include <cstdint>
