@@ -44,8 +44,8 @@ bool Take(DeviceContext* context, SmoothingMachine* machine) {
     return false;
 }
 
-// The events a step emits wait in the machine until the step's end, which appends them to the
-// output queue under one hold of its lock and with one time stamp.
+// The events a step emits wait until the step's end, which appends them to the output queue
+// under one hold of its lock and with one time stamp.
 void Emit(SmoothingMachine* machine, uint8_t kind, Point point) {
     if (machine->OutgoingCount < kMostEmittedInAStep) {
         machine->Outgoing[machine->OutgoingCount++] = TouchEvent{kind, point.X, point.Y, 0};
@@ -224,6 +224,11 @@ void InitializeSmoothingMachine(SmoothingMachine* machine) {
 }
 
 void SmoothingStep(DeviceContext* context, SmoothingMachine* machine) {
+    // Gathered on the stack, not in the machine: they are copied into the output queue under its
+    // spin lock, where the machine's paged memory is not to be touched.
+    TouchEvent outgoing[kMostEmittedInAStep];
+    machine->Outgoing = outgoing;
+    machine->OutgoingCount = 0;
     switch (machine->State) {
         case SmoothingState::Waiting:
             StepWaiting(context, machine);
@@ -254,6 +259,7 @@ void SmoothingStep(DeviceContext* context, SmoothingMachine* machine) {
             break;
     }
     AppendEmitted(context, machine);
+    machine->Outgoing = nullptr;
 }
 
 void SmoothingSteps(DeviceContext* context, SmoothingMachine* machine) {

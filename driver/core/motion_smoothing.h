@@ -33,8 +33,8 @@ enum class SmoothingState : uint32_t {
     AwaitNext
 };
 
-// The smoothing thread's state machine, one step per 1 ms poll. The thread keeps it in a work
-// area of paged memory.
+// The smoothing thread's state machine, stepped by the thread's 1 ms polls. The thread keeps it
+// in a work area of paged memory.
 struct SmoothingMachine {
     SmoothingState State;
     bool Pending;           // Current still has to be handled by Waiting
@@ -48,8 +48,9 @@ struct SmoothingMachine {
     uint64_t LastTick;      // Time of the last event that started or extended a segment
     uint32_t Emitted;       // events emitted so far (modulo 2^32)
     bool FoundEmpty;        // a take found the smoothing queue empty
-    // The events a step emits (five at most: a straight line), appended at its end.
-    TouchEvent Outgoing[kMostEmittedInAStep];
+    // While a step runs: where the events it emits (five at most: a straight line) are gathered
+    // until its end appends them, on the step's stack.
+    TouchEvent* Outgoing;
     uint32_t OutgoingCount;
 };
 

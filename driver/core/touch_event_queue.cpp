@@ -119,12 +119,16 @@ bool TakeTouchEvent(TouchEventQueue* queue, TouchEvent* event) {
         kernel::ReleaseSpinLock(&queue->Lock, previous);
         return false;
     }
-    CopyEvent(event, *EventOf(node));
+    // Onto the stack while the lock is held: *event may lie in paged memory (the smoothing's work
+    // area), which is not to be touched at dispatch level.
+    TouchEvent taken;
+    CopyEvent(&taken, *EventOf(node));
     const bool kept = KeepBlock(queue, node);
     kernel::ReleaseSpinLock(&queue->Lock, previous);
     if (!kept) {
         kernel::FreePool(node);
     }
+    CopyEvent(event, taken);
     return true;
 }
 

@@ -18,7 +18,8 @@ inline bool TouchEventQueueLooksEmpty(const TouchEventQueue* queue) {
 // STATUS_INSUFFICIENT_RESOURCES, and nothing appended, when no memory is available.
 NtStatus AppendTouchEvent(TouchEventQueue* queue, const TouchEvent& event);
 // Appends copies of `count` events in order under one hold of the lock; an event for which no
-// memory is available is dropped. Returns how many were appended.
+// memory is available is dropped. Returns how many were appended. The events are read at
+// dispatch level: they must not lie in paged memory.
 uint32_t AppendTouchEvents(TouchEventQueue* queue, const TouchEvent* events, uint32_t count);
 // Removes the oldest event into *event; false when the queue is empty.
 bool TakeTouchEvent(TouchEventQueue* queue, TouchEvent* event);
