@@ -19,18 +19,6 @@ bool IsTouchKind(uint8_t byte) {
     return static_cast<uint8_t>(byte - kTouchPress) <= kTouchRelease - kTouchPress;
 }
 
-// Each byte's value as a hexadecimal digit: a byte that is none counts as 0.
-struct HexDigitTable {
-    uint8_t Value[256];
-    constexpr HexDigitTable() : Value{} {
-        for (int byte = 0; byte < 256; ++byte) {
-            const int value = HexDigitValue(static_cast<char>(byte));
-            Value[byte] = static_cast<uint8_t>(value < 0 ? 0 : value);
-        }
-    }
-};
-constexpr HexDigitTable kHexDigits;
-
 // Appends a byte to the frame being collected. A frame never outgrows the buffer: its length was
 // checked when it became known. Should that ever fail, the frame is dropped.
 bool StoreByte(DeviceContext* context, uint8_t byte) {
@@ -243,13 +231,6 @@ void AnswerBeacon(DeviceContext* context) {
 }
 
 }  // namespace
-
-int16_t DecodeHexWord(const uint8_t* digits) {
-    const uint8_t* value = kHexDigits.Value;
-    const uint32_t word = uint32_t{value[digits[0]]} << 12 | uint32_t{value[digits[1]]} << 8 |
-                          uint32_t{value[digits[2]]} << 4 | uint32_t{value[digits[3]]};
-    return static_cast<int16_t>(static_cast<uint16_t>(word));
-}
 
 void ParseInput(DeviceContext* context, const uint8_t* bytes, uint32_t count) {
     uint32_t index = 0;

@@ -14,8 +14,4 @@ void ParseInput(DeviceContext* context, const uint8_t* bytes, uint32_t count);
 // Routes one complete frame (kind byte at index 0).
 void HandleFrame(DeviceContext* context, const uint8_t* frame, uint32_t length);
 
-// Four ASCII hexadecimal digits, most significant first, as a signed 16-bit number; a character
-// that is not a digit counts as 0.
-int16_t DecodeHexWord(const uint8_t* digits);
-
 }  // namespace orv::driver

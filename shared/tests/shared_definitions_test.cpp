@@ -5,6 +5,7 @@
 
 #include "orv/control_codes.h"
 #include "orv/controller_protocol.h"
+#include "orv/hex_digits.h"
 #include "orv/nt_status.h"
 #include "orv/registry_values.h"
 
@@ -66,10 +67,42 @@ TEST(ControllerProtocol, TouchModeCommandFollowsTheTable) {
     }
 }
 
+// A stored value outside 1..6 lets every report through: the account tells it as mode 3.
+TEST(ControllerProtocol, EachTouchModeHasItsMeaningAndAnyOtherValueMeansEverything) {
+    for (int32_t mode = 1; mode <= orv::kTouchModeCount; ++mode) {
+        EXPECT_EQ(orv::TouchModeMeaningOf(mode).mode, mode);
+    }
+    for (const int32_t other : {0, 7, -1, INT32_MIN, INT32_MAX}) {
+        EXPECT_EQ(orv::TouchModeMeaningOf(other).mode, orv::kTouchModeEverything) << other;
+    }
+    EXPECT_STREQ(orv::TouchModeMeaningOf(orv::kTouchModeClick).caption, "#3 Button(Click)");
+    EXPECT_STREQ(orv::TouchModeMeaningOf(0).effect, "press, move and release");
+}
+
 TEST(ControllerProtocol, AcknowledgementsAreTouchModeBytesWithReportBits) {
     for (unsigned byte = 0; byte < 256; ++byte) {
         const bool expected = byte >= 0xD1 && byte <= 0xDF && byte != 0xD8;
         EXPECT_EQ(orv::IsTouchModeAcknowledgement(static_cast<uint8_t>(byte)), expected) << byte;
+    }
+}
+
+// The driver maps a damaged report with its non-digits as 0; the calibration screen drops it.
+TEST(HexDigits, FourDigitsMakeASigned16BitWordAndANonDigitMarksItDamaged) {
+    const struct {
+        const char* digits;
+        int16_t value;
+        bool damaged;
+    } cases[] = {
+        {"0A1F", 2591, false}, {"0a1f", 2591, false},   {"0G1F", 31, true},
+        {"FFFF", -1, false},   {"7FFF", 32767, false},  {"8000", -32768, false},
+        {"z:/@", 0, true},     {"1234", 0x1234, false}, {"123 ", 0x1230, true},
+    };
+    for (const auto& c : cases) {
+        const auto* digits = reinterpret_cast<const uint8_t*>(c.digits);
+        bool damaged = false;
+        EXPECT_EQ(orv::DecodeHexWord(digits, &damaged), c.value) << c.digits;
+        EXPECT_EQ(damaged, c.damaged) << c.digits;
+        EXPECT_EQ(orv::DecodeHexWord(digits), c.value) << c.digits;
     }
 }
 

@@ -40,7 +40,6 @@ public:
     void shown(Form& form);
     void hidden(Form& form);
     void orderChanged(Form& form);
-    std::vector<Form*> modalStack() const { return modalStack_; }
     void pushModal(Form& form);
     void popModal(Form& form);
 

@@ -419,14 +419,6 @@ Control& Control::clearRows() {
     return *this;
 }
 
-int Control::findRow(std::string_view key) const {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].key == key)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 Control& Control::setInterval(std::uint32_t ms) {
     interval_ = ms;
     stopTimer();

@@ -214,7 +214,6 @@ public:
     Control& setRow(std::size_t row, ListRow value);
     Control& removeRow(std::size_t row);
     Control& clearRows();
-    int findRow(std::string_view key) const;
 
     // Timers: Interval 0 or a disabled timer does not tick; below 10 ms ticks every 10 ms.
     std::uint32_t interval() const { return interval_; }

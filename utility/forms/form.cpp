@@ -8,22 +8,6 @@
 
 namespace orv::forms {
 
-std::string_view closeOriginName(CloseOrigin origin) {
-    switch (origin) {
-        case CloseOrigin::ControlMenu:
-            return "close box";
-        case CloseOrigin::Code:
-            return "program";
-        case CloseOrigin::AppWindows:
-            return "Windows ending";
-        case CloseOrigin::TaskManager:
-            return "Task Manager";
-        case CloseOrigin::Owner:
-            return "owner closing";
-    }
-    return "unknown";
-}
-
 Form::Form(Application& app, std::string name, std::string caption, Bounds bounds)
     : app_(app), name_(std::move(name)), caption_(std::move(caption)), bounds_(bounds) {}
 
@@ -64,6 +48,16 @@ Control& Form::control(std::string_view name, int index) const {
     return *found;
 }
 
+Control& Form::bind(ControlKind kind, std::string_view name, int index) const {
+    Control& found = control(name, index);
+    if (found.kind() != kind) {
+        throw std::logic_error(name_ + "." + found.fullName() + " is of kind " +
+                               std::string(kindName(found.kind())) + ", bound as " +
+                               std::string(kindName(kind)));
+    }
+    return found;
+}
+
 void Form::changed(FormProperty property) {
     if (peer_)
         peer_->formChanged(property);
@@ -76,11 +70,6 @@ void Form::controlChanged(Control& control, ControlProperty property) {
 
 void Form::controlStateChanged(Control& /*control*/) {
     moveFocusOffHidden();
-}
-
-void Form::forgetControl(Control& control) {
-    if (focused_ == &control)
-        focused_ = nullptr;
 }
 
 Form& Form::setCaption(std::string caption) {

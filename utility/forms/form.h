@@ -25,8 +25,6 @@ enum class CloseOrigin {
     Owner = 5,        // the owner window is closing
 };
 
-std::string_view closeOriginName(CloseOrigin origin);
-
 struct CloseRequest {
     CloseOrigin origin = CloseOrigin::Code;
     bool refuse = false;  // set by the handler to keep the window
@@ -67,6 +65,9 @@ public:
     Control* find(std::string_view name, int index = -1) const;
     // A control the form's code names; a missing one is a fault of the form's description.
     Control& control(std::string_view name, int index = -1) const;
+    // A control a window's code keeps, looked up once when the window is built: a name its
+    // description lacks, or a control of another kind, fails there rather than in a handler.
+    Control& bind(ControlKind kind, std::string_view name, int index = -1) const;
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 
     const std::string& caption() const { return caption_; }
@@ -149,7 +150,6 @@ public:
     void controlChanged(Control& control, ControlProperty property);
     void controlStateChanged(Control& control);
     void blockInput(bool block);
-    void forgetControl(Control& control);
 
 private:
     friend class Application;

@@ -4,13 +4,12 @@
 #include <limits>
 
 #include "orv/controller_protocol.h"
+#include "orv/hex_digits.h"
 #include "utility/link/value_routines.h"
 
 namespace orv::utility::windows {
 
 namespace {
-
-constexpr size_t kFrameLength = 10;
 
 // A value that a 32-bit integer cannot hold is the computation's overflow.
 struct Overflow {};
@@ -31,31 +30,6 @@ int32_t Add(int64_t a, int64_t b) {
     return static_cast<int32_t>(sum);
 }
 
-int HexDigit(uint8_t c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
-std::optional<int32_t> Signed16(const uint8_t* digits) {
-    int value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int digit = HexDigit(digits[i]);
-        if (digit < 0) {
-            return std::nullopt;
-        }
-        value = value * 16 + digit;
-    }
-    return static_cast<int16_t>(static_cast<uint16_t>(value));
-}
-
 std::string Point(const CalibPoint& p) {
     return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
 }
@@ -70,15 +44,16 @@ FourPoints InitTargetPos(int32_t width, int32_t height) {
 }
 
 std::optional<CalibPoint> DecodeTouch(const uint8_t* frame, size_t size) {
-    if (size < 9) {
+    if (size < kTouchReportEnd) {
         return CalibPoint{};
     }
-    const auto x = Signed16(frame + 1);
-    const auto y = Signed16(frame + 5);
-    if (!x || !y) {
+    bool damaged = false;
+    const int16_t x = DecodeHexWord(frame + kTouchReportXDigits, &damaged);
+    const int16_t y = DecodeHexWord(frame + kTouchReportYDigits, &damaged);
+    if (damaged) {
         return std::nullopt;
     }
-    return CalibPoint{*x, *y};
+    return CalibPoint{x, y};
 }
 
 std::optional<CalibrationValues> CalcCalibration(
@@ -150,13 +125,13 @@ std::optional<CalibrationValues> CalcCalibration(
 }
 
 bool TouchWalk::Update(const std::vector<uint8_t>& buffer, const Effects& effects) {
-    for (size_t at = 0; at + kFrameLength <= buffer.size(); at += kFrameLength) {
+    for (size_t at = 0; at + kTouchReportLength <= buffer.size(); at += kTouchReportLength) {
         const uint8_t* frame = buffer.data() + at;
         if (CalibPhase == kWaitPress) {
             if (frame[0] != kTouchPress) {
                 return false;
             }
-            const auto point = DecodeTouch(frame, kFrameLength);
+            const auto point = DecodeTouch(frame, kTouchReportLength);
             if (!point) {
                 return false;
             }
@@ -169,7 +144,7 @@ bool TouchWalk::Update(const std::vector<uint8_t>& buffer, const Effects& effect
             if (frame[0] != kTouchRelease) {
                 continue;
             }
-            const auto point = DecodeTouch(frame, kFrameLength);
+            const auto point = DecodeTouch(frame, kTouchReportLength);
             if (!point) {
                 return false;
             }

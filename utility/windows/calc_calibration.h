@@ -24,9 +24,9 @@ using FourPoints = std::array<CalibPoint, 4>;
 // The target centres on a W x H monitor: dx = R(W / 8), dy = R(H / 6) in from each edge.
 FourPoints InitTargetPos(int32_t width, int32_t height);
 
-// X and Y of one touch report frame: the eight characters after the kind byte, four hexadecimal
-// digits each, most significant first, taken as signed 16-bit. A frame shorter than 9 bytes
-// gives (0, 0); a character that is no hexadecimal digit gives nothing (a damaged frame).
+// X and Y of one touch report frame, decoded as the driver decodes them (DecodeHexWord). A frame
+// shorter than 9 bytes gives (0, 0); a damaged one (a character that is no hexadecimal digit)
+// gives nothing.
 std::optional<CalibPoint> DecodeTouch(const uint8_t* frame, size_t size);
 
 struct CalibrationValues {

@@ -21,26 +21,19 @@ void DrawArrowPointer(forms::Canvas& canvas) {
     canvas.fillPolygon(body, forms::colors::White);
 }
 
-void PrepareCursorFrame(forms::Form& main) {
-    if (forms::Control* preview = main.find("pic_CurrentCursor")) {
-        preview->setColors(std::nullopt, forms::colors::ButtonFace);
-        preview->on.paint = [](forms::Canvas& canvas) { DrawArrowPointer(canvas); };
-    }
-    for (int index = 0; index < 2; ++index) {
-        if (forms::Control* button = main.find("cb_Cursor", index)) {
-            button->setEnabled(false);
-        }
+void PrepareCursorFrame(forms::Control& preview, const forms::ControlArray& buttons) {
+    preview.setColors(std::nullopt, forms::colors::ButtonFace);
+    preview.on.paint = [](forms::Canvas& canvas) { DrawArrowPointer(canvas); };
+    for (forms::Control& button : buttons) {
+        button.setEnabled(false);
     }
 }
 
 void PrepareCursorPreview(FMain& main) {
-    PrepareCursorFrame(main.form());
-    forms::Control* preview = main.form().find("pic_CurrentCursor");
-    if (preview == nullptr) {
-        return;
-    }
+    forms::Control& preview = main.controls().cursorPreview;
+    PrepareCursorFrame(preview, main.controls().cursorButtons);
     auto told = std::make_shared<bool>(false);
-    preview->on.paint = [&main, told](forms::Canvas& canvas) {
+    preview.on.paint = [&main, told](forms::Canvas& canvas) {
         if (main.link().system().LoadArrowCursor() == 0) {
             // Said once: a message box inside a paint would otherwise come back with every
             // repaint the box itself causes.

@@ -3,6 +3,7 @@
 // invisible pointer file they would switch to is not shipped).
 #pragma once
 
+#include "utility/forms/control_array.h"
 #include "utility/forms/form.h"
 
 namespace orv::utility::windows {
@@ -10,8 +11,8 @@ namespace orv::utility::windows {
 // Draws the arrow pointer at (0, 0) of `canvas`.
 void DrawArrowPointer(forms::Canvas& canvas);
 
-// Wires the preview `pic_CurrentCursor` of `form` and keeps `cb_Cursor(0)` and `cb_Cursor(1)`
-// disabled; the controls that the window lacks are left alone.
-void PrepareCursorFrame(forms::Form& form);
+// Wires the preview `pic_CurrentCursor` to draw the arrow and keeps the buttons `cb_Cursor(0)`
+// and `cb_Cursor(1)` disabled.
+void PrepareCursorFrame(forms::Control& preview, const forms::ControlArray& buttons);
 
 }  // namespace orv::utility::windows

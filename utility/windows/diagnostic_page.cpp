@@ -67,8 +67,8 @@ void HookSensorDiagnostic(Utility& link, orv::forms::Control& button, orv::forms
 
 // The summary waits for its reply from the first click on; the hook stays for the window's life.
 void OpenSensorWindow(FMain& main) {
-    forms::Control& button = main.control("cb_SensorStatus");
-    forms::Control& text = main.control("txt_sensor");
+    forms::Control& button = main.controls().diagnostic;
+    forms::Control& text = main.controls().sensorSummary;
     if (!main.link().hooks.showSensorDiagnostic) {
         HookSensorDiagnostic(main.link(), button, text);
     }

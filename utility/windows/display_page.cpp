@@ -73,7 +73,25 @@ DisplayPage::DisplayPage(Form& form, Utility& utility, std::function<void()> mar
     : form_(&form),
       utility_(&utility),
       markChanged_(std::move(markChanged)),
-      numberWindows_(&numberWindows) {}
+      numberWindows_(&numberWindows),
+      desktopArea_(form.bind(ControlKind::Picture, "pic_virtual")),
+      monitorPictures_(form, ControlKind::Picture, "pic_DispDev", kPictures),
+      monitorNumbers_(form, ControlKind::Label, "la_DispName", kPictures),
+      displayList_(form.bind(ControlKind::DropDownList, "cbo_DispDev")),
+      resolution_(form.bind(ControlKind::Label, "la_ScreenRes")),
+      win10_(form.bind(ControlKind::CheckBox, "chk_Win10Old")),
+      identify_(form.bind(ControlKind::Button, "cb_monExam")),
+      apply_(form.bind(ControlKind::Button, "cb_DispDevApply")) {
+    for (int i = 0; i < kPictures; ++i) {
+        monitorPictures_[i].on.paint = [this, i](Canvas& canvas) { paintMonitor(i, canvas); };
+        monitorPictures_[i].on.mouseDown = [this, i](const MouseEvent&) { pictureMouseDown(i); };
+        monitorNumbers_[i].on.mouseDown = [this, i](const MouseEvent&) { pictureMouseDown(i); };
+    }
+    displayList_.on.click = [this] { listClick(); };
+    win10_.on.click = [this] { win10Click(); };
+    identify_.on.click = [this] { identifyClick(); };
+    apply_.on.click = [this] { applyClick(); };
+}
 
 int16_t& DisplayPage::activeDevice() {
     if (utility_->mActiveDevice < 0) {
@@ -82,60 +100,43 @@ int16_t& DisplayPage::activeDevice() {
     return utility_->mActiveDevice;
 }
 
-void DisplayPage::Build(Control& frame) {
-    auto& back = form_->add(ControlKind::Picture, "pic_DispBack").placeIn(frame);
+void DisplayPage::Describe(Form& form, Control& frame) {
+    auto& back = form.add(ControlKind::Picture, "pic_DispBack").placeIn(frame);
     back.setBounds(Bounds{31, 22, kDispBackSize.width, kDispBackSize.height})
         .setColors(std::nullopt, system_colors::AppWorkspace);
-    auto& area = form_->add(ControlKind::Picture, "pic_virtual").placeIn(back);
+    auto& area = form.add(ControlKind::Picture, "pic_virtual").placeIn(back);
     area.setBounds(Bounds{(kDispBackSize.width - kVirtualAreaSize.width) / 2,
                           (kDispBackSize.height - kVirtualAreaSize.height) / 2,
                           kVirtualAreaSize.width, kVirtualAreaSize.height})
         .setColors(kOutline, system_colors::AppWorkspace)
         .setVisible(false);
     for (int i = 0; i < kPictures; ++i) {
-        auto& picture = form_->add(ControlKind::Picture, "pic_DispDev", i).placeIn(area);
+        auto& picture = form.add(ControlKind::Picture, "pic_DispDev", i).placeIn(area);
         picture.setBounds(Bounds{0, 0, kSingleMonitorSize.width, kSingleMonitorSize.height})
             .setColors(std::nullopt, system_colors::Highlight)
             .setVisible(false);
-        auto& number = form_->add(ControlKind::Label, "la_DispName", i).placeIn(picture);
-        number.setCaption(std::to_string(i + 1))
+        form.add(ControlKind::Label, "la_DispName", i)
+            .placeIn(picture)
+            .setCaption(std::to_string(i + 1))
             .setFont(Font{"Arial", 24, true})
             .setColors(system_colors::ButtonFace, std::nullopt)  // transparent
             .setAlignment(Alignment::Center);
-        picture.on.paint = [page = *this, i](Canvas& canvas) mutable {
-            page.paintMonitor(i, canvas);
-        };
-        picture.on.mouseDown = [page = *this, i](const MouseEvent&) mutable {
-            page.pictureMouseDown(i);
-        };
-        number.on.mouseDown = [page = *this, i](const MouseEvent&) mutable {
-            page.pictureMouseDown(i);
-        };
     }
 
-    form_->add(ControlKind::Label, "la_Display")
-        .placeIn(frame)
-        .setCaption("Display:")
-        .setBounds(Bounds{31, 172, 60, 16});
-    auto& list = form_->add(ControlKind::DropDownList, "cbo_DispDev").placeIn(frame);
-    list.setBounds(Bounds{96, 168, 354, 21});
-    list.on.click = [page = *this]() mutable { page.listClick(); };
-    form_->add(ControlKind::Label, "la_ScreenResCaption")
-        .placeIn(frame)
-        .setCaption("Screen Resolution:")
-        .setBounds(Bounds{31, 202, 120, 16});
-    form_->add(ControlKind::Label, "la_ScreenRes")
-        .placeIn(frame)
-        .setBounds(Bounds{156, 202, 150, 16});
-    auto& win10 = form_->add(ControlKind::CheckBox, "chk_Win10Old").placeIn(frame);
-    win10.setCaption("Windows10 old version compatible. ").setBounds(Bounds{31, 232, 250, 20});
-    win10.on.click = [page = *this]() mutable { page.win10Click(); };
-    auto& identify = form_->add(ControlKind::Button, "cb_monExam").placeIn(frame);
-    identify.setCaption("&Identify").setBounds(Bounds{280, 262, 90, 26});
-    identify.on.click = [page = *this]() mutable { page.identifyClick(); };
-    auto& apply = form_->add(ControlKind::Button, "cb_DispDevApply").placeIn(frame);
-    apply.setCaption("Appl&y").setBounds(Bounds{376, 262, 90, 26}).setEnabled(false);
-    apply.on.click = [page = *this]() mutable { page.applyClick(); };
+    const auto inFrame = [&form, &frame](ControlKind kind, const char* name, Bounds at,
+                                         const char* caption) -> Control& {
+        return form.add(kind, name).placeIn(frame).setCaption(caption).setBounds(at);
+    };
+    inFrame(ControlKind::Label, "la_Display", Bounds{31, 172, 60, 16}, "Display:");
+    inFrame(ControlKind::DropDownList, "cbo_DispDev", Bounds{96, 168, 354, 21}, "");
+    inFrame(ControlKind::Label, "la_ScreenResCaption", Bounds{31, 202, 120, 16},
+            "Screen Resolution:");
+    inFrame(ControlKind::Label, "la_ScreenRes", Bounds{156, 202, 150, 16}, "");
+    inFrame(ControlKind::CheckBox, "chk_Win10Old", Bounds{31, 232, 250, 20},
+            "Windows10 old version compatible. ");
+    inFrame(ControlKind::Button, "cb_monExam", Bounds{280, 262, 90, 26}, "&Identify");
+    inFrame(ControlKind::Button, "cb_DispDevApply", Bounds{376, 262, 90, 26}, "Appl&y")
+        .setEnabled(false);
 }
 
 // ---- The map ---------------------------------------------------------------------------------
@@ -143,7 +144,7 @@ void DisplayPage::Build(Control& frame) {
 // The map drawn afresh at its first height: at the load, and after a display change (which
 // places the monitors with gaps between them).
 void DisplayPage::drawMap(bool afterDisplayChange) {
-    auto& area = form_->control("pic_virtual");
+    auto& area = desktopArea_;
     const Bounds b = area.bounds();
     area.setBounds(Bounds{b.left, b.top, b.width, kVirtualAreaSize.height});
     area.canvas().clear(system_colors::AppWorkspace);
@@ -158,28 +159,26 @@ void DisplayPage::drawMap(bool afterDisplayChange) {
 void DisplayPage::Init_DisplayDeviceEx() {
     drawMap(false);
     if (utility_->devices[0].DisplayDevice >= 0 && utility_->mActiveDevice >= 0) {
-        form_->control("cbo_DispDev").setValue(utility_->devices[0].DisplayDevice);
+        displayList_.setValue(utility_->devices[0].DisplayDevice);
     }
-    form_->control("pic_virtual").setVisible(true);
+    desktopArea_.setVisible(true);
 }
 
 void DisplayPage::Init_DisplayDevice() {
     drawMap(true);
     if (utility_->mActiveDevice >= 0) {
-        form_->control("cbo_DispDev").setValue(utility_->devices[0].DisplayDevice);
+        displayList_.setValue(utility_->devices[0].DisplayDevice);
     }
 }
 
 void DisplayPage::layoutSingle() {
-    const Size area = {form_->control("pic_virtual").bounds().width,
-                       form_->control("pic_virtual").bounds().height};
+    const Size area = {desktopArea_.bounds().width, desktopArea_.bounds().height};
     for (int i = 0; i < kPictures; ++i) {
-        form_->control("pic_DispDev", i).setVisible(i == 0);
+        monitorPictures_[i].setVisible(i == 0);
     }
-    form_->control("pic_DispDev", 0)
-        .setBounds(Bounds{(area.width - kSingleMonitorSize.width) / 2,
-                          (area.height - kSingleMonitorSize.height) / 2, kSingleMonitorSize.width,
-                          kSingleMonitorSize.height});
+    monitorPictures_[0].setBounds(Bounds{(area.width - kSingleMonitorSize.width) / 2,
+                                         (area.height - kSingleMonitorSize.height) / 2,
+                                         kSingleMonitorSize.width, kSingleMonitorSize.height});
     placeNumber(0, kNumberFont);
 }
 
@@ -187,7 +186,7 @@ void DisplayPage::layoutSeveral(bool afterDisplayChange) {
     const MonitorList& list = utility_->monitors;
     const int count = std::clamp<int>(list.count, 0, kPictures);
     for (int i = 0; i < kPictures; ++i) {
-        auto& picture = form_->control("pic_DispDev", i);
+        auto& picture = monitorPictures_[i];
         picture.setVisible(i < count);
         if (i < count) {
             const Bounds b = picture.bounds();
@@ -208,7 +207,7 @@ void DisplayPage::layoutSeveral(bool afterDisplayChange) {
     const int32_t minTop = entry(orderY.front()).monitor.top;
     const int vw = utility_->system().VirtualScreenWidth();
     const int vh = utility_->system().VirtualScreenHeight();
-    auto& area = form_->control("pic_virtual");
+    auto& area = desktopArea_;
     const Bounds ab = area.bounds();
     std::array<Bounds, kPictures> placed{};
 
@@ -278,14 +277,14 @@ void DisplayPage::layoutSeveral(bool afterDisplayChange) {
 
     for (int i = 0; i < count; ++i) {
         const Bounds& p = placed[static_cast<std::size_t>(i)];
-        form_->control("pic_DispDev", i).setBounds(p);
+        monitorPictures_[i].setBounds(p);
         placeNumber(i, numberFontFor(p.height));
     }
 }
 
 void DisplayPage::placeNumber(int index, double fontSize) {
-    auto& picture = form_->control("pic_DispDev", index);
-    auto& number = form_->control("la_DispName", index);
+    auto& picture = monitorPictures_[index];
+    auto& number = monitorNumbers_[index];
     const int width = LabelWidth(number.caption(), fontSize);
     const int height = LabelHeight(fontSize);
     number.setFont(Font{"Arial", fontSize, true})
@@ -294,7 +293,7 @@ void DisplayPage::placeNumber(int index, double fontSize) {
 }
 
 void DisplayPage::finishMap() {
-    auto& area = form_->control("pic_virtual");
+    auto& area = desktopArea_;
     const Bounds b = area.bounds();
     area.setBounds(Bounds{(kDispBackSize.width - b.width) / 2,
                           (kDispBackSize.height - b.height) / 2, b.width, b.height});
@@ -302,7 +301,7 @@ void DisplayPage::finishMap() {
 }
 
 void DisplayPage::fillList() {
-    auto& list = form_->control("cbo_DispDev");
+    auto& list = displayList_;
     list.clearItems();
     MonitorList& monitors = utility_->monitors;
     const int count = std::clamp<int>(monitors.count, 0, kPictures);
@@ -322,7 +321,7 @@ void DisplayPage::paintMonitor(int index, Canvas& canvas) {
         return;
     }
     const Color ink = system_colors::Desktop == colors::White ? colors::Black : colors::White;
-    auto& number = form_->control("la_DispName", index);
+    auto& number = monitorNumbers_[index];
     if (number.foreColor() != ink) {
         number.setColors(ink, number.backColor());
     }
@@ -333,7 +332,7 @@ void DisplayPage::paintMonitor(int index, Canvas& canvas) {
 }
 
 void DisplayPage::pictureMouseDown(int index) {
-    auto& list = form_->control("cbo_DispDev");
+    auto& list = displayList_;
     if (utility_->mActiveDevice >= 0 && index < static_cast<int>(list.items().size())) {
         list.setValue(index);
     }
@@ -343,13 +342,13 @@ void DisplayPage::pictureMouseDown(int index) {
 
 void DisplayPage::listClick() {
     try {
-        auto& list = form_->control("cbo_DispDev");
+        auto& list = displayList_;
         if (utility_->mActiveDevice < 0 || list.items().empty() || list.value() < 0) {
             return;
         }
         const int selected = list.value();
-        auto& area = form_->control("pic_virtual");
-        const Bounds p = form_->control("pic_DispDev", selected).bounds();
+        auto& area = desktopArea_;
+        const Bounds p = monitorPictures_[selected].bounds();
         Canvas& canvas = area.canvas();
         canvas.clear(system_colors::AppWorkspace);
         canvas.setPen(area.foreColor().value_or(kOutline), 3);
@@ -357,11 +356,10 @@ void DisplayPage::listClick() {
         canvas.rectangle(Rect{p.left - 3, p.top - 3, p.left + p.width + 2, p.top + p.height + 2});
         area.refresh();
         const MonitorEntry& e = utility_->monitors.entries[static_cast<std::size_t>(selected)];
-        form_->control("la_ScreenRes")
-            .setCaption(std::to_string(e.width) + " x " + std::to_string(e.height));
+        resolution_.setCaption(std::to_string(e.width) + " x " + std::to_string(e.height));
         // The selection made while the window loads is not the user's.
         if (list.tag() == "1") {
-            form_->control("cb_DispDevApply").setEnabled(true);
+            apply_.setEnabled(true);
         }
         list.setTag("1");
     } catch (const std::exception& error) {
@@ -372,9 +370,9 @@ void DisplayPage::listClick() {
 void DisplayPage::applyClick() {
     try {
         const int16_t active = activeDevice();
-        auto& list = form_->control("cbo_DispDev");
+        auto& list = displayList_;
         if (!list.items().empty() && list.value() >= 0) {
-            form_->control("cb_DispDevApply").setEnabled(false);
+            apply_.setEnabled(false);
             utility_->devices[active].DisplayDevice = list.value();
             if (markChanged_) {
                 markChanged_();
@@ -386,12 +384,12 @@ void DisplayPage::applyClick() {
 }
 
 void DisplayPage::win10Click() {
-    auto& box = form_->control("chk_Win10Old");
+    auto& box = win10_;
     LoadMonitorList(utility_->system(), utility_->monitors,
                     box.value() == 1 ? Normalisation::VirtualDesktop : Normalisation::Primary);
     const int16_t active = activeDevice();
     utility_->devices[active].Win10OldVer = box.value() & 1;
-    form_->control("cb_DispDevApply").setEnabled(true);
+    apply_.setEnabled(true);
 }
 
 void DisplayPage::identifyClick() {
@@ -415,12 +413,12 @@ std::vector<Form*> DisplayPage::MonitorWindows(const Application& app) {
 
 void DisplayPage::ShowDeviceSettings() {
     DeviceRecord& record = utility_->devices[0];
-    auto& list = form_->control("cbo_DispDev");
+    auto& list = displayList_;
     if (record.DisplayDevice >= static_cast<int>(list.items().size()) || record.DisplayDevice < 0) {
         record.DisplayDevice = 0;
     }
     list.setValue(record.DisplayDevice);
-    form_->control("chk_Win10Old").setValue(record.Win10OldVer > 0 ? 1 : 0);
+    win10_.setValue(record.Win10OldVer > 0 ? 1 : 0);
 }
 
 }  // namespace orv::utility::windows
@@ -429,29 +427,16 @@ void DisplayPage::ShowDeviceSettings() {
 
 namespace orv::utility::windows {
 
-namespace {
-
-DisplayPage pageOf(FMain& main) {
-    return DisplayPage(
-        main.form(), main.link(), [&main] { main.MarkChanged(); }, main.numberWindows());
-}
-
-}  // namespace
-
-void BuildDisplayPage(FMain& main, Control& frame) {
-    pageOf(main).Build(frame);
-}
-
 void Init_DisplayDeviceEx(FMain& main) {
-    pageOf(main).Init_DisplayDeviceEx();
+    main.displayPage().Init_DisplayDeviceEx();
 }
 
 void Init_DisplayDevice(FMain& main) {
-    pageOf(main).Init_DisplayDevice();
+    main.displayPage().Init_DisplayDevice();
 }
 
 void ShowDisplaySettings(FMain& main) {
-    pageOf(main).ShowDeviceSettings();
+    main.displayPage().ShowDeviceSettings();
 }
 
 }  // namespace orv::utility::windows

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "utility/forms/control_array.h"
 #include "utility/forms/form.h"
 #include "utility/link/utility.h"
 #include "utility/windows/f_monitor.h"
@@ -19,17 +20,19 @@ inline constexpr forms::Size kVirtualAreaSize{153, 88};
 // One monitor alone: its picture, centred in the desktop area.
 inline constexpr forms::Size kSingleMonitorSize{82, 62};
 
-// The page's behaviour on a form that holds its controls. It keeps no state of its own (the
-// controls and the link hold it all), so it is made wherever it is needed.
+// The page's behaviour on a form that holds its controls, made once with the form. It keeps no
+// state of its own beyond the controls it binds: the controls and the link hold it all.
 class DisplayPage {
 public:
-    // `markChanged` enables the main window's "&Apply"; `numberWindows` keeps the windows
-    // "&Identify" opens.
+    // Adds the page's controls into the frame "Select Device that Touch located".
+    static void Describe(forms::Form& form, forms::Control& frame);
+
+    // Binds the controls `Describe` added to `form` and wires them. `markChanged` enables the
+    // main window's "&Apply"; `numberWindows` keeps the windows "&Identify" opens.
     DisplayPage(forms::Form& form, Utility& utility, std::function<void()> markChanged,
                 NumberWindows& numberWindows);
-
-    // Adds the controls into the frame "Select Device that Touch located" and wires them.
-    void Build(forms::Control& frame);
+    DisplayPage(const DisplayPage&) = delete;
+    DisplayPage& operator=(const DisplayPage&) = delete;
 
     // The map drawn and the list filled while the main window loads, and again after a display
     // change (the monitor list has been read again by then).
@@ -63,6 +66,16 @@ private:
     Utility* utility_;
     std::function<void()> markChanged_;
     NumberWindows* numberWindows_;
+
+    // The map: the desktop area on its background, one picture with its number per monitor.
+    forms::Control& desktopArea_;
+    forms::ControlArray monitorPictures_;
+    forms::ControlArray monitorNumbers_;
+    forms::Control& displayList_;
+    forms::Control& resolution_;
+    forms::Control& win10_;
+    forms::Control& identify_;
+    forms::Control& apply_;
 };
 
 }  // namespace orv::utility::windows

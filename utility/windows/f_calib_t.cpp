@@ -5,6 +5,7 @@
 #include <string>
 
 #include "orv/control_codes.h"
+#include "utility/link/request_kinds.h"
 #include "utility/link/value_routines.h"
 #include "utility/windows/f_main.h"
 #include "utility/windows/window_hooks.h"
@@ -55,9 +56,9 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Utility& link
     : app_(app),
       link_(link),
       form_(app, "f_CalibT", "", orv::forms::Bounds{0, 0, 640, 480}),
-      picScreen_(form_.add(orv::forms::ControlKind::Picture, "pic_Screen")),
-      tmCalibStart_(form_.add(orv::forms::ControlKind::Timer, "Tm_CalibStart")),
-      tmFlicker_(form_.add(orv::forms::ControlKind::Timer, "Tm_Flicker")),
+      screen_(form_.add(orv::forms::ControlKind::Picture, "pic_Screen")),
+      calibStartTimer_(form_.add(orv::forms::ControlKind::Timer, "Tm_CalibStart")),
+      flickerTimer_(form_.add(orv::forms::ControlKind::Timer, "Tm_Flicker")),
       rangeX_(rangeX),
       rangeY_(rangeY) {
     form_.setBorderStyle(orv::forms::BorderStyle::None);
@@ -66,9 +67,9 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Utility& link
     form_.setKeyPreview(true);
     form_.setBackColor(colors::Blue);
     form_.setFont(PromptFont());
-    picScreen_.setColors(std::nullopt, colors::Blue).setTabStop(false);
-    tmCalibStart_.setEnabled(false);
-    tmFlicker_.setEnabled(false);
+    screen_.setColors(std::nullopt, colors::Blue).setTabStop(false);
+    calibStartTimer_.setEnabled(false);
+    flickerTimer_.setEnabled(false);
 
     form_.on.load = [this] { Guarded("f_CalibT Load", [this] { Load(); }); };
     form_.on.resize = [this] {
@@ -84,19 +85,19 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Utility& link
         form_.requestClose(orv::forms::CloseOrigin::Code);
     };
     form_.on.unload = [this] {
-        tmFlicker_.setEnabled(false);
+        flickerTimer_.setEnabled(false);
         if (cursorHidden_) {
             link_.system().ShowCursor(true);
             cursorHidden_ = false;
         }
     };
-    tmCalibStart_.on.timer = [this] {
+    calibStartTimer_.on.timer = [this] {
         // One tick only: the request goes out once the window stands.
-        tmCalibStart_.setInterval(0);
-        tmCalibStart_.setEnabled(false);
+        calibStartTimer_.setInterval(0);
+        calibStartTimer_.setEnabled(false);
         StartCalib(link_);
     };
-    tmFlicker_.on.timer = [this] { Guarded("Tm_Flicker", [this] { FlickerTick(); }); };
+    flickerTimer_.on.timer = [this] { Guarded("Tm_Flicker", [this] { FlickerTick(); }); };
 }
 
 CalibrationWindow::~CalibrationWindow() {
@@ -119,8 +120,8 @@ void CalibrationWindow::Load() {
     link_.system().ShowCursor(false);
     cursorHidden_ = true;
     walk_ = TouchWalk{};
-    tmCalibStart_.setInterval(kCalibStartMs);
-    tmCalibStart_.setEnabled(true);
+    calibStartTimer_.setInterval(kCalibStartMs);
+    calibStartTimer_.setEnabled(true);
     DrawScreen();
 }
 
@@ -146,7 +147,7 @@ void CalibrationWindow::PlaceOnTouchMonitor() {
         width_ = primary.monitor.right - primary.monitor.left;
         height_ = primary.monitor.bottom - primary.monitor.top;
     }
-    picScreen_.setBounds(orv::forms::Bounds{0, 0, width_, height_});
+    screen_.setBounds(orv::forms::Bounds{0, 0, width_, height_});
     form_.setBounds(orv::forms::Bounds{left_, top_, width_, height_});
     form_.setWindowState(orv::forms::WindowState::Maximized);
 }
@@ -192,21 +193,21 @@ void CalibrationWindow::DrawScreen() {
     if (!form_.loaded()) {
         return;
     }
-    Canvas& canvas = picScreen_.canvas();
+    Canvas& canvas = screen_.canvas();
     canvas.clear(colors::Blue);
     DrawGradient(canvas);
     DrawTarget(canvas);
     DrawTargetPrompt(canvas);
-    picScreen_.refresh();
+    screen_.refresh();
 }
 
 void CalibrationWindow::SetTargetFlicker(bool on) {
     if (on) {
-        tmFlicker_.setInterval(kFlickerMs);
-        tmFlicker_.setEnabled(true);
+        flickerTimer_.setInterval(kFlickerMs);
+        flickerTimer_.setEnabled(true);
         return;
     }
-    tmFlicker_.setEnabled(false);
+    flickerTimer_.setEnabled(false);
     fill_.reset();
     DrawScreen();
 }
@@ -237,7 +238,7 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     if (walk_.CalibPhase != TouchWalk::kDone) {
         return;
     }
-    tmFlicker_.setEnabled(false);
+    flickerTimer_.setEnabled(false);
     CalibrationInput input;
     input.targets = targets_;
     input.touches = walk_.TouchPos;
@@ -279,14 +280,16 @@ void StartCalib(Utility& link) {
     if (!link.IsDriverOpen()) {
         return;
     }
-    link.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibStart), 0, 0, {}, false);
+    link.AddToSendList(kRequestDeviceControl, static_cast<int32_t>(ControlFunction::CalibStart), 0,
+                       0, {}, false);
 }
 
 void StopCalib(Utility& link) {
     if (!link.IsDriverOpen()) {
         return;
     }
-    link.AddToSendList(2, static_cast<int32_t>(ControlFunction::CalibEnd), 0, 0, {}, false);
+    link.AddToSendList(kRequestDeviceControl, static_cast<int32_t>(ControlFunction::CalibEnd), 0, 0,
+                       {}, false);
 }
 
 void CalibClick(orv::forms::Application& app, Utility& link, orv::forms::Form* owner,

@@ -25,20 +25,13 @@ public:
     CalibrationWindow(const CalibrationWindow&) = delete;
     CalibrationWindow& operator=(const CalibrationWindow&) = delete;
 
-    // Shows the window modally, owned by `owner`; returns CalibResult once it has closed.
+    // Shows the window modally, owned by `owner`; once it has closed, returns CalibResult: true
+    // only when the four targets were touched and the values computed.
     bool ShowCalibWindow(orv::forms::Form* owner);
     // One received buffer of touch report frames (the receive timer in calibration mode).
     void UpdateTouchData(const std::vector<uint8_t>& buffer);
     // The device is gone: the window closes with the result false.
     void Close();
-
-    orv::forms::Form& form() { return form_; }
-    orv::forms::Control& screen() { return picScreen_; }
-    bool CalibResult() const { return result_; }
-    const TouchWalk& walk() const { return walk_; }
-    const FourPoints& TargetPos() const { return targets_; }
-    int32_t monitorWidth() const { return width_; }
-    int32_t monitorHeight() const { return height_; }
 
 private:
     void Load();
@@ -55,9 +48,9 @@ private:
     Utility& link_;
     orv::forms::Form form_;
     // The whole client area: what the screen draws stays here.
-    orv::forms::Control& picScreen_;
-    orv::forms::Control& tmCalibStart_;
-    orv::forms::Control& tmFlicker_;
+    orv::forms::Control& screen_;
+    orv::forms::Control& calibStartTimer_;
+    orv::forms::Control& flickerTimer_;
 
     int32_t rangeX_;
     int32_t rangeY_;

@@ -102,62 +102,59 @@ Bitmap FingerMask() {
     return mask;
 }
 
-DblClickWindow::DblClickWindow(Application& app, Utility& utility, std::function<void()> stopCalib)
-    : utility_(utility),
-      stopCalib_(std::move(stopCalib)),
-      form_(app, "f_DblClick", "Double Click Setting", Bounds{60, 60, 413, 410}),
-      finger_(FingerPicture()),
-      fingerMask_(FingerMask()) {
-    build();
-}
+namespace {
 
-void DblClickWindow::build() {
-    form_.setBorderStyle(BorderStyle::FixedSingle);
-    form_.setCaptionButtons(true, false, false);
-    form_.setShowInTaskbar(false);
+// The window as described: every control with its name, place and state at start.
+std::unique_ptr<Form> DescribedDblClickWindow(Application& app) {
+    auto described =
+        std::make_unique<Form>(app, "f_DblClick", "Double Click Setting", Bounds{60, 60, 413, 410});
+    Form& form = *described;
+    form.setBorderStyle(BorderStyle::FixedSingle);
+    form.setCaptionButtons(true, false, false);
+    form.setShowInTaskbar(false);
 
-    auto& icon = form_.add(ControlKind::Picture, "pic_Icon");
-    icon.setBounds(Bounds{14, 10, kFingerSize, kFingerSize})
+    form.add(ControlKind::Picture, "pic_Icon")
+        .setBounds(Bounds{14, 10, kFingerSize, kFingerSize})
         .setColors(std::nullopt, colors::ButtonFace);
-    form_.add(ControlKind::Label, "la_Heading")
+    form.add(ControlKind::Label, "la_Heading")
         .setCaption("Double Click Option")
         .setFont(Font{"MS Sans Serif", 12, true})
         .setBounds(Bounds{56, 17, 250, 22});
 
-    auto& timeFrame = form_.add(ControlKind::Frame, "fra_Time");
+    auto& timeFrame = form.add(ControlKind::Frame, "fra_Time");
     timeFrame.setCaption(" Time ").setBounds(Bounds{14, 52, 80, 262});
-    form_.add(ControlKind::Label, "la_Slow")
+    form.add(ControlKind::Label, "la_Slow")
         .placeIn(timeFrame)
         .setCaption("S")
         .setBounds(Bounds{12, 22, 12, 16});
-    auto& time = form_.add(ControlKind::ScrollBar, "vsc_Time").placeIn(timeFrame);
+    auto& time = form.add(ControlKind::ScrollBar, "vsc_Time").placeIn(timeFrame);
     time.setOrientation(Orientation::Vertical).setBounds(Bounds{32, 20, 17, 228});
     time.setRange(0, 32767).setValue(kDesignTime).setSteps(1, 50);
-    form_.add(ControlKind::Label, "la_Fast")
+    form.add(ControlKind::Label, "la_Fast")
         .placeIn(timeFrame)
         .setCaption("F")
         .setBounds(Bounds{12, 232, 12, 16});
 
-    auto& areaFrame = form_.add(ControlKind::Frame, "fra_Area");
+    auto& areaFrame = form.add(ControlKind::Frame, "fra_Area");
     areaFrame.setCaption("Area").setBounds(Bounds{104, 52, 290, 120});
     const char* names[] = {"Width", "Height"};
     for (int i = 0; i < 2; ++i) {
         const int top = 18 + 50 * i;
-        form_.add(ControlKind::Label, "la_AreaName", i)
+        form.add(ControlKind::Label, "la_AreaName", i)
             .placeIn(areaFrame)
             .setCaption(names[i])
             .setBounds(Bounds{12, top, 80, 16});
-        form_.add(ControlKind::Label, "la_Thin", i)
+        form.add(ControlKind::Label, "la_Thin", i)
             .placeIn(areaFrame)
             .setCaption("T")
             .setBounds(Bounds{12, top + 20, 12, 16});
-        form_.add(ControlKind::ScrollBar, "hsc_Area", i)
+        form.add(ControlKind::ScrollBar, "hsc_Area", i)
             .placeIn(areaFrame)
             .setBounds(Bounds{28, top + 18, 230, 17})
             .setRange(0, 32767)
             .setValue(0)
             .setSteps(1, 4);
-        form_.add(ControlKind::Label, "la_Wide", i)
+        form.add(ControlKind::Label, "la_Wide", i)
             .placeIn(areaFrame)
             .setCaption("W")
             .setBounds(Bounds{264, top + 20, 14, 16});
@@ -165,32 +162,36 @@ void DblClickWindow::build() {
 
     const char* valueNames[] = {"Time:", "Width:", "Height:"};
     for (int i = 0; i < 3; ++i) {
-        form_.add(ControlKind::Label, "la_ValueName", i)
+        form.add(ControlKind::Label, "la_ValueName", i)
             .setCaption(valueNames[i])
             .setBounds(Bounds{116, 196 + 26 * i, 50, 16});
     }
-    form_.add(ControlKind::Label, "la_dblTime").setCaption("0").setBounds(Bounds{170, 196, 50, 16});
+    form.add(ControlKind::Label, "la_dblTime").setCaption("0").setBounds(Bounds{170, 196, 50, 16});
     for (int i = 0; i < 2; ++i) {
-        form_.add(ControlKind::Label, "la_dblArea", i)
+        form.add(ControlKind::Label, "la_dblArea", i)
             .setCaption("0")
             .setBounds(Bounds{170, 222 + 26 * i, 50, 16});
     }
 
-    auto& example = form_.add(ControlKind::Frame, "fra_Example");
+    auto& example = form.add(ControlKind::Frame, "fra_Example");
     example.setCaption("Example ").setBounds(Bounds{226, 180, 168, 134});
-    auto& box = form_.add(ControlKind::Picture, "pic_exam").placeIn(example);
-    box.setBounds(Bounds{10, 22, kExampleSize, kExampleSize})
+    form.add(ControlKind::Picture, "pic_exam")
+        .placeIn(example)
+        .setBounds(Bounds{10, 22, kExampleSize, kExampleSize})
         .setColors(std::nullopt, kExampleBack)
         .setPointer(Pointer::Custom);
-    auto& exam = form_.add(ControlKind::Button, "cb_exam").placeIn(example);
-    exam.setCaption("&Play").setToolTip("Start Example").setBounds(Bounds{116, 22, 44, 26});
-    form_.add(ControlKind::TextBox, "txt_DblCount")
+    form.add(ControlKind::Button, "cb_exam")
+        .placeIn(example)
+        .setCaption("&Play")
+        .setToolTip("Start Example")
+        .setBounds(Bounds{116, 22, 44, 26});
+    form.add(ControlKind::TextBox, "txt_DblCount")
         .placeIn(example)
         .setAlignment(Alignment::Right)
         .setBounds(Bounds{116, 101, 44, 21});
 
     // Takes the focus a scroll bar is given: the bars never keep it.
-    form_.add(ControlKind::TextBox, "txt_Focus").setBounds(Bounds{-200, -200, 10, 10});
+    form.add(ControlKind::TextBox, "txt_Focus").setBounds(Bounds{-200, -200, 10, 10});
 
     const struct {
         int index;
@@ -198,49 +199,69 @@ void DblClickWindow::build() {
         int left;
     } buttons[] = {{2, "&Apply", 14}, {0, "&Ok", 206}, {1, "&Cancel", 302}};
     for (const auto& b : buttons) {
-        form_.add(ControlKind::Button, "cb_ok", b.index)
-            .setCaption(b.caption)
-            .setBounds(Bounds{b.left, 330, 90, 28});
+        Control& button = form.add(ControlKind::Button, "cb_ok", b.index)
+                              .setCaption(b.caption)
+                              .setBounds(Bounds{b.left, 330, 90, 28});
+        // "&Apply" waits for a change; Enter presses "&Ok", Esc "&Cancel".
+        button.setEnabled(b.index != 2).setDefault(b.index == 0).setCancel(b.index == 1);
     }
-    form_.control("cb_ok", 2).setEnabled(false);
-    form_.control("cb_ok", 0).setDefault(true);
-    form_.control("cb_ok", 1).setCancel(true);
-    form_.add(ControlKind::Timer, "Tm_Exam").setEnabled(false);
+    form.add(ControlKind::Timer, "Tm_Exam").setEnabled(false);
+    return described;
+}
 
-    // Behaviour.
-    time.on.change = [this, &time] {
-        form_.control("cb_ok", 2).setEnabled(true);
-        form_.control("la_dblTime").setCaption(std::to_string(time.value()));
+}  // namespace
+
+DblClickWindow::DblClickWindow(Application& app, Utility& utility, std::function<void()> stopCalib)
+    : utility_(utility),
+      stopCalib_(std::move(stopCalib)),
+      form_(DescribedDblClickWindow(app)),
+      icon_(form_->bind(ControlKind::Picture, "pic_Icon")),
+      time_(form_->bind(ControlKind::ScrollBar, "vsc_Time")),
+      areas_(*form_, ControlKind::ScrollBar, "hsc_Area", 2),
+      timeText_(form_->bind(ControlKind::Label, "la_dblTime")),
+      areaTexts_(*form_, ControlKind::Label, "la_dblArea", 2),
+      example_(form_->bind(ControlKind::Picture, "pic_exam")),
+      play_(form_->bind(ControlKind::Button, "cb_exam")),
+      dblClickCount_(form_->bind(ControlKind::TextBox, "txt_DblCount")),
+      focusKeeper_(form_->bind(ControlKind::TextBox, "txt_Focus")),
+      apply_(form_->bind(ControlKind::Button, "cb_ok", 2)),
+      ok_(form_->bind(ControlKind::Button, "cb_ok", 0)),
+      cancel_(form_->bind(ControlKind::Button, "cb_ok", 1)),
+      examTimer_(form_->bind(ControlKind::Timer, "Tm_Exam")),
+      finger_(FingerPicture()),
+      fingerMask_(FingerMask()) {
+    time_.on.change = [this] {
+        apply_.setEnabled(true);
+        timeText_.setCaption(std::to_string(time_.value()));
     };
     for (int i = 0; i < 2; ++i) {
-        auto& bar = form_.control("hsc_Area", i);
-        bar.on.change = [this, i, &bar] {
-            form_.control("cb_ok", 2).setEnabled(true);
-            if (form_.control("cb_exam").tag() != "Started") {
+        areas_[i].on.change = [this, i] {
+            apply_.setEnabled(true);
+            if (play_.tag() != "Started") {
                 Draw_DblArea();
-                form_.control("pic_exam").refresh();
+                example_.refresh();
             }
-            form_.control("la_dblArea", i).setCaption(std::to_string(bar.value()));
+            areaTexts_[i].setCaption(std::to_string(areas_[i].value()));
         };
-        bar.on.gotFocus = [this] { form_.control("txt_Focus").setFocus(); };
+        areas_[i].on.gotFocus = [this] { focusKeeper_.setFocus(); };
     }
-    time.on.gotFocus = [this] { form_.control("txt_Focus").setFocus(); };
-    box.on.mouseDown = [this](const MouseEvent& event) { lastMouse_ = event.at; };
-    box.on.mouseUp = [this](const MouseEvent& event) { lastMouse_ = event.at; };
-    box.on.dblClick = [this] { countDblClick(); };
-    exam.on.click = [this] { examClick(); };
-    form_.control("Tm_Exam").on.timer = [this] { examTick(); };
-    form_.control("cb_ok", 2).on.click = [this] {
+    time_.on.gotFocus = [this] { focusKeeper_.setFocus(); };
+    example_.on.mouseDown = [this](const MouseEvent& event) { lastMouse_ = event.at; };
+    example_.on.mouseUp = [this](const MouseEvent& event) { lastMouse_ = event.at; };
+    example_.on.dblClick = [this] { countDblClick(); };
+    play_.on.click = [this] { examClick(); };
+    examTimer_.on.timer = [this] { examTick(); };
+    apply_.on.click = [this] {
         Apply_DblClick();
-        form_.control("cb_ok", 2).setEnabled(false);
+        apply_.setEnabled(false);
     };
-    form_.control("cb_ok", 0).on.click = [this] {
+    ok_.on.click = [this] {
         Apply_DblClick();
-        form_.requestClose(CloseOrigin::Code);
+        form_->requestClose(CloseOrigin::Code);
     };
-    form_.control("cb_ok", 1).on.click = [this] { form_.requestClose(CloseOrigin::Code); };
-    form_.on.load = [this] {
-        auto& canvas = form_.control("pic_Icon").canvas();
+    cancel_.on.click = [this] { form_->requestClose(CloseOrigin::Code); };
+    form_->on.load = [this] {
+        auto& canvas = icon_.canvas();
         canvas.clear(colors::ButtonFace);
         canvas.drawBitmap(Point{0, 0}, fingerMask_, RasterOp::And);
         canvas.drawBitmap(Point{0, 0}, finger_, RasterOp::Or);
@@ -253,20 +274,16 @@ void DblClickWindow::Init_DblClickWnd() {
     const int time = static_cast<int>(std::min<uint32_t>(system.GetDoubleClickTime(), 1u << 30));
     const int width = system.GetSystemMetrics(platform::kSmCxDoubleClk);
     const int height = system.GetSystemMetrics(platform::kSmCyDoubleClk);
-    form_.control("vsc_Time")
-        .setRange(kTimeTop, kTimeBottom)
-        .setValue(std::clamp(time, kTimeBottom, kTimeTop));
+    time_.setRange(kTimeTop, kTimeBottom).setValue(std::clamp(time, kTimeBottom, kTimeTop));
     const int sizes[] = {width, height};
     for (int i = 0; i < 2; ++i) {
-        form_.control("hsc_Area", i)
-            .setRange(kAreaMin, kAreaMax)
-            .setValue(std::clamp(sizes[i], kAreaMin, kAreaMax));
+        areas_[i].setRange(kAreaMin, kAreaMax).setValue(std::clamp(sizes[i], kAreaMin, kAreaMax));
     }
 }
 
 Rect DblClickWindow::areaRect() const {
-    const int a = form_.control("hsc_Area", 0).value();
-    const int b = form_.control("hsc_Area", 1).value();
+    const int a = areas_[0].value();
+    const int b = areas_[1].value();
     const int x0 = RoundHalfEven((kExampleSize - a) / 2.0);
     const int y0 = RoundHalfEven((kExampleSize - b) / 2.0);
     return Rect{x0, y0, x0 + a - 1, y0 + b - 1};
@@ -274,7 +291,7 @@ Rect DblClickWindow::areaRect() const {
 
 void DblClickWindow::Draw_DblArea() {
     const Rect r = areaRect();
-    Canvas& canvas = form_.control("pic_exam").canvas();
+    Canvas& canvas = example_.canvas();
     canvas.clear(kExampleBack);
     canvas.setPen(colors::White, 1);
     canvas.setBrush(std::nullopt);
@@ -287,36 +304,32 @@ void DblClickWindow::countDblClick() {
     const Point at = lastMouse_;
     // The rectangle's right and bottom edge pixels do not count.
     if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) {
-        auto& count = form_.control("txt_DblCount");
-        count.setText(std::to_string((numberIn(count.text()) + 1) % 100));
+        dblClickCount_.setText(std::to_string((numberIn(dblClickCount_.text()) + 1) % 100));
     }
 }
 
 void DblClickWindow::examClick() {
-    auto& exam = form_.control("cb_exam");
-    auto& timer = form_.control("Tm_Exam");
-    if (exam.toolTip() != kStopExample) {
-        timer.setInterval(1);
-        timer.setEnabled(true);
-        exam.setToolTip(kStopExample);
-        exam.setTag("Started");
+    if (play_.toolTip() != kStopExample) {
+        examTimer_.setInterval(1);
+        examTimer_.setEnabled(true);
+        play_.setToolTip(kStopExample);
+        play_.setTag("Started");
     } else {
-        timer.setEnabled(false);
-        exam.setTag("");
+        examTimer_.setEnabled(false);
+        play_.setTag("");
         Draw_DblArea();
-        form_.control("pic_exam").refresh();
-        exam.setToolTip("START Example");
+        example_.refresh();
+        play_.setToolTip("START Example");
     }
 }
 
 void DblClickWindow::examTick() {
     const int iw = kFingerSize;
     const int w = TouchMonitor(utility_).width;
-    const int t = form_.control("vsc_Time").value();
+    const int t = time_.value();
     const int x = RoundHalfEven((kExampleSize - iw) / 2.0 + w * 4.0 / 1024.0);
     const int y = RoundHalfEven(kExampleSize / 2.0 - iw);
     Draw_DblArea();
-    auto& timer = form_.control("Tm_Exam");
     int fingerTop = y;
     std::uint32_t interval = static_cast<std::uint32_t>(t);
     switch (examPhase_) {
@@ -330,20 +343,20 @@ void DblClickWindow::examTick() {
         default:  // touching
             break;
     }
-    Canvas& canvas = form_.control("pic_exam").canvas();
+    Canvas& canvas = example_.canvas();
     canvas.drawBitmap(Point{x, fingerTop}, fingerMask_, RasterOp::And);
     canvas.drawBitmap(Point{x, fingerTop}, finger_, RasterOp::Or);
-    timer.setInterval(interval);
+    examTimer_.setInterval(interval);
     examPhase_ = (examPhase_ + 1) % 4;
-    form_.control("pic_exam").refresh();
-    form_.app().thread().doEvents();
+    example_.refresh();
+    form_->app().thread().doEvents();
 }
 
 void DblClickWindow::Apply_DblClick() {
     try {
-        const int time = form_.control("vsc_Time").value();
-        const int width = form_.control("hsc_Area", 0).value();
-        const int height = form_.control("hsc_Area", 1).value();
+        const int time = time_.value();
+        const int width = areas_[0].value();
+        const int height = areas_[1].value();
         utility_.applied.DblTime = time;
         utility_.applied.DblWidth = Px2NormX(utility_, width);
         utility_.applied.DblHeight = Px2NormY(utility_, height);
@@ -388,10 +401,8 @@ void DblClickWindow::Save_MouseProfile() {
     }
     system.RegSetValue(key, "DoubleClickSpeed", platform::kRegSz,
                        DecimalText(utility_.applied.DblTime));
-    system.RegSetValue(key, "DoubleClickWidth", platform::kRegSz,
-                       DecimalText(form_.control("hsc_Area", 0).value()));
-    system.RegSetValue(key, "DoubleClickHeight", platform::kRegSz,
-                       DecimalText(form_.control("hsc_Area", 1).value()));
+    system.RegSetValue(key, "DoubleClickWidth", platform::kRegSz, DecimalText(areas_[0].value()));
+    system.RegSetValue(key, "DoubleClickHeight", platform::kRegSz, DecimalText(areas_[1].value()));
     system.RegCloseKey(key);
 }
 

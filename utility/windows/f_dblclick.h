@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "utility/forms/application.h"
 #include "utility/forms/bitmap.h"
+#include "utility/forms/control_array.h"
 #include "utility/forms/form.h"
 #include "utility/link/utility.h"
 
@@ -25,7 +27,7 @@ public:
     DblClickWindow(const DblClickWindow&) = delete;
     DblClickWindow& operator=(const DblClickWindow&) = delete;
 
-    forms::Form& form() { return form_; }
+    forms::Form& form() { return *form_; }
     int examPhase() const { return examPhase_; }
 
     // The rectangle of the example box as drawn for the area bars' values: left, top, and the
@@ -39,14 +41,26 @@ public:
     void Save_MouseProfile();
 
 private:
-    void build();
     void examClick();
     void examTick();
     void countDblClick();
 
     Utility& utility_;
     std::function<void()> stopCalib_;
-    forms::Form form_;
+    std::unique_ptr<forms::Form> form_;
+    forms::Control& icon_;
+    forms::Control& time_;       // the double-click time, slow at the top
+    forms::ControlArray areas_;  // the rectangle's width and height
+    forms::Control& timeText_;   // the bars' values
+    forms::ControlArray areaTexts_;
+    forms::Control& example_;  // the example box
+    forms::Control& play_;     // "&Play": starts and stops the animation
+    forms::Control& dblClickCount_;
+    forms::Control& focusKeeper_;  // takes the focus a scroll bar is given
+    forms::Control& apply_;
+    forms::Control& ok_;
+    forms::Control& cancel_;
+    forms::Control& examTimer_;
     forms::Bitmap finger_;
     forms::Bitmap fingerMask_;
     int examPhase_ = 0;

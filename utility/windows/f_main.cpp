@@ -12,14 +12,27 @@
 
 namespace orv::utility::windows {
 
+namespace {
+
+// The window as described, the display page's controls in their frame included.
+std::unique_ptr<forms::Form> DescribedMainForm(forms::Application& app) {
+    auto form = std::make_unique<forms::Form>(app, kMainFormName, kMainCaption,
+                                              forms::Bounds{0, 0, kMainWidth, kMainHeight});
+    BuildMainForm(*form);
+    DisplayPage::Describe(*form, form->bind(forms::ControlKind::Frame, "fra_Display"));
+    return form;
+}
+
+}  // namespace
+
 FMain::FMain(forms::Application& app, Utility& link)
     : app_(app),
       link_(link),
-      form_(std::make_unique<forms::Form>(app, kMainFormName, kMainCaption,
-                                          forms::Bounds{0, 0, kMainWidth, kMainHeight})),
+      form_(DescribedMainForm(app)),
+      controls_(*form_),
+      display_(
+          *form_, link, [this] { MarkChanged(); }, numberWindows_),
       options_(*this) {
-    BuildMainForm(*form_);
-    BuildDisplayPage(*this, form_->control("fra_Display"));
     wireEvents();
     options_.Wire();
     link_.form.SetWindow(this);
@@ -49,49 +62,50 @@ void FMain::wireEvents() {
     f.on.keyDown = [this](forms::KeyEvent& key) { KeyDown(key); };
     f.on.closeRequest = [this](forms::CloseRequest& request) { CloseRequest(request); };
 
-    control("cb_Ok", 1).on.click = [this] { Apply_Settings(); };
-    control("cb_Ok", 2).on.click = [this] { form_->requestClose(forms::CloseOrigin::Code); };
-    control("Tm_EndChk").on.timer = [this] {
-        control("Tm_EndChk").setEnabled(false);
+    const MainControls& c = controls_;
+    c.apply.on.click = [this] { Apply_Settings(); };
+    c.close.on.click = [this] { form_->requestClose(forms::CloseOrigin::Code); };
+    c.endCheck.on.timer = [this] {
+        controls_.endCheck.setEnabled(false);
         form_->requestClose(forms::CloseOrigin::Code);
     };
-    control("chk_AutoLaunch").on.click = [this] {
-        link_.form.autoLaunch = control("chk_AutoLaunch").value() == 1;
+    c.autoLaunch.on.click = [this] {
+        link_.form.autoLaunch = controls_.autoLaunch.value() == 1;
         MarkChanged();
     };
     // The COM list's choice is what Apply and "&Search" take.
-    control("cbo_ComList").on.click = [this] {
-        link_.form.comText = control("cbo_ComList").text();
+    c.comList.on.click = [this] {
+        link_.form.comText = controls_.comList.text();
         MarkChanged();
     };
-    control("cb_Search").on.click = [this] { link_.Search(); };
+    c.search.on.click = [this] { link_.Search(); };
 
     // The windows and pages of the other parts.
-    control("cb_Calib", 0).on.click = [this] { OpenCalibration(*this); };
-    control("cb_Calib", 1).on.click = [this] { OpenDblClickWindow(*this); };
-    control("cb_SensorStatus").on.click = [this] { OpenSensorWindow(*this); };
-    control("cb_detail").on.click = [this] { OpenSensorDebug(*this); };
-    control("cb_secqadv").on.click = [this] { OpenSecurityAdvance(*this); };
+    c.calibrate.on.click = [this] { OpenCalibration(*this); };
+    c.dblClick.on.click = [this] { OpenDblClickWindow(*this); };
+    c.diagnostic.on.click = [this] { OpenSensorWindow(*this); };
+    c.detail.on.click = [this] { OpenSensorDebug(*this); };
+    c.securityAdvanced.on.click = [this] { OpenSecurityAdvance(*this); };
     for (int i = 0; i < 2; ++i) {
-        control("opt_secu", i).on.click = [this, i] {
-            if (control("opt_secu", i).value() != 0)
+        c.security[i].on.click = [this, i] {
+            if (controls_.security[i].value() != 0)
                 SecurityOptionClick(*this, i);
         };
-        control("cb_Cursor", i).on.click = [this, i] { CursorButtonClick(*this, i); };
+        c.cursorButtons[i].on.click = [this, i] { CursorButtonClick(*this, i); };
     }
-    control("cb_ButtonWindow").on.click = [this] { ButtonWindowClick(*this); };
+    c.buttonWindow.on.click = [this] { ButtonWindowClick(*this); };
 }
 
 void FMain::MarkChanged() {
-    control("cb_Ok", 1).setEnabled(true);
+    controls_.apply.setEnabled(true);
 }
 
 void FMain::ClearChanged() {
-    control("cb_Ok", 1).setEnabled(false);
+    controls_.apply.setEnabled(false);
 }
 
 bool FMain::changed() const {
-    return form_->control("cb_Ok", 1).enabled();
+    return controls_.apply.enabled();
 }
 
 void FMain::StartCalib() {

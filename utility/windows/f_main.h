@@ -14,7 +14,9 @@
 #include "utility/forms/application.h"
 #include "utility/forms/form.h"
 #include "utility/link/utility.h"
+#include "utility/windows/display_page.h"
 #include "utility/windows/f_monitor.h"
+#include "utility/windows/main_controls.h"
 #include "utility/windows/touch_options.h"
 
 namespace orv::utility::windows {
@@ -36,8 +38,8 @@ enum MainPage : int {
     kPageDiagnostic = 6,
 };
 
-// Describes every control of f_main (names, indexes, captions, places, states at start) and
-// lets the display page add its own; the behaviour is wired by FMain.
+// Describes every control of f_main (names, indexes, captions, places, states at start) but the
+// display page's, which it adds itself; the behaviour is wired by FMain.
 void BuildMainForm(forms::Form& form);
 
 class ToolWindows;  // touch security, the button window and the tray (tool_windows.h)
@@ -52,11 +54,10 @@ public:
     forms::Form& form() { return *form_; }
     forms::Application& app() { return app_; }
     Utility& link() { return link_; }
+    const MainControls& controls() const { return controls_; }
     TouchOptions& options() { return options_; }
+    DisplayPage& displayPage() { return display_; }
     ToolWindows& tools();
-    forms::Control& control(const char* name, int index = -1) {
-        return form_->control(name, index);
-    }
 
     // ---- Loading and activation (f_main_load.cpp)
     // Creates the window minimised and hidden and runs its load.
@@ -106,15 +107,11 @@ public:
     void SetBackgroundMode() { link_.BackgroundMode = true; }
     bool shown = false;
     bool ExitRequested = false;
-    bool closedForReal() const { return closedForReal_; }
 
     // The hidden detail-view key sequence: Ctrl+Alt with these two keys, in this order.
     static constexpr forms::KeyCode kSequenceFirst = 'O';
     static constexpr forms::KeyCode kSequenceSecond = 'D';
     int keySequence = 0;  // 0 or 2
-
-    // The display page's number windows, kept until they close or the main window goes.
-    NumberWindows& numberWindows() { return numberWindows_; }
 
 private:
     void wireEvents();
@@ -123,10 +120,13 @@ private:
     forms::Application& app_;
     Utility& link_;
     std::unique_ptr<forms::Form> form_;
+    MainControls controls_;
+    DisplayPage display_;  // puts the windows "&Identify" opens into numberWindows_
     TouchOptions options_;
     bool closedForReal_ = false;
     std::unique_ptr<forms::BusyScope> busy_;
     std::unique_ptr<ToolWindows> tools_;
+    // The display page's number windows, kept until they close or the main window goes.
     NumberWindows numberWindows_;
 };
 

@@ -26,11 +26,11 @@ void FMain::Apply_Settings() {
         ClearChanged();
 
         DeviceRecord& record = link_.devices[0];
-        if (control("chk_TouchCalibDefault").value() == 1)
+        if (controls_.autoCalibration.value() == 1)
             options_.ApplyAutoCalibration(record);
         options_.ApplyMappingRect(record);
 
-        link_.form.autoLaunch = control("chk_AutoLaunch").value() == 1;
+        link_.form.autoLaunch = controls_.autoLaunch.value() == 1;
         link_.ApplyAutoStart();
 
         const int port = link_.GetCurSettedPort();

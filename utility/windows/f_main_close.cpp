@@ -41,7 +41,7 @@ void FMain::CloseRequest(forms::CloseRequest& request) {
 
 void FMain::CloseForReal() {
     closedForReal_ = true;
-    control("Tm_EndChk").setEnabled(false);
+    controls_.endCheck.setEnabled(false);
     link_.StopListen();
     link_.UnhookMessages();
     DeleteTrayIcon(*this);
@@ -49,7 +49,7 @@ void FMain::CloseForReal() {
 }
 
 void FMain::Set_AppEndTimer() {
-    forms::Control& timer = control("Tm_EndChk");
+    forms::Control& timer = controls_.endCheck;
     timer.setInterval(kEndCheckMs);
     timer.setEnabled(true);
 }

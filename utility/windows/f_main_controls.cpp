@@ -22,14 +22,14 @@ void step(Utility& link, const std::function<void()>& run) {
 }  // namespace
 
 void FMain::ControlOnOff(bool on) {
-    forms::Control& calib = control("chk_TouchCalibDefault");
-    forms::Control& offset = control("chk_ScrDefaultOffset");
+    forms::Control& calib = controls_.autoCalibration;
+    forms::Control& offset = controls_.predefinedOffset;
     const bool calibWasOn = calib.value() == 1;
     step(link_, [&] {
         calib.setEnabled(on);
         offset.setEnabled(on);
-        control("cb_SensorStatus").setEnabled(on);
-        control("cb_detail").setEnabled(on);
+        controls_.diagnostic.setEnabled(on);
+        controls_.detail.setEnabled(on);
     });
     step(link_, [&] {
         // Clearing the box runs its click behaviour; a box left unchecked while the device
@@ -50,8 +50,8 @@ void FMain::ControlOnOff(bool on) {
     step(link_, [&] { CloseSensorWindow(*this); });
     step(link_, [&] {
         EnableTrayEntries(*this, on);
-        for (int i = 0; i < 4; ++i)
-            control("opt_rotate", i).setEnabled(on);
+        for (forms::Control& rotation : controls_.rotations)
+            rotation.setEnabled(on);
     });
 }
 

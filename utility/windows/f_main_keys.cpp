@@ -34,7 +34,7 @@ void FMain::KeyDown(forms::KeyEvent& key) {
         keySequence = 2;
     } else if (ctrlAlt && key.key == kSequenceSecond && sequence == 2) {
         // The detail view opens as "De&tail " opens it.
-        forms::Control& detail = control("cb_detail");
+        forms::Control& detail = controls_.detail;
         if (link_.mActiveDevice >= 0 && detail.on.click)
             detail.on.click();
     }

@@ -76,15 +76,16 @@ void settingPage(Form& form, Control& tabs) {
     Control& mode =
         frame(form, "fra_TouchMode", tabs, p, Bounds{10, 32, 236, 100}, "Touch Event Mode");
     for (int i = 0; i < kTouchModeCount; ++i) {
-        const TouchModeOption& m = kTouchModes[static_cast<std::size_t>(i)];
+        const int line = kTouchModeLines[static_cast<std::size_t>(i)];
         // The three hidden modes lie below the frame's visible area.
-        const int top = m.line >= 0 ? 20 + 25 * m.line : 110 + 25 * i;
-        add(form, ControlKind::OptionButton, "Opt_TouchMode", mode, -1, Bounds{12, top, 214, 20},
-            m.caption, i)
-            .setVisible(m.line >= 0);
+        const int top = line >= 0 ? 20 + 25 * line : 110 + 25 * i;
+        Control& option = add(form, ControlKind::OptionButton, "Opt_TouchMode", mode, -1,
+                              Bounds{12, top, 214, 20}, kTouchModeMeanings[i].caption, i);
+        option.setVisible(line >= 0);
+        // Before loading the first (hidden) mode is the selected one.
+        if (i == 0)
+            option.setValue(1);
     }
-    // Before loading the first (hidden) mode is the selected one.
-    form.control("Opt_TouchMode", 0).setValue(1);
 
     Control& offset =
         frame(form, "fra_Offset", tabs, p, Bounds{256, 32, 238, 100}, "Fine Offset..");
@@ -110,18 +111,18 @@ void settingPage(Form& form, Control& tabs) {
     add(form, ControlKind::Label, "la_longtouchDur", longTouch, -1, Bounds{12, 56, 56, 16},
         "Duration")
         .setToolTip("Duration(ms)");
-    slider(
+    Control& longTime =
         add(form, ControlKind::Slider, "hsc_longtouchDur", longTouch, -1, Bounds{70, 48, 156, 32})
-            .setToolTip("250~3000(ms)"),
-        250, 3000, 50, 25, 250);
+            .setToolTip("250~3000(ms)");
+    slider(longTime, 250, 3000, 50, 25, 250);
     add(form, ControlKind::Label, "la_longtouchArea", longTouch, -1, Bounds{12, 96, 56, 16}, "Area")
         .setToolTip("Holding Area(Pixel)");
-    slider(
+    Control& longArea =
         add(form, ControlKind::Slider, "hsc_longtouchArea", longTouch, -1, Bounds{70, 88, 156, 32})
-            .setToolTip("1~30"),
-        1, 30, 5, 1, 2);
-    form.control("hsc_longtouchDur").setEnabled(false);
-    form.control("hsc_longtouchArea").setEnabled(false);
+            .setToolTip("1~30");
+    slider(longArea, 1, 30, 5, 1, 2);
+    longTime.setEnabled(false);
+    longArea.setEnabled(false);
 
     Control& scroll = frame(form, "fra_Scroll", tabs, p, Bounds{256, 138, 238, 52}, "Scroll Using");
     scroll.setToolTip("Mouse wheel button action occurs when moving in touch press state.");
@@ -202,10 +203,12 @@ void soundPage(Form& form, Control& tabs) {
         frame(form, "fra_SoundAction", tabs, p, Bounds{10, 32, 484, 56}, "Select Action..");
     const std::array<const char*, 3> actions{"No Sound", "Press", "Release"};
     for (int i = 0; i < 3; ++i) {
-        add(form, ControlKind::OptionButton, "Opt_Sound", action, -1,
-            Bounds{16 + 150 * i, 22, 120, 20}, actions[static_cast<std::size_t>(i)], i);
+        Control& option =
+            add(form, ControlKind::OptionButton, "Opt_Sound", action, -1,
+                Bounds{16 + 150 * i, 22, 120, 20}, actions[static_cast<std::size_t>(i)], i);
+        if (i == 0)
+            option.setValue(1);
     }
-    form.control("Opt_Sound", 0).setValue(1);
 
     Control& adv =
         frame(form, "fra_SoundAdvanced", tabs, p, Bounds{10, 96, 484, 150}, "Advanced Setting..");

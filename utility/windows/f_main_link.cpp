@@ -7,15 +7,15 @@
 namespace orv::utility::windows {
 
 void FMain::StatusChanged(const std::string& text) {
-    control("la_status").setCaption(text);
+    controls_.status.setCaption(text);
 }
 
 void FMain::ActiveDeviceChanged(const std::string& label) {
-    control("la_ActiveDevice").setCaption(label);
+    controls_.activeDevice.setCaption(label);
 }
 
 void FMain::DeviceListChanged() {
-    forms::Control& list = control("lv_DeviceList");
+    forms::Control& list = controls_.deviceList;
     list.clearRows();
     for (const DeviceListEntry& e : link_.form.devices())
         list.addRow(
@@ -23,24 +23,24 @@ void FMain::DeviceListChanged() {
 }
 
 void FMain::ShowComList() {
-    forms::Control& list = control("cbo_ComList");
+    forms::Control& list = controls_.comList;
     list.clearItems();
     for (const std::string& port : link_.form.comList)
         list.addItem(port);
 }
 
 void FMain::AutoLaunchChanged() {
-    forms::Control& box = control("chk_AutoLaunch");
+    forms::Control& box = controls_.autoLaunch;
     box.setValue(link_.form.autoLaunch ? 1 : 0);
     box.setEnabled(link_.form.autoLaunchEnabled);
 }
 
 void FMain::ShowButtonChanged() {
-    control("cb_ButtonWindow").setEnabled(link_.form.showButtonEnabled);
+    controls_.buttonWindow.setEnabled(link_.form.showButtonEnabled);
 }
 
 void FMain::SearchStateChanged() {
-    control("cb_Search").setEnabled(link_.form.searchEnabled);
+    controls_.search.setEnabled(link_.form.searchEnabled);
     if (link_.form.busy && !busy_)
         busy_ = std::make_unique<forms::BusyScope>(*form_);
     else if (!link_.form.busy)
@@ -49,7 +49,7 @@ void FMain::SearchStateChanged() {
 
 void FMain::SensorCountsChanged() {
     for (int i = 0; i < 4; ++i)
-        control("txt_Sensor", i).setText(link_.form.sensors[i]);
+        controls_.sensorCounts[i].setText(link_.form.sensors[i]);
     options_.SensorCountsArrived();
 }
 

@@ -38,10 +38,10 @@ void FMain::loadSteps() {
     if (link_.mActiveDevice < 0)
         link_.mActiveDevice = 0;
     form_->setCaption(kMainCaption);
-    DrawLogo(control("pic_Logo").canvas());
+    DrawLogo(controls_.logo.canvas());
     LoadSecuFile(*this);
     // The device list's columns are part of the window's description.
-    control("Tab_Menu").setValue(kPageInfo);
+    controls_.tabs.setValue(kPageInfo);
 
     link_.FillComList();
     ShowComList();
@@ -58,12 +58,12 @@ void FMain::loadSteps() {
     options_.ShowDeviceSettings();
 
     link_.LoadAutoStart();
-    control("chk_AutoLaunch").setValue(link_.form.autoLaunch ? 1 : 0);
+    controls_.autoLaunch.setValue(link_.form.autoLaunch ? 1 : 0);
     link_.working = link_.applied;
     link_.TouchEnableState = -1;
-    control("cb_Calib", 0).setEnabled(false);
-    control("cb_SensorStatus").setEnabled(false);
-    control("cb_detail").setEnabled(false);
+    controls_.calibrate.setEnabled(false);
+    controls_.diagnostic.setEnabled(false);
+    controls_.detail.setEnabled(false);
     ControlOnOff(false);
     link_.Start_DriverTalk();
     ClearChanged();

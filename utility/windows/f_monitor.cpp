@@ -25,19 +25,20 @@ int LabelWidth(const std::string& digits, double points) {
 }
 
 MonitorWindow::MonitorWindow(Application& app, const MonitorList& monitors)
-    : monitors_(monitors), form_(app, kMonitorFormName, "", Bounds{0, 0, 320, 240}) {
+    : monitors_(monitors),
+      form_(app, kMonitorFormName, "", Bounds{0, 0, 320, 240}),
+      number_(form_.add(ControlKind::Label, "la_Num")),
+      closeTimer_(form_.add(ControlKind::Timer, "Timer1")) {
     form_.setBorderStyle(BorderStyle::None);
     form_.setCaptionButtons(false, false, false);
     form_.setShowInTaskbar(false);
     form_.setBackColor(system_colors::Desktop);
-    form_.add(ControlKind::Label, "la_Num")
-        .setFont(Font{"Arial", 72, true})
+    number_.setFont(Font{"Arial", 72, true})
         .setColors(system_colors::ButtonFace, std::nullopt)  // transparent
         .setAlignment(Alignment::Center);
-    auto& timer = form_.add(ControlKind::Timer, "Timer1");
-    timer.setInterval(kMonitorWindowMs);
-    timer.on.timer = [this, &timer] {
-        timer.setEnabled(false);
+    closeTimer_.setInterval(kMonitorWindowMs);
+    closeTimer_.on.timer = [this] {
+        closeTimer_.setEnabled(false);
         form_.requestClose(CloseOrigin::Code);
     };
     // Closed, the window is let go by its keeper the next time it opens windows.
@@ -59,11 +60,10 @@ void MonitorWindow::ShowForm(int n) {
     form_.setBorderStyle(BorderStyle::None);
     form_.setBounds(Bounds{r.left, r.top, r.right - r.left, r.bottom - r.top});
     form_.show();
-    auto& number = form_.control("la_Num");
     const std::string text = std::to_string(n + 1);
-    const int width = LabelWidth(text, number.font().size);
-    const int height = LabelHeight(number.font().size);
-    number.setCaption(text).setBounds(
+    const int width = LabelWidth(text, number_.font().size);
+    const int height = LabelHeight(number_.font().size);
+    number_.setCaption(text).setBounds(
         Bounds{(r.right - r.left - width) / 2, (r.bottom - r.top - height) / 2, width, height});
     form_.app().activate(form_);
 }

@@ -52,6 +52,8 @@ private:
 
     const MonitorList& monitors_;
     forms::Form form_;
+    forms::Control& number_;      // the monitor's number in its middle
+    forms::Control& closeTimer_;  // closes the window after three seconds
     bool closed_ = false;
 };
 

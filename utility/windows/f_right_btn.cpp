@@ -22,32 +22,35 @@ constexpr uint32_t kTopMostMs = 500;
 constexpr uint32_t kDblClickWindowMs = 3000;
 const forms::Color kBackColor = forms::rgb(220, 149, 61);
 
-}  // namespace
-
-FRightBtn::FRightBtn(forms::Application& app, const MonitorList& monitors)
-    : app_(app), monitors_(monitors) {
-    Build();
-}
-
-FRightBtn::~FRightBtn() = default;
-
-void FRightBtn::Build() {
-    form_ = std::make_unique<forms::Form>(app_, kRightBtnFormName, "Left",
-                                          Bounds{0, 0, kWidth, kHeight});
-    forms::Form& f = *form_;
+// The window as described: every control with its name, place and state at start.
+std::unique_ptr<forms::Form> DescribedButtonWindow(forms::Application& app) {
+    auto described = std::make_unique<forms::Form>(app, kRightBtnFormName, "Left",
+                                                   Bounds{0, 0, kWidth, kHeight});
+    forms::Form& f = *described;
     f.setBorderStyle(forms::BorderStyle::FixedDialog);
     f.setCaptionButtons(false, false, false);
     f.setShowInTaskbar(false);
     const forms::Size client = f.clientSize();
-    auto& picture = f.add(ControlKind::Picture, "Picture1");
-    picture.setBounds(Bounds{4, 4, client.width - 8, client.height - 8});
-    picture.on.paint = [this](forms::Canvas& canvas) { Paint(canvas); };
-    picture.on.mouseUp = [this](const forms::MouseEvent&) { Tap(); };
-    picture.on.dblClick = [this] { DblClick(); };
-    auto& timer = f.add(ControlKind::Timer, "Timer1");
-    timer.setInterval(kTopMostMs);
-    timer.on.timer = [this] { TopMostTick(); };
+    f.add(ControlKind::Picture, "Picture1")
+        .setBounds(Bounds{4, 4, client.width - 8, client.height - 8});
+    f.add(ControlKind::Timer, "Timer1").setInterval(kTopMostMs);
+    return described;
+}
 
+}  // namespace
+
+FRightBtn::FRightBtn(forms::Application& app, const MonitorList& monitors)
+    : app_(app),
+      monitors_(monitors),
+      form_(DescribedButtonWindow(app)),
+      picture_(form_->bind(ControlKind::Picture, "Picture1")),
+      topMostTimer_(form_->bind(ControlKind::Timer, "Timer1")) {
+    picture_.on.paint = [this](forms::Canvas& canvas) { Paint(canvas); };
+    picture_.on.mouseUp = [this](const forms::MouseEvent&) { Tap(); };
+    picture_.on.dblClick = [this] { DblClick(); };
+    topMostTimer_.on.timer = [this] { TopMostTick(); };
+
+    forms::Form& f = *form_;
     f.on.load = [this] { Load(); };
     f.on.mouseUp = [this](const forms::MouseEvent&) { Tap(); };
     f.on.dblClick = [this] { DblClick(); };
@@ -61,6 +64,8 @@ void FRightBtn::Build() {
         }
     };
 }
+
+FRightBtn::~FRightBtn() = default;
 
 bool FRightBtn::IsOpen() const {
     return form_->loaded();
@@ -98,7 +103,7 @@ void FRightBtn::ChangeBtnMode(int btnsel) {
         setBtnSel(right_ ? 1 : 0);
     }
     if (form_->loaded()) {
-        form_->control("Picture1").refresh();
+        picture_.refresh();
     }
 }
 

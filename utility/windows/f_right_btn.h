@@ -39,7 +39,6 @@ public:
     int dblClickCount() const { return dblCount_; }
 
 private:
-    void Build();
     void Load();
     void Tap();
     void DblClick();
@@ -49,6 +48,8 @@ private:
     forms::Application& app_;
     const MonitorList& monitors_;
     std::unique_ptr<forms::Form> form_;
+    forms::Control& picture_;  // the mouse with the button of the next touch
+    forms::Control& topMostTimer_;
     int16_t dblCount_ = 0;
     uint32_t firstDblTick_ = 0;
     bool right_ = false;

@@ -16,7 +16,7 @@ constexpr int kHeight = 322;
 constexpr uint32_t kApplyInspectionMs = 100;
 constexpr uint32_t kApplyWaitMs = 3000;
 constexpr uint32_t kRefreshWaitMs = 2000;
-const forms::Color kNewRow = forms::rgb(128, 128, 128);
+const forms::Color kNewRow = forms::colors::Grey;
 const forms::Color kRunning = forms::rgb(0, 0, 255);
 
 // The cells of a row: number, folder, name, status.
@@ -60,9 +60,57 @@ FileSelection SplitFileSelection(const std::string& result) {
     return selection;
 }
 
+namespace {
+
+// The window as described: every control with its name, place and state at start.
+std::unique_ptr<forms::Form> DescribedSecurityAdvance(forms::Application& app) {
+    auto described = std::make_unique<forms::Form>(app, kSecurityAdvanceFormName, "보안 - 고급설정",
+                                                   Bounds{0, 0, kWidth, kHeight});
+    forms::Form& f = *described;
+    f.setBorderStyle(forms::BorderStyle::FixedDialog);
+    f.setCaptionButtons(true, false, false);
+    f.setShowInTaskbar(false);
+    f.add(ControlKind::Label, "Label1")
+        .setCaption("아래의 파일들의 실행 상태를 검지합니다.")
+        .setBounds(Bounds{10, 10, 420, 16});
+    f.add(ControlKind::ListView, "lv_FileList").setBounds(Bounds{10, 32, 426, 210});
+    f.add(ControlKind::Button, "cb_add").setCaption(" 추가").setBounds(Bounds{10, 252, 80, 28});
+    f.add(ControlKind::Button, "cb_del")
+        .setCaption("제거")
+        .setBounds(Bounds{96, 252, 80, 28})
+        .setEnabled(false);
+    f.add(ControlKind::Button, "cb_ok")
+        .setCaption("적용")
+        .setBounds(Bounds{270, 252, 80, 28})
+        .setEnabled(false);
+    f.add(ControlKind::Button, "cb_cancel")
+        .setCaption("닫기")
+        .setBounds(Bounds{356, 252, 80, 28})
+        .setCancel(true);
+    return described;
+}
+
+}  // namespace
+
 FSecurityAdvance::FSecurityAdvance(forms::Application& app, TouchSecurity& security)
-    : app_(app), security_(security) {
-    Build();
+    : app_(app),
+      security_(security),
+      form_(DescribedSecurityAdvance(app)),
+      fileList_(form_->bind(ControlKind::ListView, "lv_FileList")),
+      add_(form_->bind(ControlKind::Button, "cb_add")),
+      delete_(form_->bind(ControlKind::Button, "cb_del")),
+      apply_(form_->bind(ControlKind::Button, "cb_ok")),
+      close_(form_->bind(ControlKind::Button, "cb_cancel")) {
+    form_->on.load = [this] { Load(); };
+    fileList_.on.itemClick = [this](int row) {
+        if (row >= 0) {
+            delete_.setEnabled(true);
+        }
+    };
+    add_.on.click = [this] { AddFiles(); };
+    delete_.on.click = [this] { DeleteSelectedFile(); };
+    apply_.on.click = [this] { Apply(); };
+    close_.on.click = [this] { Cancel(); };
 }
 
 FSecurityAdvance::~FSecurityAdvance() = default;
@@ -71,47 +119,13 @@ std::string FSecurityAdvance::Text(int id) const {
     return LoadResString(security_.utility().system(), id);
 }
 
-void FSecurityAdvance::Build() {
-    form_ = std::make_unique<forms::Form>(app_, kSecurityAdvanceFormName, "보안 - 고급설정",
-                                          Bounds{0, 0, kWidth, kHeight});
-    forms::Form& f = *form_;
-    f.setBorderStyle(forms::BorderStyle::FixedDialog);
-    f.setCaptionButtons(true, false, false);
-    f.setShowInTaskbar(false);
-    f.add(ControlKind::Label, "Label1")
-        .setCaption("아래의 파일들의 실행 상태를 검지합니다.")
-        .setBounds(Bounds{10, 10, 420, 16});
-    auto& list = f.add(ControlKind::ListView, "lv_FileList");
-    list.setBounds(Bounds{10, 32, 426, 210});
-    auto& add = f.add(ControlKind::Button, "cb_add");
-    add.setCaption(" 추가").setBounds(Bounds{10, 252, 80, 28});
-    auto& del = f.add(ControlKind::Button, "cb_del");
-    del.setCaption("제거").setBounds(Bounds{96, 252, 80, 28}).setEnabled(false);
-    auto& ok = f.add(ControlKind::Button, "cb_ok");
-    ok.setCaption("적용").setBounds(Bounds{270, 252, 80, 28}).setEnabled(false);
-    auto& cancel = f.add(ControlKind::Button, "cb_cancel");
-    cancel.setCaption("닫기").setBounds(Bounds{356, 252, 80, 28}).setCancel(true);
-
-    f.on.load = [this] { Load(); };
-    list.on.itemClick = [&del](int row) {
-        if (row >= 0) {
-            del.setEnabled(true);
-        }
-    };
-    add.on.click = [this] { AddFiles(); };
-    del.on.click = [this] { DeleteSelectedFile(); };
-    ok.on.click = [this] { Apply(); };
-    cancel.on.click = [this] { Cancel(); };
-}
-
 void FSecurityAdvance::ShowModal(forms::Form* owner) {
     form_->showModal(owner);
 }
 
 void FSecurityAdvance::Load() {
-    forms::Form& f = *form_;
     // InitFileListView: report view, four columns in tenths of the list's width.
-    auto& list = f.control("lv_FileList");
+    auto& list = fileList_;
     list.setFont(forms::Font{"Arial", 9, false});
     list.clearRows();
     if (list.columns().empty()) {
@@ -121,8 +135,8 @@ void FSecurityAdvance::Load() {
         list.addColumn(forms::ListColumn{Text(kStrName), width * 3 / 10});
         list.addColumn(forms::ListColumn{Text(kStrStatus), width * 2 / 10});
     }
-    f.control("cb_del").setEnabled(false);
-    f.control("cb_ok").setEnabled(false);
+    delete_.setEnabled(false);
+    apply_.setEnabled(false);
     // FillFileList: the list is still empty, so only the inspection and its wait run.
     RefreshSecuStatus();
     Utility& u = security_.utility();
@@ -136,7 +150,7 @@ void FSecurityAdvance::Load() {
 bool FSecurityAdvance::AddFileList(const std::string& dir, const std::string& name, int state) {
     Utility& u = security_.utility();
     u.DebugLog("AddFileList Enter.");
-    auto& list = form_->control("lv_FileList");
+    auto& list = fileList_;
     for (const forms::ListRow& row : list.rows()) {
         if (SameFileName(row.key, name)) {
             u.system().MessageBox(Text(kStrSameFileName), Text(kStrAddFiles), platform::kMbOk);
@@ -178,7 +192,7 @@ void FSecurityAdvance::AddFiles() {
     }
     const FileSelection selection = SplitFileSelection(*result);
     RefreshSecuStatus();
-    auto& list = form_->control("lv_FileList");
+    auto& list = fileList_;
     for (const std::string& name : selection.names) {
         if (AddFileList(selection.dir, name, -1)) {
             SecurityEntry& entry = u.working.SecurityList[list.rows().size() - 1];
@@ -187,13 +201,13 @@ void FSecurityAdvance::AddFiles() {
             entry.Running = 0;
         }
     }
-    form_->control("cb_ok").setEnabled(true);
+    apply_.setEnabled(true);
 }
 
 void FSecurityAdvance::DeleteSelectedFile() {
     Utility& u = security_.utility();
     forms::Form& f = *form_;
-    auto& list = f.control("lv_FileList");
+    auto& list = fileList_;
     const int answer = u.system().MessageBox(Text(kStrDeleteQuestion), f.caption(),
                                              platform::kMbYesNo | platform::kMbIconQuestion);
     const int selected = list.value();
@@ -209,12 +223,12 @@ void FSecurityAdvance::DeleteSelectedFile() {
         edited[i - 1] = SecurityEntry{};
         Renumber();
     }
-    f.control("cb_del").setEnabled(false);
-    f.control("cb_ok").setEnabled(true);
+    delete_.setEnabled(false);
+    apply_.setEnabled(true);
 }
 
 void FSecurityAdvance::Renumber() {
-    auto& list = form_->control("lv_FileList");
+    auto& list = fileList_;
     for (std::size_t r = 0; r < list.rows().size(); ++r) {
         forms::ListRow row = list.rows()[r];
         row.cells[0] = std::to_string(r + 1);
@@ -239,7 +253,7 @@ void FSecurityAdvance::Apply() {
     // The inspection must not read the list while it is copied.
     u.KillTimer(kTimerSecurity);
     u.applied.SecurityList = u.working.SecurityList;
-    form_->control("cb_ok").setEnabled(false);
+    apply_.setEnabled(false);
     u.StartTimer(kTimerSecurity, kApplyInspectionMs);
     security_.waitMs(kApplyWaitMs);
     if (form_->loaded()) {
@@ -255,7 +269,7 @@ void FSecurityAdvance::RefreshSecuStatus() {
     if (!form_->loaded()) {
         return;
     }
-    auto& list = form_->control("lv_FileList");
+    auto& list = fileList_;
     for (std::size_t i = 0; i < kSecurityListSize && i < list.rows().size(); ++i) {
         const SecurityEntry& applied = u.applied.SecurityList[i];
         forms::ListRow row = list.rows()[i];

@@ -43,7 +43,6 @@ public:
     void RefreshSecuStatus();
 
 private:
-    void Build();
     void Load();
     void Renumber();
     std::string Text(int id) const;
@@ -51,6 +50,11 @@ private:
     forms::Application& app_;
     TouchSecurity& security_;
     std::unique_ptr<forms::Form> form_;
+    forms::Control& fileList_;
+    forms::Control& add_;
+    forms::Control& delete_;
+    forms::Control& apply_;
+    forms::Control& close_;
 };
 
 }  // namespace orv::utility::windows

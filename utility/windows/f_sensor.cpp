@@ -46,29 +46,29 @@ SensorWindow::SensorWindow(orv::forms::Application& app, Utility& link)
     : app_(app),
       link_(link),
       form_(app, "f_Sensor", "TCheck ", Bounds{100, 100, 602, 495}),
-      picBack_(form_.add(ControlKind::Picture, "pic_back")),
-      hscSensor_(form_.add(ControlKind::ScrollBar, "hsc_Sensor")),
-      laLineStatus_(form_.add(ControlKind::Label, "la_lineStatus")),
-      laTestKind_(form_.add(ControlKind::Label, "la_TestKind")),
-      laSensorRange_(form_.add(ControlKind::Label, "la_SensorRange")),
-      tmDataChk_(form_.add(ControlKind::Timer, "Tm_DataChk")) {
+      chart_(form_.add(ControlKind::Picture, "pic_back")),
+      sensorScroll_(form_.add(ControlKind::ScrollBar, "hsc_Sensor")),
+      lineStatus_(form_.add(ControlKind::Label, "la_lineStatus")),
+      testKind_(form_.add(ControlKind::Label, "la_TestKind")),
+      sensorRange_(form_.add(ControlKind::Label, "la_SensorRange")),
+      dataCheckTimer_(form_.add(ControlKind::Timer, "Tm_DataChk")) {
     form_.setBorderStyle(orv::forms::BorderStyle::FixedDialog);
     form_.setCaptionButtons(true, false, false);
     form_.setKeyPreview(true);
-    picBack_.setBounds(Bounds{4, 4, 588, 373}).setColors(std::nullopt, forms::colors::Black);
-    hscSensor_.setBounds(Bounds{4, 381, 588, 17}).setTabStop(false);
+    chart_.setBounds(Bounds{4, 4, 588, 373}).setColors(std::nullopt, forms::colors::Black);
+    sensorScroll_.setBounds(Bounds{4, 381, 588, 17}).setTabStop(false);
     Label(form_, "la_LineCaption", "Line Status :", Bounds{8, 406, 80, 16});
-    laLineStatus_.setCaption("Off Line !").setBounds(Bounds{90, 406, 120, 16});
+    lineStatus_.setCaption("Off Line !").setBounds(Bounds{90, 406, 120, 16});
     Label(form_, "la_KindCaption", "Test Kind : ", Bounds{8, 426, 80, 16});
-    laTestKind_.setCaption("Sensor On !").setBounds(Bounds{90, 426, 140, 16});
-    laSensorRange_.setBounds(Bounds{8, 446, 200, 16});
+    testKind_.setCaption("Sensor On !").setBounds(Bounds{90, 426, 140, 16});
+    sensorRange_.setBounds(Bounds{8, 446, 200, 16});
     Label(form_, "la_Error", "ERROR  ", Bounds{250, 406, 70, 16}).setColors(forms::colors::Red, {});
     Label(form_, "la_Press", "PRESS ", Bounds{250, 426, 70, 16}).setColors(forms::colors::Blue, {});
     Label(form_, "la_Normal", "NORMAL ", Bounds{250, 446, 70, 16}).setColors(rgb(0, 160, 0), {});
     Label(form_, "la_Help", "N :          Select Kind", Bounds{380, 406, 210, 16}, 0);
     Label(form_, "la_Help", "Scroll :  Left / Right Arrow", Bounds{380, 426, 210, 16}, 1);
     Label(form_, "la_Help", "Esc:       Exit ", Bounds{380, 446, 210, 16}, 2);
-    tmDataChk_.setInterval(kDataCheckMs).setEnabled(false);
+    dataCheckTimer_.setInterval(kDataCheckMs).setEnabled(false);
 
     form_.on.load = [this] {
         try {
@@ -91,10 +91,10 @@ SensorWindow::SensorWindow(orv::forms::Application& app, Utility& link)
             }
         });
     };
-    hscSensor_.on.change = [this] { ScrollChanged(); };
+    sensorScroll_.on.change = [this] { ScrollChanged(); };
     // The arrow keys belong to the window, never to the scroll bar.
-    hscSensor_.on.gotFocus = [this] { form_.focus(picBack_); };
-    tmDataChk_.on.timer = [this] { DataCheckTick(); };
+    sensorScroll_.on.gotFocus = [this] { form_.focus(chart_); };
+    dataCheckTimer_.on.timer = [this] { DataCheckTick(); };
 }
 
 SensorWindow::~SensorWindow() {
@@ -121,33 +121,33 @@ void SensorWindow::init_Setting() {
     }
     state_.pressLevel = device.ResolutionExtra[0];
     state_.errorLevel = device.ResolutionExtra[2];
-    state_.layout = SensorLayout::For(picBack_.bounds().height);
+    state_.layout = SensorLayout::For(chart_.bounds().height);
     mSensorsCount = device.SensorCountX + device.SensorCountY;
     mDispSensorCount = std::min(kMaxBars, mSensorsCount);
     state_.displayCount = mDispSensorCount;
-    hscSensor_.setRange(1, mSensorsCount - mDispSensorCount + 1);
-    hscSensor_.setSteps(1, 2);
-    hscSensor_.setValue(1);
-    DrawBaseLine(picBack_.canvas(), state_.layout, picBack_.bounds().width);
-    laLineStatus_.setCaption("On Line!");
+    sensorScroll_.setRange(1, mSensorsCount - mDispSensorCount + 1);
+    sensorScroll_.setSteps(1, 2);
+    sensorScroll_.setValue(1);
+    DrawBaseLine(chart_.canvas(), state_.layout, chart_.bounds().width);
+    lineStatus_.setCaption("On Line!");
     state_.beginNum = 1;
     ShowRange();
     polling_ = true;
-    tmDataChk_.setEnabled(true);
+    dataCheckTimer_.setEnabled(true);
 }
 
 // Sensor numbers above 99 show only their last two digits under the bars; the range shown
 // below the chart gives the whole numbers.
 void SensorWindow::ShowRange() {
-    laSensorRange_.setCaption("Sensors " + std::to_string(SensorCheck_BeginNum()) + " - " +
-                              std::to_string(SensorCheck_EndNum()));
+    sensorRange_.setCaption("Sensors " + std::to_string(SensorCheck_BeginNum()) + " - " +
+                            std::to_string(SensorCheck_EndNum()));
 }
 
 void SensorWindow::ScrollChanged() {
     if (!polling_) {
         return;
     }
-    state_.beginNum = hscSensor_.value();
+    state_.beginNum = sensorScroll_.value();
     ShowRange();
 }
 
@@ -168,24 +168,24 @@ void SensorWindow::KeyDown(orv::forms::KeyEvent& key) {
             return;
         case orv::forms::keys::Left:
             key.key = 0;
-            if (hscSensor_.value() > hscSensor_.minimum()) {
-                hscSensor_.setValue(hscSensor_.value() - 1);
+            if (sensorScroll_.value() > sensorScroll_.minimum()) {
+                sensorScroll_.setValue(sensorScroll_.value() - 1);
             }
             return;
         case orv::forms::keys::Right:
             key.key = 0;
-            if (hscSensor_.value() < hscSensor_.maximum()) {
-                hscSensor_.setValue(hscSensor_.value() + 1);
+            if (sensorScroll_.value() < sensorScroll_.maximum()) {
+                sensorScroll_.setValue(sensorScroll_.value() + 1);
             }
             return;
         case 'N':
             key.key = 0;
             state_.testKind = static_cast<uint8_t>((state_.testKind + 1) % 3);
-            laTestKind_.setCaption(TestKindText(state_.testKind));
+            testKind_.setCaption(TestKindText(state_.testKind));
             return;
         case orv::forms::keys::F1 + 4:  // F5
             key.key = 0;
-            picBack_.refresh();
+            chart_.refresh();
             return;
         default:
             return;
@@ -254,8 +254,8 @@ void SensorWindow::Update_SensorData(const std::vector<uint8_t>& reply) {
         entries_[i] = SensorEntry{at[0], at[1], at[2]};
     }
     try {
-        RedrawScreen(picBack_.canvas(), state_, entries_, font_);
-        picBack_.refresh();
+        RedrawScreen(chart_.canvas(), state_, entries_, font_);
+        chart_.refresh();
     } catch (const std::exception& e) {
         link_.DebugLog(std::string("(Redraw_Screen) ") + e.what());
     }
@@ -269,7 +269,7 @@ void SensorWindow::Close() {
 
 void SensorWindow::Unload() {
     frames_.clear();
-    tmDataChk_.setEnabled(false);
+    dataCheckTimer_.setEnabled(false);
     polling_ = false;
     if (dataView_ && dataView_->open()) {
         dataView_->form().requestClose(orv::forms::CloseOrigin::Owner);

@@ -42,12 +42,8 @@ public:
 
     orv::forms::Form& form() { return form_; }
     Utility& link() { return link_; }
-    orv::forms::Control& chart() { return picBack_; }
-    const SensorChartState& chartState() const { return state_; }
-    const std::vector<SensorEntry>& entries() const { return entries_; }
     int mSensorsCount = 0;
     int mDispSensorCount = 0;
-    SensorDebugWindow* dataView() { return dataView_.get(); }
 
 private:
     void Load();
@@ -62,12 +58,12 @@ private:
     orv::forms::Application& app_;
     Utility& link_;
     orv::forms::Form form_;
-    orv::forms::Control& picBack_;
-    orv::forms::Control& hscSensor_;
-    orv::forms::Control& laLineStatus_;
-    orv::forms::Control& laTestKind_;
-    orv::forms::Control& laSensorRange_;
-    orv::forms::Control& tmDataChk_;
+    orv::forms::Control& chart_;
+    orv::forms::Control& sensorScroll_;
+    orv::forms::Control& lineStatus_;
+    orv::forms::Control& testKind_;
+    orv::forms::Control& sensorRange_;
+    orv::forms::Control& dataCheckTimer_;
 
     TCheckFont font_;
     SensorChartState state_;

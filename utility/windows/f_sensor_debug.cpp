@@ -54,13 +54,13 @@ std::string SensorDumpBlock(const std::vector<uint8_t>& buffer) {
 
 SensorDebugWindow::SensorDebugWindow(orv::forms::Application& app)
     : form_(app, "f_SensorDebug", "TCheck Data View", orv::forms::Bounds{0, 0, 602, 300}),
-      txtView_(form_.add(orv::forms::ControlKind::TextBox, "txt_view")) {
+      dump_(form_.add(orv::forms::ControlKind::TextBox, "txt_view")) {
     form_.setBorderStyle(orv::forms::BorderStyle::FixedToolWindow);
     form_.add(orv::forms::ControlKind::Label, "la_Ruler")
         .setCaption(Ruler())
         .setBounds(orv::forms::Bounds{4, 2, 588, 14})
         .setFont(orv::forms::Font{"Courier New", 8, false});
-    txtView_.setBounds(orv::forms::Bounds{4, 18, 588, 250})
+    dump_.setBounds(orv::forms::Bounds{4, 18, 588, 250})
         .setFont(orv::forms::Font{"Courier New", 8, false})
         .setReadOnly(true);
 }
@@ -76,7 +76,7 @@ void SensorDebugWindow::Show(orv::forms::Form& sensorWindow) {
 }
 
 void SensorDebugWindow::DispBuff(const std::vector<uint8_t>& buffer) {
-    std::string text = txtView_.text();
+    std::string text = dump_.text();
     if (LineCount(text) > kMaxLines) {
         text.clear();
     }
@@ -84,9 +84,9 @@ void SensorDebugWindow::DispBuff(const std::vector<uint8_t>& buffer) {
         text += "\r\n";
     }
     text += SensorDumpBlock(buffer);
-    txtView_.setText(text);
+    dump_.setText(text);
     if (form_.loaded()) {
-        txtView_.setFocus();
+        dump_.setFocus();
     }
 }
 

@@ -26,7 +26,7 @@ public:
 
 private:
     orv::forms::Form form_;
-    orv::forms::Control& txtView_;
+    orv::forms::Control& dump_;
 };
 
 // One reply's block: the "Recved ---" line, then the bytes as upper-case hexadecimal pairs, each

@@ -131,11 +131,12 @@ std::array<int32_t, 4> RegulationMapping(int32_t rotation, const RegulRect& regu
 void TouchOptions::Wire() {
     FMain& m = main_;
     Utility& link = m.link();
-    for (int i = 0; i < kTouchModeCount; ++i) {
-        m.control("Opt_TouchMode", i).on.click = [&m] { m.MarkChanged(); };
+    const MainControls& c = m.controls();
+    for (forms::Control& option : c.touchModes) {
+        option.on.click = [&m] { m.MarkChanged(); };
     }
     for (int i = 0; i < 4; ++i) {
-        forms::Control& option = m.control("opt_rotate", i);
+        forms::Control& option = c.rotations[i];
         option.on.gotFocus = [&m, &link, i] {
             if (i != link.devices[0].Rotation)
                 m.MarkChanged();
@@ -149,7 +150,7 @@ void TouchOptions::Wire() {
     }
 
     for (int i = 0; i < 3; ++i) {
-        forms::Control& option = m.control("Opt_Sound", i);
+        forms::Control& option = c.sounds[i];
         option.on.click = [&m, &link, &option, i] {
             if (option.value() == 0)
                 return;
@@ -157,31 +158,32 @@ void TouchOptions::Wire() {
             m.MarkChanged();
         };
     }
-    forms::Control& fre = m.control("hsc_fre");
-    fre.on.change = [&m, &link, &fre] {
-        m.control("la_fre").setCaption(std::to_string(fre.value()) + "(Hz)");
+    forms::Control& fre = c.frequency;
+    fre.on.change = [&m, &link, &fre, &text = c.frequencyText] {
+        text.setCaption(std::to_string(fre.value()) + "(Hz)");
         link.working.SoundFrequency = fre.value();
         m.MarkChanged();
     };
-    forms::Control& duration = m.control("hsc_duration");
-    duration.on.change = [&m, &link, &duration] {
-        m.control("la_duration").setCaption(std::to_string(duration.value()) + "(ms)");
+    forms::Control& duration = c.duration;
+    duration.on.change = [&m, &link, &duration, &text = c.durationText] {
+        text.setCaption(std::to_string(duration.value()) + "(ms)");
         link.working.SoundDuration = duration.value();
         m.MarkChanged();
     };
-    m.control("cb_SoundDefault").on.click = [&m, &fre, &duration] {
+    c.soundDefault.on.click = [&m, &fre, &duration] {
         m.MarkChanged();
         fre.setValue(kSoundDefaultFrequency);
         duration.setValue(kSoundDefaultDuration);
     };
 
-    forms::Control& rightClick = m.control("chk_RightClick");
-    forms::Control& longTime = m.control("hsc_longtouchDur");
-    forms::Control& longArea = m.control("hsc_longtouchArea");
-    rightClick.on.click = [&m, &link, &rightClick, &longTime, &longArea] {
+    forms::Control& rightClick = c.rightClick;
+    forms::Control& longTime = c.longPressTime;
+    forms::Control& longArea = c.longPressArea;
+    forms::Control& longDefault = c.longPressDefault;
+    rightClick.on.click = [&m, &link, &rightClick, &longTime, &longArea, &longDefault] {
         link.working.LongP_RClick = rightClick.value();
         const bool on = rightClick.value() == 1;
-        m.control("cb_LongDefault").setEnabled(on);
+        longDefault.setEnabled(on);
         longTime.setEnabled(on);
         longArea.setEnabled(on);
         m.MarkChanged();
@@ -194,25 +196,25 @@ void TouchOptions::Wire() {
         link.working.LongP_Area = longArea.value();
         m.MarkChanged();
     };
-    m.control("cb_LongDefault").on.click = [&m, &longTime, &longArea] {
+    longDefault.on.click = [&m, &longTime, &longArea] {
         m.MarkChanged();
         longTime.setValue(kLongPressDefaultTime);
         longArea.setValue(kLongPressDefaultArea);
     };
 
-    forms::Control& scroll = m.control("chk_Scroll");
+    forms::Control& scroll = c.scroll;
     scroll.on.click = [&m, &link, &scroll] {
         link.working.Scroll = scroll.value() & 1;
         m.MarkChanged();
     };
 
     for (int i = 0; i < 4; ++i)
-        m.control("cb_Offset", i).on.click = [this, i] { offsetClick(i); };
+        c.offsetArrows[i].on.click = [this, i] { offsetClick(i); };
 
-    forms::Control& calib = m.control("chk_TouchCalibDefault");
+    forms::Control& calib = c.autoCalibration;
     calib.on.click = [this] { touchCalibClick(); };
     calib.on.gotFocus = [&calib] { calib.setTag("1"); };
-    forms::Control& offset = m.control("chk_ScrDefaultOffset");
+    forms::Control& offset = c.predefinedOffset;
     offset.on.click = [this] { scrDefaultOffsetClick(); };
     offset.on.gotFocus = [&offset] { offset.setTag("1"); };
 }
@@ -220,28 +222,29 @@ void TouchOptions::Wire() {
 void TouchOptions::SetRotationCaptions() {
     // The degree sign: character 176 of the single-byte code page, U+00B0.
     const std::string degree = "\xC2\xB0";
-    FMain& m = main_;
-    m.control("opt_rotate", 0).setCaption("  &0" + degree + " Rotation(Standard)");
-    m.control("opt_rotate", 1).setCaption(" 90" + degree + " Rotation");
-    m.control("opt_rotate", 2).setCaption("180" + degree + " Rotation");
-    m.control("opt_rotate", 3).setCaption("270" + degree + " Rotation");
+    const forms::ControlArray& rotations = main_.controls().rotations;
+    rotations[0].setCaption("  &0" + degree + " Rotation(Standard)");
+    rotations[1].setCaption(" 90" + degree + " Rotation");
+    rotations[2].setCaption("180" + degree + " Rotation");
+    rotations[3].setCaption("270" + degree + " Rotation");
 }
 
 void TouchOptions::ShowDefaultSettings() {
     FMain& m = main_;
+    const MainControls& c = m.controls();
     const AppOptions& a = m.link().applied;
-    m.control("Opt_Sound", ((a.Sound % 3) + 3) % 3).setValue(1);
-    SlideTo(m.control("hsc_fre"), a.SoundFrequency);
-    SlideTo(m.control("hsc_duration"), a.SoundDuration);
-    SlideTo(m.control("hsc_longtouchDur"), a.LongP_Time);
-    SlideTo(m.control("hsc_longtouchArea"), a.LongP_Area);
-    m.control("chk_RightClick").setValue(a.LongP_RClick & 1);
-    m.control("chk_Scroll").setValue(a.Scroll & 1);
+    c.sounds[((a.Sound % 3) + 3) % 3].setValue(1);
+    SlideTo(c.frequency, a.SoundFrequency);
+    SlideTo(c.duration, a.SoundDuration);
+    SlideTo(c.longPressTime, a.LongP_Time);
+    SlideTo(c.longPressArea, a.LongP_Area);
+    c.rightClick.setValue(a.LongP_RClick & 1);
+    c.scroll.setValue(a.Scroll & 1);
 
     // "De&tail " is only for AppType 1; without it "Dia&gnostic" moves right by half the
     // distance between the two buttons' right edges.
-    forms::Control& detail = m.control("cb_detail");
-    forms::Control& diagnostic = m.control("cb_SensorStatus");
+    forms::Control& detail = c.detail;
+    forms::Control& diagnostic = c.diagnostic;
     if (m.link().AppType == 1) {
         detail.setVisible(true);
     } else if (detail.visible()) {
@@ -252,21 +255,22 @@ void TouchOptions::ShowDefaultSettings() {
         diagnostic.setBounds(b);
     }
 
-    forms::Control& security = m.control("opt_secu", a.LogonSecurity == 1 ? 1 : 0);
+    forms::Control& security = c.security[a.LogonSecurity == 1 ? 1 : 0];
     security.setTag("1");
     security.setValue(1);
 }
 
 void TouchOptions::ShowDeviceSettings() {
     FMain& m = main_;
+    const MainControls& c = m.controls();
     Utility& link = m.link();
     const DeviceRecord& d = link.devices[0];
-    m.control("la_offset", 0).setCaption("X : " + std::to_string(Norm2PxX(link, d.uOffsetX)));
-    m.control("la_offset", 1).setCaption("Y : " + std::to_string(Norm2PxY(link, d.uOffsetY)));
+    c.offsetTexts[0].setCaption("X : " + std::to_string(Norm2PxX(link, d.uOffsetX)));
+    c.offsetTexts[1].setCaption("Y : " + std::to_string(Norm2PxY(link, d.uOffsetY)));
     if (d.TouchMode >= 1 && d.TouchMode <= kTouchModeCount)
-        m.control("Opt_TouchMode", d.TouchMode - 1).setValue(1);
-    m.control("opt_rotate", d.Rotation & 3).setValue(1);
-    forms::Control& ports = m.control("cbo_ComList");
+        c.touchModes[d.TouchMode - 1].setValue(1);
+    c.rotations[d.Rotation & 3].setValue(1);
+    forms::Control& ports = c.comList;
     const std::string wanted = ToLower("COM" + std::to_string(d.Port));
     for (std::size_t i = 0; i < ports.items().size(); ++i) {
         if (ToLower(ports.items()[i]) == wanted)
@@ -276,8 +280,9 @@ void TouchOptions::ShowDeviceSettings() {
 }
 
 int TouchOptions::Get_TouchModeSel() const {
-    for (int i = 0; i < kTouchModeCount; ++i) {
-        if (main_.control("Opt_TouchMode", i).value() != 0)
+    const forms::ControlArray& modes = main_.controls().touchModes;
+    for (int i = 0; i < modes.size(); ++i) {
+        if (modes[i].value() != 0)
             return i + 1;
     }
     return 1;
@@ -285,8 +290,8 @@ int TouchOptions::Get_TouchModeSel() const {
 
 void TouchOptions::Set_FineOffset(int32_t x, int32_t y) {
     FMain& m = main_;
-    m.control("la_offset", 0).setCaption("X : " + std::to_string(x));
-    m.control("la_offset", 1).setCaption("Y : " + std::to_string(y));
+    m.controls().offsetTexts[0].setCaption("X : " + std::to_string(x));
+    m.controls().offsetTexts[1].setCaption("Y : " + std::to_string(y));
     DeviceRecord& d = m.link().devices[0];
     d.uOffsetX = Px2NormX(m.link(), x);
     d.uOffsetY = Px2NormY(m.link(), y);
@@ -298,7 +303,7 @@ void TouchOptions::offsetClick(int index) {
         // The labels hold "X : " and "Y : " followed by the offset: the number from the fourth
         // character on.
         const auto offsetOf = [&m](int label) {
-            const std::string& text = m.control("la_offset", label).caption();
+            const std::string& text = m.controls().offsetTexts[label].caption();
             return RoundClamped(LeadingNumber(text.size() > 3 ? text.substr(3) : std::string()));
         };
         int32_t x = offsetOf(0);
@@ -339,13 +344,13 @@ int TouchOptions::Load_ScreenRegulation() {
 }
 
 int32_t TouchOptions::ScreenResX_Regul() const {
-    if (main_.control("chk_ScrDefaultOffset").value() == 1 && regul.right != 0)
+    if (main_.controls().predefinedOffset.value() == 1 && regul.right != 0)
         return regul.right - regul.left;
     return kFullScale;
 }
 
 int32_t TouchOptions::ScreenResY_Regul() const {
-    if (main_.control("chk_ScrDefaultOffset").value() == 1 && regul.bottom != 0)
+    if (main_.controls().predefinedOffset.value() == 1 && regul.bottom != 0)
         return regul.bottom - regul.top;
     return kFullScale;
 }
@@ -353,9 +358,10 @@ int32_t TouchOptions::ScreenResY_Regul() const {
 void TouchOptions::touchCalibClick() {
     FMain& m = main_;
     try {
-        const bool checked = m.control("chk_TouchCalibDefault").value() == 1;
-        m.control("cb_Calib", 0).setEnabled(!checked && m.link().mActiveDevice >= 0);
-        if (m.control("chk_TouchCalibDefault").tag() == "1")
+        const MainControls& c = m.controls();
+        const bool checked = c.autoCalibration.value() == 1;
+        c.calibrate.setEnabled(!checked && m.link().mActiveDevice >= 0);
+        if (c.autoCalibration.tag() == "1")
             m.MarkChanged();
     } catch (const std::exception&) {
         m.link().DebugLog("chk_TouchCalibDefault_Click error", -1);
@@ -364,7 +370,7 @@ void TouchOptions::touchCalibClick() {
 
 void TouchOptions::scrDefaultOffsetClick() {
     FMain& m = main_;
-    forms::Control& box = m.control("chk_ScrDefaultOffset");
+    forms::Control& box = m.controls().predefinedOffset;
     try {
         if (box.value() == 1) {
             const int result = Load_ScreenRegulation();
@@ -436,12 +442,13 @@ void TouchOptions::Set_SoundQuick(bool on) {
         if (!link.IsDriverOpen())
             return;
         m.StopCalib();
+        const MainControls& c = m.controls();
         if (on) {
-            m.control("Opt_Sound", 1).setValue(1);
-            SlideTo(m.control("hsc_fre"), f);
-            SlideTo(m.control("hsc_duration"), d);
+            c.sounds[1].setValue(1);
+            SlideTo(c.frequency, f);
+            SlideTo(c.duration, d);
         } else {
-            m.control("Opt_Sound", 0).setValue(1);
+            c.sounds[0].setValue(1);
         }
     } catch (const std::exception& error) {
         link.DebugLog(std::string("Set_SoundQuick error: ") + error.what(), -1);
@@ -459,7 +466,7 @@ void TouchOptions::ApplyAutoCalibration(DeviceRecord& record) const {
 void TouchOptions::ApplyMappingRect(DeviceRecord& record) const {
     const platform::Rect monitor = TouchMonitorRect();
     std::array<int32_t, 4> r{monitor.left, monitor.top, monitor.right, monitor.bottom};
-    if (main_.control("chk_ScrDefaultOffset").value() == 1)
+    if (main_.controls().predefinedOffset.value() == 1)
         r = RegulationMapping(record.Rotation, regul, monitor);
     record.OffsetX = r[0];
     record.OffsetY = r[1];
@@ -470,7 +477,7 @@ void TouchOptions::ApplyMappingRect(DeviceRecord& record) const {
 void TouchOptions::SensorCountsArrived() {
     FMain& m = main_;
     const DeviceRecord& d = m.link().devices[0];
-    forms::Control& calib = m.control("chk_TouchCalibDefault");
+    forms::Control& calib = m.controls().autoCalibration;
     const auto rule = AutoCalibration(d.Rotation, d.SensorCountX, d.SensorCountY);
     if (rule == std::array<int32_t, 4>{d.CalibX0, d.CalibY0, d.CalibX1, d.CalibY1}) {
         calib.setValue(1);
@@ -482,7 +489,7 @@ void TouchOptions::SensorCountsArrived() {
     if (Load_ScreenRegulation() == kRegulLoaded &&
         RegulationMapping(d.Rotation, regul, TouchMonitorRect()) ==
             std::array<int32_t, 4>{d.OffsetX, d.OffsetY, d.ScrMaxResX, d.ScrMaxResY}) {
-        m.control("chk_ScrDefaultOffset").setValue(1);
+        m.controls().predefinedOffset.setValue(1);
     }
 }
 
@@ -491,7 +498,7 @@ platform::Rect TouchOptions::TouchMonitorRect() const {
 }
 
 void TouchOptions::ShowRotationPicture(int index) {
-    forms::Control& picture = main_.control("pic_Rotate");
+    forms::Control& picture = main_.controls().rotationPicture;
     DrawRotationPicture(picture.canvas(), index);
     picture.refresh();
 }

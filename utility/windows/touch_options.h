@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "orv/controller_protocol.h"
 #include "utility/link/settings_records.h"
 #include "utility/platform/platform.h"
 
@@ -16,21 +17,10 @@ namespace orv::utility::windows {
 
 class FMain;
 
-struct TouchModeOption {
-    const char* caption;
-    int line;  // the line inside the frame's visible area; -1: below it, never seen
-    int32_t mode;
-};
-
-inline constexpr int kTouchModeCount = 6;
-inline constexpr std::array<TouchModeOption, kTouchModeCount> kTouchModes{{
-    {"Mode #1 - Press Only", -1, 1},
-    {"Mode #2 - Release Only", -1, 2},
-    {"#1 Press,Release and Move", 0, 3},
-    {"#2 Press and Release", 1, 4},
-    {"Mode #5 - Move only", -1, 5},
-    {"#3 Button(Click)", 2, 6},
-}};
+// Where the option of each touch mode (by TouchMode - 1, captioned as kTouchModeMeanings has it)
+// lies in the frame "Touch Event Mode": its line inside the frame's visible area; -1 below it,
+// never seen.
+inline constexpr std::array<int, kTouchModeCount> kTouchModeLines{-1, -1, 0, 1, -1, 2};
 
 // The model's pre-defined screen rectangle in 0..65535 units of the touch monitor.
 struct RegulRect {
@@ -105,7 +95,6 @@ private:
     void touchCalibClick();
     void scrDefaultOffsetClick();
     void offsetClick(int index);
-    bool recordsExist() const;
 
     FMain& main_;
 };

@@ -13,7 +13,8 @@ bool Update_SecuFileStatus(FMain& main) {
 }
 
 void SecurityOptionClick(FMain& main, int index) {
-    main.tools().security.OptSecuClick(main.control("opt_secu", index), main.control("cb_secqadv"));
+    main.tools().security.OptSecuClick(main.controls().security[index],
+                                       main.controls().securityAdvanced);
 }
 
 void OpenSecurityAdvance(FMain& main) {

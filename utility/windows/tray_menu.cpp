@@ -4,6 +4,7 @@
 #include <array>
 
 #include "orv/control_codes.h"
+#include "utility/link/request_kinds.h"
 
 namespace orv::utility::windows {
 
@@ -23,11 +24,58 @@ constexpr std::array<const char*, kMenuEntries> kCaptions{
 };
 
 constexpr int32_t kButtonSelect = static_cast<int32_t>(ControlFunction::ButtonSelect);
+
+// MFILE with its entries, added to the main window unless it describes them already.
+forms::Control& DescribedMenu(forms::Form& main) {
+    forms::Control* menu = main.find("MFILE");
+    if (menu == nullptr) {
+        menu = &main.add(forms::ControlKind::Menu, "MFILE");
+        menu->setCaption("MFILE");
+        // Never shown in a menu bar: it only pops up from the tray icon.
+        menu->setVisible(false);
+    }
+    for (int i = 0; i < kMenuEntries; ++i) {
+        if (main.find("MFILE_SUB", i) == nullptr) {
+            main.add(forms::ControlKind::Menu, "MFILE_SUB", i)
+                .placeIn(*menu)
+                .setCaption(kCaptions[static_cast<std::size_t>(i)]);
+        }
+    }
+    return *menu;
+}
+
 }  // namespace
 
 TrayMenu::TrayMenu(Utility& utility, forms::Form& main, FRightBtn& buttonWindow)
-    : u_(utility), main_(main), button_(buttonWindow) {
-    Build();
+    : u_(utility),
+      main_(main),
+      button_(buttonWindow),
+      menu_(DescribedMenu(main)),
+      entries_(main, forms::ControlKind::Menu, "MFILE_SUB", kMenuEntries) {
+    entries_[kMenuConfiguration].on.click = [this] {
+        if (showMainWindow) {
+            showMainWindow();
+        }
+    };
+    entries_[kMenuSoundOn].on.click = [this] {
+        if (setSoundQuick) {
+            setSoundQuick(true);
+        }
+    };
+    entries_[kMenuSoundOff].on.click = [this] {
+        if (setSoundQuick) {
+            setSoundQuick(false);
+        }
+    };
+    entries_[kMenuButtonWindow].on.click = [this] { ShowButtonWindow(!button_.IsOpen()); };
+    entries_[kMenuLeftButton].on.click = [this] { MouseBtnSelect(0); };
+    entries_[kMenuRightButton].on.click = [this] { MouseBtnSelect(1); };
+    entries_[kMenuExit].on.click = [this] {
+        ShowButtonWindow(false);
+        if (exitRequested) {
+            exitRequested();
+        }
+    };
     button_.btnSel = [this] { return static_cast<int>(BtnSel); };
     button_.setBtnSel = [this](int value) { BtnSel = static_cast<int16_t>(value); };
     button_.mouseBtnSelect = [this](int value) { MouseBtnSelect(value); };
@@ -35,49 +83,8 @@ TrayMenu::TrayMenu(Utility& utility, forms::Form& main, FRightBtn& buttonWindow)
     button_.closed = [this] { Check(kMenuButtonWindow, false); };
 }
 
-void TrayMenu::Build() {
-    forms::Control* menu = main_.find("MFILE");
-    if (menu == nullptr) {
-        menu = &main_.add(forms::ControlKind::Menu, "MFILE");
-        menu->setCaption("MFILE");
-        // Never shown in a menu bar: it only pops up from the tray icon.
-        menu->setVisible(false);
-    }
-    for (int i = 0; i < kMenuEntries; ++i) {
-        forms::Control* sub = main_.find("MFILE_SUB", i);
-        if (sub == nullptr) {
-            sub = &main_.add(forms::ControlKind::Menu, "MFILE_SUB", i);
-            sub->placeIn(*menu).setCaption(kCaptions[static_cast<std::size_t>(i)]);
-        }
-    }
-    entry(kMenuConfiguration).on.click = [this] {
-        if (showMainWindow) {
-            showMainWindow();
-        }
-    };
-    entry(kMenuSoundOn).on.click = [this] {
-        if (setSoundQuick) {
-            setSoundQuick(true);
-        }
-    };
-    entry(kMenuSoundOff).on.click = [this] {
-        if (setSoundQuick) {
-            setSoundQuick(false);
-        }
-    };
-    entry(kMenuButtonWindow).on.click = [this] { ShowButtonWindow(!button_.IsOpen()); };
-    entry(kMenuLeftButton).on.click = [this] { MouseBtnSelect(0); };
-    entry(kMenuRightButton).on.click = [this] { MouseBtnSelect(1); };
-    entry(kMenuExit).on.click = [this] {
-        ShowButtonWindow(false);
-        if (exitRequested) {
-            exitRequested();
-        }
-    };
-}
-
 forms::Control& TrayMenu::entry(int index) const {
-    return main_.control("MFILE_SUB", index);
+    return entries_[index];
 }
 
 void TrayMenu::Check(int index, bool checked) {
@@ -94,7 +101,7 @@ std::vector<MenuEntryState> TrayMenu::entryStates() const {
 }
 
 void TrayMenu::MouseBtnSelect(int btnsel) {
-    u_.AddToSendList(2, kButtonSelect, 0, 1, {btnsel}, false);
+    u_.AddToSendList(kRequestDeviceControl, kButtonSelect, 0, 1, {btnsel}, false);
     if (button_.IsOpen()) {
         button_.ChangeBtnMode(btnsel);
     }
@@ -113,15 +120,13 @@ void TrayMenu::ShowButtonWindow(bool show) {
 }
 
 void TrayMenu::AddTrayIcon() {
-    trayIcon_ =
-        u_.system().AddTrayIcon(kTrayTip, [this](uint32_t message) { TrayNotify(message); });
+    u_.system().AddTrayIcon(kTrayTip, [this](uint32_t message) { TrayNotify(message); });
     // The tray icon stands for the program: no task-bar button.
     main_.setShowInTaskbar(false);
 }
 
 void TrayMenu::DeleteTrayIcon() {
     u_.system().DeleteTrayIcon();
-    trayIcon_ = false;
 }
 
 void TrayMenu::RefreshTrayChecks() {
@@ -136,7 +141,7 @@ void TrayMenu::TrayNotify(uint32_t mouseMessage) {
     if (mouseMessage != platform::kWmLButtonUp && mouseMessage != platform::kWmRButtonUp) {
         return;
     }
-    main_.popupMenu(main_.control("MFILE"), forms::Point{});
+    main_.popupMenu(menu_, forms::Point{});
 }
 
 void TrayMenu::ButtonBackToLeft() {

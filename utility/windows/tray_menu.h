@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "utility/forms/control_array.h"
 #include "utility/forms/form.h"
 #include "utility/link/utility.h"
 #include "utility/windows/f_right_btn.h"
@@ -65,16 +66,15 @@ public:
 
     forms::Control& entry(int index) const;
     std::vector<MenuEntryState> entryStates() const;
-    bool trayIconShown() const { return trayIcon_; }
 
 private:
-    void Build();
     void Check(int index, bool checked);
 
     Utility& u_;
     forms::Form& main_;
     FRightBtn& button_;
-    bool trayIcon_ = false;
+    forms::Control& menu_;
+    forms::ControlArray entries_;  // MFILE_SUB, by the indexes above
 };
 
 }  // namespace orv::utility::windows

@@ -18,7 +18,7 @@ void ButtonWindowClick(FMain& main) {
         tools.buttonWindow.Close();
     } else {
         tools.buttonWindow.Open();
-        main.control("cb_ButtonWindow").setFocus();
+        main.controls().buttonWindow.setFocus();
     }
 }
 

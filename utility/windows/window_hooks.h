@@ -9,18 +9,11 @@
 // (`BackgroundMode`, shown flag, `ExitRequested`) and `MarkChanged`.
 #pragma once
 
-namespace orv::forms {
-class Control;
-}  // namespace orv::forms
-
 namespace orv::utility::windows {
 
 class FMain;
 
-// ---- Display page (page 5, "Display ").
-// Adds the controls of the frame "Select Device that Touch located" (`fra_Display`, passed in)
-// while the window is described; the frame itself is the main window's.
-void BuildDisplayPage(FMain& main, forms::Control& frame);
+// ---- Display page (page 5, "Display "), which the main window makes with its form.
 // Loading step 6: draw the monitor map and fill the display list.
 void Init_DisplayDeviceEx(FMain& main);
 // The system's display-change notification (after the monitor list was read again).

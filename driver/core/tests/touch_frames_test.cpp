@@ -15,19 +15,6 @@ namespace {
 // to the mouse at once, so what the parser hands on shows up as records right away.
 class FrameTest : public TouchTest {};
 
-TEST(DecodeHexWord, DigitsMakeASigned16BitWord) {
-    const struct {
-        const char* digits;
-        int16_t value;
-    } cases[] = {
-        {"0A1F", 2591},  {"0a1f", 2591},   {"0G1F", 31}, {"FFFF", -1},
-        {"7FFF", 32767}, {"8000", -32768}, {"z:/@", 0},  {"1234", 0x1234},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DecodeHexWord(reinterpret_cast<const uint8_t*>(c.digits)), c.value) << c.digits;
-    }
-}
-
 TEST_F(FrameTest, TouchReportsReachTheMouseWithTheirKind) {
     Parse(Join({Press(10, 20), Move(11, 21), Release(12, 22)}));
     EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown, 0, kLeftUp}));

@@ -49,16 +49,39 @@ inline constexpr uint8_t kTouchModeEverythingCommand = kTouchModeCommandBase | k
 
 // ---- TouchMode: the `Mode1` setting shared by the utility and the driver
 
-// What each TouchMode value means. The driver filters the reports itself (1, 2, 4, 5) or makes
-// a click of each press (6); the utility also tells the controller through a touch-mode command.
-// Any other value (0 when none is stored) lets every report through.
-inline constexpr int32_t kTouchModePressOnly = 1;        // "Mode #1 - Press Only"
-inline constexpr int32_t kTouchModeReleaseOnly = 2;      // "Mode #2 - Release Only"
-inline constexpr int32_t kTouchModeEverything = 3;       // "#1 Press,Release and Move"
-inline constexpr int32_t kTouchModePressAndRelease = 4;  // "#2 Press and Release"
-inline constexpr int32_t kTouchModeMoveOnly = 5;         // "Mode #5 - Move only"
-inline constexpr int32_t kTouchModeClick = 6;  // "#3 Button(Click)": release 10 ms after press
+// The TouchMode values. The driver filters the reports itself (1, 2, 4, 5) or makes a click of
+// each press (6); the utility also tells the controller through a touch-mode command. Any other
+// value (0 when none is stored) lets every report through.
+inline constexpr int32_t kTouchModePressOnly = 1;
+inline constexpr int32_t kTouchModeReleaseOnly = 2;
+inline constexpr int32_t kTouchModeEverything = 3;
+inline constexpr int32_t kTouchModePressAndRelease = 4;
+inline constexpr int32_t kTouchModeMoveOnly = 5;
+inline constexpr int32_t kTouchModeClick = 6;  // the release follows the press after 10 ms
 inline constexpr int32_t kTouchModeCount = 6;
+
+// What each TouchMode means, by TouchMode - 1: the caption of its option in the utility, and
+// what of a touch the driver lets reach the mouse.
+struct TouchModeMeaning {
+    int32_t mode;
+    const char* caption;
+    const char* effect;
+};
+inline constexpr TouchModeMeaning kTouchModeMeanings[kTouchModeCount] = {
+    {kTouchModePressOnly, "Mode #1 - Press Only", "presses only"},
+    {kTouchModeReleaseOnly, "Mode #2 - Release Only", "releases only"},
+    {kTouchModeEverything, "#1 Press,Release and Move", "press, move and release"},
+    {kTouchModePressAndRelease, "#2 Press and Release", "presses and releases, no moves"},
+    {kTouchModeMoveOnly, "Mode #5 - Move only", "moves only"},
+    {kTouchModeClick, "#3 Button(Click)", "a click per touch"},
+};
+
+// The meaning of a stored value: a value outside 1..6 lets every report through, as 3 does.
+constexpr const TouchModeMeaning& TouchModeMeaningOf(int32_t touchMode) {
+    return touchMode >= 1 && touchMode <= kTouchModeCount
+               ? kTouchModeMeanings[touchMode - 1]
+               : kTouchModeMeanings[kTouchModeEverything - 1];
+}
 
 // The touch-mode command byte the utility sends for a TouchMode value: entry |TouchMode - 1|
 // modulo 6 of this list, so 0 (none stored) sends 0xD4 and the click mode reports everything.

@@ -35,24 +35,6 @@ constexpr const char* kWatched[] = {
     "Default\\LongP_Area",  "Default\\Scroll",    "Default\\Sound",        "Default\\DblTime",
 };
 
-// What the driver does with each touch mode.
-const char* TouchModeMeaning(uint32_t mode) {
-    switch (mode) {
-        case 1:
-            return "presses only";
-        case 2:
-            return "releases only";
-        case 4:
-            return "presses and releases, no moves";
-        case 5:
-            return "moves only";
-        case 6:
-            return "a click per touch";
-        default:
-            return "press, move and release";
-    }
-}
-
 // Two desktop positions farther apart than a tap's wobble.
 bool Apart(const DesktopPoint& a, const DesktopPoint& b) {
     return std::labs(std::lround(a.x) - std::lround(b.x)) > kDragDistance ||
@@ -439,7 +421,8 @@ std::string SessionAccount::OptionsTaken() const {
     std::vector<std::string> parts;
     if (Changed("Mode1\\TouchMode")) {
         parts.push_back("touch mode " + number("Mode1\\TouchMode") + " (" +
-                        TouchModeMeaning(now("Mode1\\TouchMode")) + ")");
+                        TouchModeMeaningOf(static_cast<int32_t>(now("Mode1\\TouchMode"))).effect +
+                        ")");
     }
     const bool longPress = now("Default\\LongP_RClick") == 1;
     if (Changed("Default\\LongP_RClick") ||

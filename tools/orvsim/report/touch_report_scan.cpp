@@ -1,7 +1,7 @@
 #include "tools/orvsim/report/touch_report_scan.h"
 
-#include "driver/core/touch_frames.h"
 #include "orv/controller_protocol.h"
+#include "orv/hex_digits.h"
 
 namespace orv::tools {
 
@@ -18,8 +18,8 @@ std::optional<TouchReport> TouchReportScanner::Feed(uint8_t byte) {
         return std::nullopt;
     }
     // The digits decode as the driver decodes them: a character that is no digit counts as 0.
-    return TouchReport{frame_[0], driver::DecodeHexWord(&frame_[kTouchReportXDigits]),
-                       driver::DecodeHexWord(&frame_[kTouchReportYDigits])};
+    return TouchReport{frame_[0], DecodeHexWord(&frame_[kTouchReportXDigits]),
+                       DecodeHexWord(&frame_[kTouchReportYDigits])};
 }
 
 }  // namespace orv::tools

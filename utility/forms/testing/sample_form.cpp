@@ -90,14 +90,15 @@ void buildSampleForm(Form& form) {
     frame.setCaption("Touch Event Mode").setBounds(Bounds{10, 30, 230, 100});
     const std::array modes{"#1 Press,Release and Move", "#2 Press and Release", "#3 Button(Click)"};
     for (int i = 0; i < 3; ++i) {
-        form.add(ControlKind::OptionButton, "Opt_TouchMode", i)
-            .placeIn(frame)
-            .setCaption(modes[static_cast<std::size_t>(i)])
-            .setBounds(Bounds{12, 20 + 25 * i, 210, 20});
+        Control& mode = form.add(ControlKind::OptionButton, "Opt_TouchMode", i)
+                            .placeIn(frame)
+                            .setCaption(modes[static_cast<std::size_t>(i)])
+                            .setBounds(Bounds{12, 20 + 25 * i, 210, 20});
+        if (i == 0)
+            mode.setValue(1);
     }
-    form.control("Opt_TouchMode", 0).setValue(1);
-    form.add(ControlKind::CheckBox, "chk_Scroll")
-        .placeIn(tabs, 0)
+    Control& scroll = form.add(ControlKind::CheckBox, "chk_Scroll");
+    scroll.placeIn(tabs, 0)
         .setCaption("Enable &Scroll")
         .setToolTip("Mouse wheel button action occurs when moving in touch press state.")
         .setBounds(Bounds{14, 140, 150, 20});
@@ -164,18 +165,18 @@ void buildSampleForm(Form& form) {
     devices.setValue(0);
 
     // Page 2: pictures the program draws.
-    form.add(ControlKind::Picture, "pic_calib")
-        .placeIn(tabs, 2)
-        .setBounds(Bounds{10, 32, 260, 190})
-        .setColors(std::nullopt, colors::Blue);
-    form.add(ControlKind::Picture, "pic_exam")
-        .placeIn(tabs, 2)
-        .setBounds(Bounds{280, 32, 100, 100})
-        .setColors(std::nullopt, rgb(171, 184, 139));
-    form.add(ControlKind::Picture, "pic_map")
-        .placeIn(tabs, 2)
-        .setBounds(Bounds{280, 140, 200, 120})
-        .setColors(std::nullopt, rgb(0, 128, 128));
+    Control& calib = form.add(ControlKind::Picture, "pic_calib")
+                         .placeIn(tabs, 2)
+                         .setBounds(Bounds{10, 32, 260, 190})
+                         .setColors(std::nullopt, colors::Blue);
+    Control& exam = form.add(ControlKind::Picture, "pic_exam")
+                        .placeIn(tabs, 2)
+                        .setBounds(Bounds{280, 32, 100, 100})
+                        .setColors(std::nullopt, rgb(171, 184, 139));
+    Control& map = form.add(ControlKind::Picture, "pic_map")
+                       .placeIn(tabs, 2)
+                       .setBounds(Bounds{280, 140, 200, 120})
+                       .setColors(std::nullopt, rgb(0, 128, 128));
 
     form.add(ControlKind::Label, "la_status")
         .setCaption("Ready")
@@ -185,7 +186,7 @@ void buildSampleForm(Form& form) {
     auto& close = form.add(ControlKind::Button, "cb_Ok", 2);
     close.setCaption("&Close").setBounds(Bounds{408, 350, 100, 26}).setCancel(true);
     close.on.click = [&form] { form.requestClose(CloseOrigin::Code); };
-    form.control("chk_Scroll").on.click = [&apply] { apply.setEnabled(true); };
+    scroll.on.click = [&apply] { apply.setEnabled(true); };
 
     form.add(ControlKind::Timer, "Tm_EndChk");
     auto& menu = form.add(ControlKind::Menu, "MFILE");
@@ -193,16 +194,17 @@ void buildSampleForm(Form& form) {
     const std::array entries{"&Serial Infrared Configuration", "-", "Sound On(&N)", "Sound Off(&F)",
                              "&Exit"};
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        form.add(ControlKind::Menu, "MFILE_SUB", static_cast<int>(i))
-            .placeIn(menu)
-            .setCaption(entries[i]);
+        Control& entry = form.add(ControlKind::Menu, "MFILE_SUB", static_cast<int>(i))
+                             .placeIn(menu)
+                             .setCaption(entries[i]);
+        if (i == 2)
+            entry.setValue(1);  // "Sound On(&N)" checked
     }
-    form.control("MFILE_SUB", 2).setValue(1);
 
-    form.on.load = [&form] {
-        drawTargetScreen(form.control("pic_calib").canvas());
-        drawExample(form.control("pic_exam").canvas());
-        drawMonitorMap(form.control("pic_map").canvas());
+    form.on.load = [&calib, &exam, &map] {
+        drawTargetScreen(calib.canvas());
+        drawExample(exam.canvas());
+        drawMonitorMap(map.canvas());
     };
 }
 

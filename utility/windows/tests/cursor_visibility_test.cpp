@@ -17,9 +17,9 @@ TEST(CursorVisibility, ThePreviewShowsTheArrowAndTheButtonsStayDisabled) {
     w.Start("", 3000);  // linked: the device-dependent controls are on
     EXPECT_FALSE(w.link().form.devices().empty());
     for (int index = 0; index < 2; ++index) {
-        EXPECT_FALSE(w.main->control("cb_Cursor", index).enabled()) << index;
+        EXPECT_FALSE(w.main->form().control("cb_Cursor", index).enabled()) << index;
     }
-    forms::Control& preview = w.main->control("pic_CurrentCursor");
+    forms::Control& preview = w.main->form().control("pic_CurrentCursor");
     EXPECT_EQ(preview.backColor(), forms::colors::ButtonFace);
     const forms::Bitmap shown = sim::forms::headlessPeer(w.main->form())->picture(&preview);
     if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {

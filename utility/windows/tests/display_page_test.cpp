@@ -37,9 +37,9 @@ protected:
         }
         auto& frame = main.add(forms::ControlKind::Frame, "fra_Display").placeIn(tabs, 5);
         frame.setBounds(Bounds{10, 32, 484, 304});
+        DisplayPage::Describe(main, frame);
         page = std::make_unique<DisplayPage>(
             main, utility, [this] { ++marks; }, numberWindows);
-        page->Build(frame);
         utility.hooks.displayChanged = [this] { page->Init_DisplayDevice(); };
         main.show();
         tabs.setValue(5);

@@ -73,10 +73,10 @@ TEST_F(MainLoad, LogonSecurityKeepsItsLowestThreeBits) {
         fresh.commandLine.clear();
         other.Create("");
         SCOPED_TRACE(c.stored);
-        EXPECT_EQ(other.control("opt_secu", c.selected).value(), 1);
-        EXPECT_EQ(other.control("opt_secu", 1 - c.selected).value(), 0);
+        EXPECT_EQ(other.form().control("opt_secu", c.selected).value(), 1);
+        EXPECT_EQ(other.form().control("opt_secu", 1 - c.selected).value(), 0);
         EXPECT_EQ(fresh.applied.LogonSecurity, c.selected);
-        EXPECT_FALSE(other.control("cb_Ok", 1).enabled());
+        EXPECT_FALSE(other.form().control("cb_Ok", 1).enabled());
     }
 }
 

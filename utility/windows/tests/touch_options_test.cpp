@@ -377,9 +377,9 @@ TEST_F(MainWorld, SoundSwitchWithTheLinkOpenMovesTheControls) {
         main->options().Set_SoundQuick(true);
         return std::string();
     });
-    EXPECT_EQ(main->control("Opt_Sound", 1).value(), 1);
-    EXPECT_EQ(main->control("hsc_fre").value(), 336);
-    EXPECT_EQ(main->control("la_duration").caption(), "50(ms)");
+    EXPECT_EQ(main->form().control("Opt_Sound", 1).value(), 1);
+    EXPECT_EQ(main->form().control("hsc_fre").value(), 336);
+    EXPECT_EQ(main->form().control("la_duration").caption(), "50(ms)");
     EXPECT_TRUE(main->changed());
     EXPECT_EQ(w.utility().working.Sound, 1);
     w.RunForMs(1500);

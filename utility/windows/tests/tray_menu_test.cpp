@@ -26,7 +26,7 @@ protected:
     }
     bool MenuOpen() {
         auto* peer = sim::forms::headlessPeer(w.main->form());
-        return peer != nullptr && peer->openMenu() == &w.main->control("MFILE");
+        return peer != nullptr && peer->openMenu() == &w.main->form().control("MFILE");
     }
     std::string Choose(int index) {
         return w.Click("f_main.MFILE_SUB(" + std::to_string(index) + ")");
