@@ -96,6 +96,8 @@ ControlResult WaitInt(DeviceContext* context, const ControlCall& call) {
 
 ControlResult CalibStart(DeviceContext* context, const ControlCall&) {
     SetCalibrationMode(context, 1);
+    // The reports go to the utility from now on: a finger down now lifts unseen by the mouse.
+    ReleaseLostTouch(context);
     return Done(STATUS_SUCCESS);
 }
 

@@ -25,15 +25,17 @@ int64_t CalibrationSpan(int32_t edge0, int32_t edge1) {
     return span >= -99 && span <= 99 ? kFallbackSpan : span;
 }
 
-// The span, or 0 when the raw position lies outside the window.
-int64_t WindowSpan(int64_t span, int64_t position, int32_t edge0, int32_t edge1) {
-    if (span > 0 && (position < edge0 || position > edge1)) {
-        return 0;
+// Whether the raw position lies in the calibrated window of its axis (the edges included; an
+// axis calibrated backwards has its window from edge 1 to edge 0).
+bool InsideWindow(int64_t span, int64_t position, int32_t edge0, int32_t edge1) {
+    if (span > 0) {
+        return position >= edge0 && position <= edge1;
     }
-    if (span < 0 && (position < edge1 || position > edge0)) {
-        return 0;
-    }
-    return span;
+    return position >= edge1 && position <= edge0;
+}
+
+int64_t Clamp(int64_t value, int64_t low, int64_t high) {
+    return value < low ? low : (value > high ? high : value);
 }
 
 // Conversion toward zero.
@@ -48,6 +50,20 @@ int32_t LowHalf(int64_t value) {
 
 double AsDouble(int64_t value) {
     return static_cast<double>(value);
+}
+
+// One axis: the calibration's scale from the window's first edge, held at the edges of the output
+// range, then the user shift, held there too. A point beyond the window lands on its edge, so a
+// finger that slides over it neither jumps nor leaves the range; and the shift of each axis
+// stays whole up to that axis's own edge. The quotient first, then the product, then the
+// offset: the rounding of this order is part of where the pointer lands.
+int64_t MapAxis(int64_t position, int32_t edge0, int64_t span, int32_t offset, int64_t range,
+                int32_t shift) {
+    const int64_t low = offset;
+    const int64_t high = low + range;
+    const int64_t mapped =
+        Trunc(AsDouble(range) / AsDouble(span) * AsDouble(position - edge0) + AsDouble(offset));
+    return Clamp(Clamp(mapped, low, high) + shift, low, high);
 }
 
 }  // namespace
@@ -72,8 +88,8 @@ MappingSettings ReadMappingSettings(const DriverSettings& settings) {
 MappedPoint ComputeMapping(const MappingSettings& s, int16_t rawX, int16_t rawY) {
     const int64_t rangeX = OutputRange(s.ScrMaxResX, s.OffsetX);
     const int64_t rangeY = OutputRange(s.ScrMaxResY, s.OffsetY);
-    int64_t spanX = CalibrationSpan(s.CalibX0, s.CalibX1);
-    int64_t spanY = CalibrationSpan(s.CalibY0, s.CalibY1);
+    const int64_t spanX = CalibrationSpan(s.CalibX0, s.CalibX1);
+    const int64_t spanY = CalibrationSpan(s.CalibY0, s.CalibY1);
 
     // Rotation by 90 or 270 degrees swaps the raw axes; inverting an axis is the calibration's
     // business (an edge 1 below edge 0).
@@ -82,50 +98,25 @@ MappedPoint ComputeMapping(const MappingSettings& s, int16_t rawX, int16_t rawY)
     const int64_t sx = swap ? rawY : rawX;
     const int64_t sy = swap ? rawX : rawY;
 
-    spanX = WindowSpan(spanX, sx, s.CalibX0, s.CalibX1);
-    spanY = WindowSpan(spanY, sy, s.CalibY0, s.CalibY1);
-
     MappedPoint point;
     point.Sx = LowHalf(sx);
     point.Sy = LowHalf(sy);
-    point.InsideWindow = spanX != 0 && spanY != 0;
-
-    if (point.InsideWindow) {
-        // The quotient first, then the product, then the offset: the rounding of this order is
-        // part of where the pointer lands.
-        int64_t x = Trunc(AsDouble(rangeX) / AsDouble(spanX) * AsDouble(sx - s.CalibX0) +
-                          AsDouble(s.OffsetX));
-        int64_t y = Trunc(AsDouble(rangeY) / AsDouble(spanY) * AsDouble(sy - s.CalibY0) +
-                          AsDouble(s.OffsetY));
-        const int64_t shiftedX = x + s.uOffsetX;
-        const int64_t shiftedY = y + s.uOffsetY;
-        if (shiftedX >= s.OffsetX && shiftedY >= s.OffsetY && shiftedX <= s.ScrMaxResX &&
-            shiftedY <= s.ScrMaxResY) {
-            x = shiftedX;
-            y = shiftedY;
-        }
-        point.X = LowHalf(x);
-        point.Y = LowHalf(y);
-        return point;
-    }
-
-    // Outside the window: a plain scale of the raw position, no origin, offset or shift.
-    if (spanX == 0) {
-        spanX = kFallbackSpan;
-    }
-    if (spanY == 0) {
-        spanY = kFallbackSpan;
-    }
-    point.X = LowHalf(Trunc(AsDouble(rangeX) / AsDouble(spanX) * AsDouble(sx)));
-    point.Y = LowHalf(Trunc(AsDouble(rangeY) / AsDouble(spanY) * AsDouble(sy)));
+    point.InsideWindow = InsideWindow(spanX, sx, s.CalibX0, s.CalibX1) &&
+                         InsideWindow(spanY, sy, s.CalibY0, s.CalibY1);
+    point.X = LowHalf(MapAxis(sx, s.CalibX0, spanX, s.OffsetX, rangeX, s.uOffsetX));
+    point.Y = LowHalf(MapAxis(sy, s.CalibY0, spanY, s.OffsetY, rangeY, s.uOffsetY));
     return point;
 }
 
 void MapTouch(DeviceContext* context, uint8_t kind, int16_t rawX, int16_t rawY) {
     const MappingSettings settings = ReadMappingSettings(context->Settings);
     const MappedPoint point = ComputeMapping(settings, rawX, rawY);
-    if (!point.InsideWindow) {
-        ReportTouch(context, kind, point.X, point.Y);
+    WatchTouch(context, kind);
+    if (settings.TouchMode == kTouchModePressOnly || settings.TouchMode == kTouchModeReleaseOnly) {
+        // The one report these modes keep of a touch is its click, a press and a release at once
+        // where it was; nothing is left to end a long press, so none is armed.
+        PushSmoothing(context, kTouchPress, point.X, point.Y);
+        PushSmoothing(context, kTouchRelease, point.X, point.Y);
         return;
     }
     if (settings.TouchMode == kTouchModeClick) {

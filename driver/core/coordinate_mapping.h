@@ -17,7 +17,7 @@ struct MappingSettings {
 };
 
 struct MappedPoint {
-    bool InsideWindow;  // inside the calibrated window on both axes
+    bool InsideWindow;  // inside the calibrated window on both axes (outside, held at its edge)
     int32_t Sx, Sy;     // raw position after the axis swap
     int32_t X, Y;       // mapped position
 };
@@ -25,7 +25,8 @@ struct MappedPoint {
 MappingSettings ReadMappingSettings(const DriverSettings& settings);
 MappedPoint ComputeMapping(const MappingSettings& settings, int16_t rawX, int16_t rawY);
 
-// Maps one touch report and hands it on: smoothing and long-press tracking, or a direct report.
+// Maps one touch report and hands it on: smoothing and long-press tracking (a click in touch
+// modes 1 and 2), or in touch mode 6 a direct report.
 void MapTouch(DeviceContext* context, uint8_t kind, int16_t rawX, int16_t rawY);
 
 }  // namespace orv::driver

@@ -1,5 +1,6 @@
 #include "driver/core/device_callbacks.h"
 
+#include "driver/core/mouse_report.h"
 #include "driver/core/serial_channel.h"
 #include "driver/core/settings.h"
 #include "driver/core/touch_path.h"
@@ -86,6 +87,8 @@ void OnStopDevice(kernel::DeviceObject* device, uint8_t turnOff) {
     }
     CancelRead(context);
     ReleasePort(context);
+    // Also a press the touch path reported after the port had gone: its release never comes.
+    ReleaseLostTouch(context);
     kernel::FlushQueuedDpcs();
     GiveBackTimerResolution(context);
 }
@@ -97,6 +100,7 @@ void OnRemoveDevice(kernel::DeviceObject* device) {
     StopThreads(context);
     StopWatchingComPortArrivals(context);
     ReleasePort(context);  // and a registration kept from a removal asked for
+    ReleaseLostTouch(context);
     FreeTouchPath(context);
     CancelUtilityRead(context);
     GiveBackTimerResolution(context);
@@ -117,7 +121,10 @@ void OnSaveDeviceContext(kernel::DeviceObject* device, kernel::DevicePowerState 
                          kernel::DevicePowerState newState, void* handle) {
     static_cast<void>(oldState);
     if (newState == kernel::PowerDeviceD3) {
-        SendCommand(ContextOf(device), kStopCommand);
+        DeviceContext* context = ContextOf(device);
+        SendCommand(context, kStopCommand);
+        // The controller stops reporting: a finger down now lifts unseen.
+        ReleaseLostTouch(context);
     }
     GenericSaveRestoreComplete(handle);
 }

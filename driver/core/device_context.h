@@ -25,7 +25,21 @@ inline constexpr uint32_t kFrameBufferSize = 3 * 2048;
 // that touches are handled before the programs they move the pointer for.
 inline constexpr int32_t kDeviceThreadPriority = 16;
 
+// Bytes a probe reads at most while it looks for its echo: the rest of a touch report on the line
+// when it was sent and a whole one besides, with room to spare.
+inline constexpr uint32_t kProbeReadLimit = 32;
+
 enum ParserState : uint16_t { Idle = 0, Count = 1, KindByte = 2, Body = 3 };
+
+// What the touch under way has become at the mouse.
+enum TouchState : uint32_t {
+    TouchIdle = 0,     // no touch is known to be under way
+    TouchPressed,      // its press went to the mouse class
+    TouchHeldBack,     // scroll mode: its press waits until the touch shows a tap or a scroll
+    TouchScrolling,    // scroll mode: it scrolls and holds no button
+    TouchLongPressed,  // its long press made a right click
+    TouchEnded,        // the driver released its button itself: the rest only moves the pointer
+};
 
 // Values read from `Ser001\Default` and `Ser001\Mode1`. Each is a 32-bit word that a reload may
 // replace while the touch path reads it, so each is read once per decision.
@@ -111,18 +125,30 @@ struct DeviceContext {
     kernel::DeviceObject* ClassDevice;
     AtomicWord<kernel::MouseServiceCallback> ClassService;
     kernel::MouseAttributes PortAttributes;
-    kernel::SpinLock ConnectLock;  // one connect request at a time
+    kernel::MouseInputData InputRecord;
+    kernel::SpinLock ReportLock;  // held from filling InputRecord to the end of the class call
     AtomicWord<int32_t> LastReportedX;
     AtomicWord<int32_t> LastReportedY;
     AtomicWord<int32_t> ButtonMode;
     AtomicWord<int32_t> LongPressArmed;
-    AtomicWord<int32_t> LeftHeld;  // 1 while the class holds a left press this device reported
+    // The button this device holds down at the class: the flag of the last press the class took
+    // (MOUSE_LEFT_BUTTON_DOWN or MOUSE_RIGHT_BUTTON_DOWN), 0 once it has taken a release.
+    AtomicWord<uint16_t> HeldButton;
+    // Under ReportLock: the touch under way (a TouchState), where its held-back press went down,
+    // and the wheel's account in scroll mode: the y scrolled for so far and the hundredths of a
+    // wheel unit not yet sent.
+    uint32_t TouchState;
+    int32_t HeldBackX;
+    int32_t HeldBackY;
+    int32_t ScrollY;
+    int32_t ScrollRemainder;
     AtomicWord<int32_t> PressRawX;
     AtomicWord<int32_t> PressRawY;
     AtomicWord<int32_t> PressX;
     AtomicWord<int32_t> PressY;
     kernel::Timer ReleaseTimer;    // touch mode 6: the release 10 ms after a press
     kernel::Timer LongPressTimer;  // long-press right click
+    kernel::Timer LineWatchTimer;  // a touch that has stopped reporting: its line is lost
 
     // ---- motion smoothing
     TouchEventQueue SmoothingQueue;
@@ -169,7 +195,8 @@ struct DeviceContext {
     AtomicWord<int32_t> ResumePending;
     // The COM port's going away and coming back: the registration for the open port's removal,
     // the one for COM ports that arrive, whether the port went away (the reader then waits for
-    // a port to arrive instead of counting attempts), and PortArrived (notification) to wake it.
+    // a port to arrive instead of counting attempts; set by the removal, cleared only when a
+    // port is opened), and PortArrived (notification) to wake it.
     kernel::Notification* PortNotification;
     kernel::Notification* ArrivalNotification;
     AtomicWord<int32_t> PortAwaited;
@@ -179,6 +206,11 @@ struct DeviceContext {
     // ReadBuffer is the reader's until then, so no new read may fill it.
     uint32_t ReadTransferred;
     int32_t ReadUnparsed;
+    // Bytes a probe read while it looked for its echo (touch reports that were on the line), for
+    // the reader thread to parse after ReadBuffer's and before any later read's; under
+    // ReadStateLock. No read is issued while some wait.
+    uint8_t ProbeBytes[2 * kProbeReadLimit];
+    uint32_t ProbeByteCount;
 
     // ---- control interface
     AtomicWord<int32_t> OpenCount;

@@ -1,6 +1,7 @@
 #include "driver/core/mouse_report.h"
 
 #include "driver/core/queue_node.h"
+#include "driver/core/touch_buttons.h"
 #include "driver/core/utility_queue.h"
 #include "orv/control_codes.h"
 
@@ -13,7 +14,6 @@ using kernel::MouseInputData;
 constexpr int32_t kLeftButton = 1;
 constexpr int32_t kOneShotRightButton = 2;
 constexpr int64_t kReleaseDelayMs = 10;  // touch mode 6: a tap is released this much later
-constexpr int32_t kScrollThreshold = 30;
 
 NtStatus QueryAttributes(DeviceContext* context, kernel::Request* request, uintptr_t* information) {
     void* output = kernel::RequestOutputBuffer(request);
@@ -30,9 +30,8 @@ NtStatus Connect(DeviceContext* context, kernel::Request* request) {
     const void* input = kernel::RequestInputBuffer(request);
     const uint32_t length = kernel::RequestInputLength(request);
     NtStatus status = STATUS_SUCCESS;
-    // One connect at a time. The class device is stored before the service callback, which a
-    // report reads first: a report sees either no class or a whole connection.
-    const kernel::Irql irql = kernel::AcquireSpinLock(&context->ConnectLock);
+    // Under the report lock, so that a report sees either no class or a whole connection.
+    const kernel::Irql irql = kernel::AcquireSpinLock(&context->ReportLock);
     if (context->ClassService.Load() != nullptr) {
         status = STATUS_SHARING_VIOLATION;
     } else if (input == nullptr || length < sizeof(kernel::ConnectData)) {
@@ -41,16 +40,92 @@ NtStatus Connect(DeviceContext* context, kernel::Request* request) {
         kernel::ConnectData data;
         CopyBytes(&data, input, sizeof(data));
         context->ClassDevice = data.ClassDeviceObject;
-        context->ClassService.Exchange(data.ClassService);
+        context->ClassService.Store(data.ClassService);
     }
-    kernel::ReleaseSpinLock(&context->ConnectLock, irql);
+    kernel::ReleaseSpinLock(&context->ReportLock, irql);
     return status;
 }
 
-// The wheel data for a move in scroll mode: a finger moving up (y decreasing) scrolls up.
-uint16_t WheelData(int32_t distance) {
-    const auto steps = static_cast<int16_t>(static_cast<int16_t>(distance) / 100);
-    return static_cast<uint16_t>(static_cast<int16_t>(steps * 30));
+// How long a touch whose controller reports its moves may stay silent before its line counts as
+// lost (a pulled cable, a controller without power): a controller reports a finger that is down
+// about every 12 ms, moved or not, so a quarter of a second is twenty reports missing. A touch
+// that brings no moves (the controller told to send presses and releases only) is not watched.
+constexpr int64_t kLineLostMs = 250;
+
+// Delivers one record to the class, with ReportLock held; whether the class took it. A record
+// taken moves LastReportedX and LastReportedY, and its press or release changes HeldButton.
+bool Deliver(DeviceContext* context, kernel::MouseServiceCallback service,
+             const PlannedRecord& planned) {
+    MouseInputData* record = &context->InputRecord;
+    // Every record carries the absolute position, button and wheel records included.
+    record->UnitId = 0;
+    record->Flags = kernel::MOUSE_MOVE_ABSOLUTE;
+    record->ButtonFlags = planned.ButtonFlags;
+    record->ButtonData = planned.ButtonData;
+    record->RawButtons = 0;
+    record->LastX = planned.X;
+    record->LastY = planned.Y;
+    record->ExtraInformation = 0;
+    uint32_t consumed = 0;
+    service(context->ClassDevice, record, record + 1, &consumed);
+    record->ButtonFlags = 0;
+    record->ButtonData = 0;
+    if (consumed != 1) {
+        return false;  // a record the class refused changes nothing here
+    }
+    if (IsPress(planned.ButtonFlags)) {
+        context->HeldButton.Store(planned.ButtonFlags);
+    } else if (IsRelease(planned.ButtonFlags)) {
+        context->HeldButton.Store(0);
+    }
+    context->LastReportedX.Store(planned.X);
+    context->LastReportedY.Store(planned.Y);
+    return true;
+}
+
+// Delivers what was planned with ReportLock held (acquired at `irql`), releases the lock, and
+// then does what follows a record the class took: the touch mode 6 release 10 ms after its
+// press, and after the one-shot right click the notification to the utility and the left button
+// again. STATUS_UNSUCCESSFUL without a class: the records are lost.
+NtStatus DeliverPlan(DeviceContext* context, const RecordPlan& plan, kernel::Irql irql) {
+    // One record at a time: the lock is held from filling the record to the end of the class's
+    // service callback, which expects to be called at dispatch level.
+    const kernel::MouseServiceCallback service = context->ClassService.Load();
+    if (service == nullptr) {
+        kernel::ReleaseSpinLock(&context->ReportLock, irql);
+        return STATUS_UNSUCCESSFUL;  // the class has not connected
+    }
+    bool taken[3] = {false, false, false};
+    for (uint32_t i = 0; i < plan.Count; ++i) {
+        taken[i] = Deliver(context, service, plan.Records[i]);
+    }
+    kernel::ReleaseSpinLock(&context->ReportLock, irql);
+
+    for (uint32_t i = 0; i < plan.Count; ++i) {
+        const PlannedRecord& record = plan.Records[i];
+        if (!taken[i]) {
+            continue;
+        }
+        if (record.Own && IsPress(record.ButtonFlags) &&
+            context->Settings.TouchMode.Load() == kTouchModeClick) {
+            kernel::SetTimer(&context->ReleaseTimer, kReleaseDelayMs);
+        }
+        // The one-shot right click is over with its release (or with the release of its press
+        // when the touch is lost): the utility shows the left button again.
+        if (IsRelease(record.ButtonFlags) &&
+            (record.Own || record.ButtonFlags == kernel::MOUSE_RIGHT_BUTTON_UP) &&
+            context->ButtonMode.Load() == kOneShotRightButton) {
+            QueueForUtility(context, kLeftButtonBackNotification,
+                            sizeof(kLeftButtonBackNotification));
+            context->ButtonMode.Exchange(kLeftButton);
+        }
+    }
+    return STATUS_SUCCESS;
+}
+
+void DisarmLongPress(DeviceContext* context) {
+    context->LongPressArmed.Store(0);
+    kernel::CancelTimer(&context->LongPressTimer);
 }
 
 }  // namespace
@@ -81,81 +156,31 @@ NtStatus MouseClassRequest(DeviceContext* context, kernel::Request* request) {
 }
 
 NtStatus ReportTouch(DeviceContext* context, uint8_t kind, int32_t x, int32_t y) {
-    uint16_t buttonFlags = 0;
-    uint16_t buttonData = 0;
-    switch (kind) {
-        case kTouchPress:
-            buttonFlags = context->ButtonMode.Load() == kOneShotRightButton
-                              ? kernel::MOUSE_RIGHT_BUTTON_DOWN
-                              : kernel::MOUSE_LEFT_BUTTON_DOWN;
-            g_Driver.LastPressFlags.Store(buttonFlags);
-            break;
-        case kTouchMove:
-            if (context->Settings.Scroll.Load() == 1) {
-                const auto distance =
-                    static_cast<int32_t>(static_cast<uint32_t>(context->LastReportedY.Load()) -
-                                         static_cast<uint32_t>(y));
-                const int64_t magnitude = distance < 0 ? -int64_t{distance} : int64_t{distance};
-                if (magnitude > kScrollThreshold) {
-                    buttonData = WheelData(distance);
-                    buttonFlags = kernel::MOUSE_WHEEL;
-                }
-            }
-            break;
-        case kTouchRelease:
-            buttonFlags = g_Driver.LastPressFlags.Load() == kernel::MOUSE_RIGHT_BUTTON_DOWN
-                              ? kernel::MOUSE_RIGHT_BUTTON_UP
-                              : kernel::MOUSE_LEFT_BUTTON_UP;
-            break;
-        default:
-            return STATUS_DATA_ERROR;
+    if (kind != kTouchPress && kind != kTouchMove && kind != kTouchRelease) {
+        return STATUS_DATA_ERROR;  // nothing is reported
     }
+    const kernel::Irql irql = kernel::AcquireSpinLock(&context->ReportLock);
+    RecordPlan plan;
+    PlanTouchRecords(context, kind, x, y, &plan);
+    return DeliverPlan(context, plan, irql);
+}
 
-    // Each call builds and delivers a record of its own, so calls that overlap (the output
-    // thread, a timer, a direct report, a control request) need no lock between them. Every
-    // record carries the absolute position, button and wheel records included.
-    MouseInputData record;
-    record.UnitId = 0;
-    record.Flags = kernel::MOUSE_MOVE_ABSOLUTE;
-    record.ButtonFlags = buttonFlags;
-    record.ButtonData = buttonData;
-    record.RawButtons = 0;
-    record.LastX = x;
-    record.LastY = y;
-    record.ExtraInformation = 0;
+void ReleaseLostTouch(DeviceContext* context) {
+    const kernel::Irql irql = kernel::AcquireSpinLock(&context->ReportLock);
+    RecordPlan plan;
+    PlanLostTouchRelease(context, &plan);
+    DeliverPlan(context, plan, irql);
+    // The touch is over: nothing of it may still click.
+    DisarmLongPress(context);
+    kernel::CancelTimer(&context->LineWatchTimer);
+}
 
-    const kernel::MouseServiceCallback service = context->ClassService.LoadAcquire();
-    if (service == nullptr) {
-        return STATUS_UNSUCCESSFUL;  // the class has not connected: the report is lost
+void WatchTouch(DeviceContext* context, uint8_t kind) {
+    if (kind == kTouchMove) {
+        kernel::SetTimer(&context->LineWatchTimer, kLineLostMs);
+    } else {
+        kernel::CancelTimer(&context->LineWatchTimer);
     }
-    // The class's service callback expects to be called at dispatch level.
-    uint32_t consumed = 0;
-    const kernel::Irql irql = kernel::RaiseToDispatchLevel();
-    service(context->ClassDevice, &record, &record + 1, &consumed);
-    kernel::LowerIrql(irql);
-
-    if (consumed != 1) {
-        return STATUS_SUCCESS;  // a record the class refused changes nothing here
-    }
-    if (buttonFlags == kernel::MOUSE_LEFT_BUTTON_DOWN) {
-        context->LeftHeld.Store(1);
-    } else if (buttonFlags == kernel::MOUSE_LEFT_BUTTON_UP) {
-        context->LeftHeld.Store(0);
-    }
-    const int32_t touchMode = context->Settings.TouchMode.Load();
-    if (touchMode == kTouchModeClick && kind == kTouchPress) {
-        context->LastReportedX.Store(x);
-        context->LastReportedY.Store(y);
-        kernel::SetTimer(&context->ReleaseTimer, kReleaseDelayMs);
-    }
-    if (kind == kTouchRelease && context->ButtonMode.Load() == kOneShotRightButton) {
-        // The one-shot right click is over: the utility shows the left button again.
-        QueueForUtility(context, kLeftButtonBackNotification, sizeof(kLeftButtonBackNotification));
-        context->ButtonMode.Exchange(kLeftButton);
-    }
-    context->LastReportedX.Store(x);
-    context->LastReportedY.Store(y);
-    return STATUS_SUCCESS;
 }
 
 void TrackLongPress(DeviceContext* context, uint8_t kind, int32_t sx, int32_t sy, int32_t x,
@@ -207,21 +232,19 @@ void LongPressTimerRoutine(void* argument) {
     if (context->LongPressArmed.Load() != 1 || context->ButtonMode.Load() == kOneShotRightButton) {
         return;
     }
-    const int32_t x = context->PressX.Load();
-    const int32_t y = context->PressY.Load();
-    // The finger's own press went out as a left press. Left held, it would stay down after the
-    // right click (the finger's release then releases the right button), and the next touch
-    // would drag from here: the left button is released where it went down first.
-    if (context->LeftHeld.Load() == 1) {
-        ReportTouch(context, kTouchRelease, x, y);
-    }
-    // A right click where the finger went down; its release queues the notification frame and
-    // selects the left button again.
+    // A right click where the finger went down, as a press and a release of the one-shot right
+    // button: its release queues the notification frame and selects the left button again.
     context->ButtonMode.Exchange(kOneShotRightButton);
-    ReportTouch(context, kTouchPress, x, y);
-    ReportTouch(context, kTouchRelease, x, y);
+    const kernel::Irql irql = kernel::AcquireSpinLock(&context->ReportLock);
+    RecordPlan plan;
+    PlanLongPressClick(context, context->PressX.Load(), context->PressY.Load(), &plan);
+    DeliverPlan(context, plan, irql);
     context->LongPressArmed.Store(0);
     CancelUtilityRead(context);
+}
+
+void LineWatchTimerRoutine(void* argument) {
+    ReleaseLostTouch(static_cast<DeviceContext*>(argument));
 }
 
 }  // namespace orv::driver

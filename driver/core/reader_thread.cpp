@@ -1,5 +1,6 @@
 // The asynchronous read of the port and the reader thread that issues it, hands what it read to
 // the frame parser, and reopens the port while none is open.
+#include "driver/core/queue_node.h"
 #include "driver/core/serial_channel.h"
 #include "driver/core/serial_channel_internal.h"
 #include "driver/core/touch_frames.h"
@@ -57,9 +58,36 @@ NtStatus ReadCompletion(kernel::DeviceObject* /*device*/, kernel::Request* reque
 
 bool Unparsed(DeviceContext* context) {
     const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
-    const bool unparsed = context->ReadUnparsed != 0;
+    const bool unparsed = context->ReadUnparsed != 0 || context->ProbeByteCount != 0;
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
     return unparsed;
+}
+
+// Hands what has come from the port and is not parsed yet to the parser, oldest first: a
+// completed read's bytes (ReadBuffer is the reader's until then), then those a probe read after
+// it. DataReady also comes without either (a probe that read nothing, the return to D0).
+void ParseWaiting(DeviceContext* context) {
+    kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
+    const bool unparsed = context->ReadUnparsed != 0;
+    const uint32_t count = context->ReadTransferred;
+    kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+    if (unparsed) {
+        if (count != 0) {
+            ParseInput(context, context->ReadBuffer, count);
+        }
+        previous = kernel::AcquireSpinLock(&context->ReadStateLock);
+        context->ReadUnparsed = 0;
+        kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+    }
+    uint8_t probed[sizeof(context->ProbeBytes)];
+    previous = kernel::AcquireSpinLock(&context->ReadStateLock);
+    const uint32_t probedCount = context->ProbeByteCount;
+    CopyBytes(probed, context->ProbeBytes, probedCount);
+    context->ProbeByteCount = 0;
+    kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+    if (probedCount != 0) {
+        ParseInput(context, probed, probedCount);
+    }
 }
 
 void ReaderThread(void* argument) {
@@ -78,9 +106,11 @@ void ReaderThread(void* argument) {
                 break;
             }
             kernel::ClearEvent(&context->PortArrived);
+            // Opening the port ends the wait (OpenPort clears PortAwaited); a removal that comes
+            // meanwhile, even before the start command, marks it again before it lets the port
+            // go, so the reader waits for the next arrival whatever the order.
             ProbeController(context, context->Settings.Port.Load());
             if (PortOpen(context)) {
-                context->PortAwaited.Store(0);
                 g_Driver.ReconnectFailures.Store(0);
                 SendCommand(context, kStartCommand);
             }
@@ -103,6 +133,8 @@ void ReaderThread(void* argument) {
         }
         g_Driver.ReconnectFailures.Store(0);
         kernel::ClearEvent(&context->DataReady);
+        // Bytes that came while the reader was elsewhere (the probe of the device's start).
+        ParseWaiting(context);
         // A read that completed while the reader was not looking is still waiting to be parsed.
         if (IssueRead(context) == STATUS_DEVICE_BUSY && Unparsed(context)) {
             kernel::SetEvent(&context->DataReady);
@@ -117,21 +149,7 @@ void ReaderThread(void* argument) {
         if (context->ResumePending.Exchange(0) != 0) {
             SendCommand(context, kStartCommand);
         }
-        // DataReady also comes without a read (the return to D0): only a completed read's bytes
-        // are parsed, once.
-        kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
-        const bool unparsed = context->ReadUnparsed != 0;
-        const uint32_t count = context->ReadTransferred;
-        kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
-        if (!unparsed) {
-            continue;
-        }
-        if (count != 0) {
-            ParseInput(context, context->ReadBuffer, count);
-        }
-        previous = kernel::AcquireSpinLock(&context->ReadStateLock);
-        context->ReadUnparsed = 0;
-        kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+        ParseWaiting(context);
     }
     const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
     context->ReaderRunning = 0;
@@ -160,6 +178,7 @@ NtStatus InitializeSerialChannel(DeviceContext* context, int8_t stackSize) {
     context->ReadRequestBorrowed = 0;
     context->ReadTransferred = 0;
     context->ReadUnparsed = 0;
+    context->ProbeByteCount = 0;
     context->ReadRequest = kernel::AllocateRequest(stackSize);
     context->ReadRequestStackSize = stackSize;
     return context->ReadRequest != nullptr ? STATUS_SUCCESS : STATUS_INSUFFICIENT_RESOURCES;
@@ -207,6 +226,7 @@ void StopReaderThread(DeviceContext* context) {
     kernel::WaitForThread(thread, kernel::kWaitForever);
     const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
     context->ReaderRunning = 0;
+    context->ProbeByteCount = 0;  // stale once the device has stopped
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
     kernel::DereferenceThread(thread);
 }
@@ -220,7 +240,7 @@ NtStatus IssueRead(DeviceContext* context) {
     if (context->ReaderRunning == 0 || port == nullptr) {
         status = STATUS_DEVICE_OFF_LINE;
     } else if (!ReadIdleLocked(context) || context->ReadRequestBorrowed != 0 ||
-               context->ReadUnparsed != 0) {
+               context->ReadUnparsed != 0 || context->ProbeByteCount != 0) {
         status = STATUS_DEVICE_BUSY;
     } else {
         context->ReadInProgress = 1;
@@ -270,6 +290,19 @@ void WakeReaderIfNoPort(DeviceContext* context) {
     if (!PortOpen(context)) {
         kernel::SetEvent(&context->DataReady);
     }
+}
+
+bool HandOverProbeBytes(DeviceContext* context, const uint8_t* bytes, uint32_t count) {
+    if (count == 0) {
+        return false;
+    }
+    const kernel::Irql previous = kernel::AcquireSpinLock(&context->ReadStateLock);
+    const uint32_t room = sizeof(context->ProbeBytes) - context->ProbeByteCount;
+    const uint32_t kept = count < room ? count : room;
+    CopyBytes(context->ProbeBytes + context->ProbeByteCount, bytes, kept);
+    context->ProbeByteCount += kept;
+    kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+    return true;
 }
 
 bool AsyncReadOut(DeviceContext* context) {

@@ -2,6 +2,7 @@
 // requests to it.
 #include "driver/core/serial_channel.h"
 
+#include "driver/core/mouse_report.h"
 #include "driver/core/serial_channel_internal.h"
 #include "driver/kernel/io.h"
 #include "driver/kernel/serial_port.h"
@@ -159,6 +160,9 @@ NtStatus OpenPortLocked(DeviceContext* context, int32_t n) {
     __atomic_store_n(&context->PortFile, file, __ATOMIC_RELEASE);
     __atomic_store_n(&context->PortDevice, device, __ATOMIC_RELEASE);
     kernel::ReleaseSpinLock(&context->ReadStateLock, previous);
+    // A port is open: the wait for one to arrive is over. Only this port's removal, told after
+    // its registration below, marks it awaited again.
+    context->PortAwaited.Store(0);
     // Held open, the port could never be removed: the system tells us when it wants it (without
     // the registration, which only fails for want of memory, the port is simply held).
     kernel::Notification* earlier =
@@ -206,6 +210,8 @@ void ReleasePortLocked(DeviceContext* context) {
     if (file != nullptr) {
         kernel::DereferenceFileObject(file);
     }
+    // The line is gone: a finger down on it will never report its release.
+    ReleaseLostTouch(context);
 }
 
 void ReleasePort(DeviceContext* context) {

@@ -36,18 +36,40 @@ NtStatus ProbeController(DeviceContext* context, int32_t n) {
     const uint8_t probe[] = {kCommandLead, kProbeCommand};
     SendBytes(context, probe, sizeof(probe));
     SetReadTimeouts(context, kProbeTimeoutMs);
-    uint8_t echo[2] = {0, 0};
-    uint32_t received = 0;
-    const NtStatus status = ReadExact(context, echo, sizeof(echo), &received);
-    const bool matched = status == STATUS_SUCCESS && received == sizeof(echo) &&
-                         echo[0] == kCommandLead && echo[1] == kProbeCommand;
+    // A finger on the frame keeps the controller reporting, and its one transmitter sends the
+    // echo between two reports: the bytes before the echo are touch bytes, not the echo.
+    uint8_t bytes[kProbeReadLimit];
+    uint32_t count = 0;
+    bool matched = false;
+    NtStatus status = STATUS_SUCCESS;
+    while (count < kProbeReadLimit && !matched) {
+        uint32_t received = 0;
+        status = ReadExact(context, bytes + count, 1, &received);
+        if (status != STATUS_SUCCESS || received != 1) {
+            break;
+        }
+        ++count;
+        matched =
+            count >= 2 && bytes[count - 2] == kCommandLead && bytes[count - 1] == kProbeCommand;
+    }
     SetReadTimeouts(context, 0);
+    // What came before the echo (all that came, without one) is the parser's, ahead of what the
+    // next read brings: handed over while ReadRequest is still borrowed, so that no read can
+    // overtake it.
+    const uint32_t kept = matched ? count - 2 : count;
+    const bool handedOver = HandOverProbeBytes(context, bytes, kept);
     ReturnReadRequest(context);
-    if (matched && !AsyncReadOut(context)) {
+    if (matched && !handedOver && !AsyncReadOut(context)) {
         IssueRead(context);
+    } else if (PortOpen(context)) {
+        // Whatever the echo, reading goes on: the reader parses what the probe handed over and
+        // issues the next read itself.
+        kernel::SetEvent(&context->DataReady);
     }
     ReleaseExchange(context);
-    return status;
+    // Two bytes came, whatever they were; fewer: the read's status (STATUS_TIMEOUT, or why it
+    // failed).
+    return count >= 2 ? STATUS_SUCCESS : status;
 }
 
 NtStatus SendCommand(DeviceContext* context, uint8_t code) {

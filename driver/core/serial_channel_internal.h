@@ -29,6 +29,11 @@ NtStatus ConfigurePortLocked(DeviceContext* context);
 // closed on purpose (IOCTL_CLOSE_COMPORT) stays closed: that path does not call this.
 void WakeReaderIfNoPort(DeviceContext* context);
 
+// Keeps bytes a probe read (with ReadRequest borrowed) for the reader thread to parse before
+// the next read's; false when there were none. Bytes beyond the room left are lost, as in an
+// overrun.
+bool HandOverProbeBytes(DeviceContext* context, const uint8_t* bytes, uint32_t count);
+
 // Whether the asynchronous read is out at the port.
 bool AsyncReadOut(DeviceContext* context);
 

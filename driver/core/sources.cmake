@@ -5,6 +5,7 @@ set(ORV_DRIVER_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/touch_frames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/coordinate_mapping.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mouse_report.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/touch_buttons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/motion_smoothing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thread_pace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utility_queue.cpp

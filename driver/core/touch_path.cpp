@@ -28,13 +28,14 @@ void StopThread(DeviceThread* thread) {
 }  // namespace
 
 void InitializeTouchPath(DeviceContext* context) {
-    kernel::InitializeSpinLock(&context->ConnectLock);
+    kernel::InitializeSpinLock(&context->ReportLock);
     InitializeTouchEventQueue(&context->SmoothingQueue);
     InitializeTouchEventQueue(&context->OutputQueue);
     InitializeLockedQueue(&context->UtilityQueue);
     kernel::InitializeSpinLock(&context->CancelLock);
     kernel::InitializeTimer(&context->ReleaseTimer, ReleaseTimerRoutine, context);
     kernel::InitializeTimer(&context->LongPressTimer, LongPressTimerRoutine, context);
+    kernel::InitializeTimer(&context->LineWatchTimer, LineWatchTimerRoutine, context);
 }
 
 NtStatus StartSmoothingThread(DeviceContext* context) {
@@ -53,8 +54,9 @@ void StopTouchThreads(DeviceContext* context) {
 }
 
 void CancelTouchTimers(DeviceContext* context) {
-    // A long-press callback already queued may arm the release timer (touch mode 6), so the
-    // long-press timer goes first and the release timer after its callbacks have run.
+    // The timers whose callbacks report to the mouse go first, the release timer after their
+    // callbacks have run.
+    kernel::CancelTimer(&context->LineWatchTimer);
     kernel::CancelTimer(&context->LongPressTimer);
     kernel::FlushQueuedDpcs();
     kernel::CancelTimer(&context->ReleaseTimer);

@@ -13,8 +13,8 @@ NtStatus StartSmoothingThread(DeviceContext* context);
 NtStatus StartOutputThread(DeviceContext* context);
 // Stops both threads (waiting for each), drops their references and frees every queued event.
 void StopTouchThreads(DeviceContext* context);
-// Disarms the mode-6 release timer and the long-press timer and waits for any of their deferred
-// procedure calls still queued; passive level.
+// Disarms the mode-6 release timer, the long-press timer and the line watch, and waits for any of
+// their deferred procedure calls still queued; passive level.
 void CancelTouchTimers(DeviceContext* context);
 // Before the context's memory is freed, with the touch threads stopped: cancels the timers (an
 // armed timer would otherwise run on freed memory) and frees the blocks the touch events' queues

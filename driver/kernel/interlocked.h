@@ -23,9 +23,6 @@ struct AtomicWord {
     T raw;
 
     T Load() const { return __atomic_load_n(&raw, __ATOMIC_RELAXED); }
-    // A load after which everything written before the Exchange or CompareExchange that stored
-    // the value is seen too.
-    T LoadAcquire() const { return __atomic_load_n(&raw, __ATOMIC_ACQUIRE); }
     void Store(T value) { __atomic_store_n(&raw, value, __ATOMIC_RELAXED); }
     T Exchange(T value) { return __atomic_exchange_n(&raw, value, __ATOMIC_SEQ_CST); }
     T Increment() { return __atomic_add_fetch(&raw, T{1}, __ATOMIC_SEQ_CST); }

@@ -26,11 +26,6 @@ inline constexpr Irql kDispatchLevel = 2;
 
 // Any level.
 Irql CurrentIrql();
-// Raises the calling processor to dispatch level, for work that must run there without holding a
-// lock, and returns the level to restore. At most dispatch level.
-Irql RaiseToDispatchLevel();
-// Returns to the level RaiseToDispatchLevel returned.
-void LowerIrql(Irql previous);
 
 // ---- Memory ---------------------------------------------------------------------------------
 

@@ -76,14 +76,6 @@ Irql CurrentIrql() {
     return KeGetCurrentIrql();
 }
 
-Irql RaiseToDispatchLevel() {
-    return KeRaiseIrqlToDpcLevel();
-}
-
-void LowerIrql(Irql previous) {
-    KeLowerIrql(previous);
-}
-
 // ---- Memory ---------------------------------------------------------------------------------
 
 void* AllocatePool(PoolType pool, size_t bytes) {

@@ -78,24 +78,6 @@ Irql CurrentIrql() {
     return Level();
 }
 
-Irql RaiseToDispatchLevel() {
-    Irql& level = Level();
-    const Irql previous = level;
-    if (previous > kDispatchLevel) {
-        CurrentImpl().Fault("raised to dispatch level from above it");
-    }
-    level = kDispatchLevel;
-    return previous;
-}
-
-void LowerIrql(Irql previous) {
-    Irql& level = Level();
-    if (previous > level) {
-        CurrentImpl().Fault("interrupt level lowered to a level above the current one");
-    }
-    level = previous;
-}
-
 // ---- Memory ---------------------------------------------------------------------------------
 
 void* AllocatePool(PoolType pool, size_t bytes) {

@@ -22,7 +22,8 @@ void SerialLine::Send(End from, uint8_t byte) {
             return;
         }
         Direction& direction = Toward(to);
-        arrival = std::max(direction.busyUntil, kernel_.Now()) + byteTime_;
+        arrival =
+            std::max({direction.busyUntil, direction.reservedUntil, kernel_.Now()}) + byteTime_;
         direction.busyUntil = arrival;
         generation = generation_;
         ++inFlight_;
@@ -47,12 +48,56 @@ void SerialLine::Send(End from, uint8_t byte) {
     });
 }
 
+void SerialLine::SendOutside(End from, bool first, Time frameEnd, std::function<void()> deliver) {
+    const End to = from == End::Host ? End::Device : End::Host;
+    Time delay = 0;
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        if (!connected_) {
+            return;
+        }
+        Direction& direction = Toward(to);
+        const Time now = kernel_.Now();
+        if (first) {
+            // A frame waits for what is on the line, and for the frame sent past it before.
+            direction.outsideDelay =
+                std::max<Time>(std::max(direction.busyUntil, direction.reservedUntil) - now, 0);
+            direction.reservedUntil = std::max(frameEnd, now) + direction.outsideDelay;
+        }
+        delay = direction.outsideDelay;
+        generation = generation_;
+        ++inFlight_;
+    }
+    if (delay == 0) {
+        deliver();
+        std::lock_guard<std::mutex> held(lock_);
+        --inFlight_;
+        return;
+    }
+    kernel_.At(kernel_.Now() + delay, [this, generation, deliver = std::move(deliver)] {
+        bool lost = false;
+        {
+            std::lock_guard<std::mutex> held(lock_);
+            lost = generation != generation_ || !connected_;
+        }
+        if (!lost) {
+            deliver();
+        }
+        std::lock_guard<std::mutex> held(lock_);
+        --inFlight_;
+    });
+}
+
 void SerialLine::SetConnected(bool connected) {
     std::lock_guard<std::mutex> held(lock_);
     if (connected_ && !connected) {
         ++generation_;
-        toHost_.busyUntil = 0;
-        toDevice_.busyUntil = 0;
+        for (Direction* direction : {&toHost_, &toDevice_}) {
+            direction->busyUntil = 0;
+            direction->reservedUntil = 0;
+            direction->outsideDelay = 0;
+        }
     }
     connected_ = connected;
 }

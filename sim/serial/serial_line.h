@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "sim/kernel/sim_kernel.h"
@@ -34,6 +35,15 @@ public:
     // travelling that way, ten bit times after the line becomes free for it.
     void Send(End from, uint8_t byte);
 
+    // Bytes the `from` end sends past the line's own pacing (a capture's, which keep the times
+    // the capture gives them), taking their turn as a device's one transmitter would: `deliver`
+    // runs now, or, while a frame sent through the line is still crossing that way, right after
+    // its last byte has arrived. Bytes paced at a rate of their own come in parts, each a call:
+    // the first part of a frame (`first`) says when its last part is due (`frameEnd`); until
+    // then nothing sent through the line from that end starts, and every part of the frame is
+    // delayed as the first was. Lost, like line bytes, when the cable is pulled meanwhile.
+    void SendOutside(End from, bool first, Time frameEnd, std::function<void()> deliver);
+
     // A pulled cable: bytes on the line and bytes sent meanwhile are lost.
     void SetConnected(bool connected);
     bool connected() const;
@@ -55,6 +65,10 @@ private:
         SerialPeer* receiver = nullptr;
         Time busyUntil = 0;
         std::deque<uint8_t> delivered;
+        // Bytes sent past the line: until when their frame holds it, and how much later than
+        // their own times they arrive.
+        Time reservedUntil = 0;
+        Time outsideDelay = 0;
     };
     Direction& Toward(End to) { return to == End::Host ? toHost_ : toDevice_; }
 

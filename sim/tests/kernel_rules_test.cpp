@@ -58,21 +58,6 @@ TEST_F(KernelRules, SpinLockMisuse) {
     kernel::ReleaseSpinLock(&lock, previous);
 }
 
-TEST_F(KernelRules, RaisingAndLoweringTheLevel) {
-    kernel_.RunOnThread("raiser", [&] {
-        const kernel::Irql previous = kernel::RaiseToDispatchLevel();
-        EXPECT_EQ(previous, kernel::kPassiveLevel);
-        EXPECT_EQ(kernel::CurrentIrql(), kernel::kDispatchLevel);
-        // Raising again at dispatch level is allowed and keeps it.
-        EXPECT_EQ(kernel::RaiseToDispatchLevel(), kernel::kDispatchLevel);
-        kernel::LowerIrql(previous);
-        EXPECT_EQ(kernel::CurrentIrql(), kernel::kPassiveLevel);
-        EXPECT_TRUE(faults_.empty());
-        kernel::LowerIrql(kernel::kDispatchLevel);
-    });
-    EXPECT_TRUE(Reported("lowered to a level above the current one"));
-}
-
 TEST_F(KernelRules, MemoryMisuse) {
     auto* timer = static_cast<kernel::Timer*>(
         kernel::AllocatePool(kernel::PoolType::NonPaged, sizeof(kernel::Timer)));

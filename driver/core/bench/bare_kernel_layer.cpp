@@ -33,16 +33,6 @@ Irql CurrentIrql() {
     return t_level;
 }
 
-Irql RaiseToDispatchLevel() {
-    const Irql previous = t_level;
-    t_level = kDispatchLevel;
-    return previous;
-}
-
-void LowerIrql(Irql previous) {
-    t_level = previous;
-}
-
 void* AllocatePool(PoolType, size_t bytes) {
     return std::malloc(bytes);
 }

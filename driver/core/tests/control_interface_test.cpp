@@ -182,6 +182,31 @@ TEST_F(ControlInterfaceTest, PortRequestsCheckTheNumberAndTheController) {
     EXPECT_EQ(Call(IOCTL_TOUCH_DETECT, {7}).error, sim::ERROR_DEVICE_NOT_CONNECTED);  // no COM7
 }
 
+// The utility's connection step probes the controller every 3 s until it links: a probe while a
+// finger is down reads touch bytes before the echo. Touch goes on: the finger's release reaches
+// the mouse, and so does the next tap.
+TEST_F(ControlInterfaceTest, ADetectWhileAFingerIsDownLeavesTouchAlive) {
+    // At each moment of a report's 12 ms: the echo comes after the report on the line.
+    for (int offset = 0; offset < 12; ++offset) {
+        SCOPED_TRACE(offset);
+        world->mouse().Clear();
+        const sim::Time down = world->kernel().Now();
+        world->controller()->Hold(2000, 2000, down, 300);
+        world->kernel().RunUntil(down + Ms(100 + offset));
+        EXPECT_TRUE(Call(IOCTL_TOUCH_DETECT, {1}).ok);
+        const sim::Time tap = world->controller()->Tap(1000, 1000, down + Ms(500), 30);
+        world->kernel().RunUntil(tap + Ms(100));
+        std::vector<uint16_t> buttons;
+        for (const uint16_t b : MouseButtons()) {
+            if (b != 0) {
+                buttons.push_back(b);
+            }
+        }
+        const uint16_t down1 = kernel::MOUSE_LEFT_BUTTON_DOWN, up = kernel::MOUSE_LEFT_BUTTON_UP;
+        EXPECT_EQ(buttons, (std::vector<uint16_t>{down1, up, down1, up}));
+    }
+}
+
 // Detecting or selecting a COM port that does not exist releases the working one; the reader
 // thread then goes back to opening Port and touch comes back. A port closed on purpose stays
 // closed, and a cancelled read alone does not restart reading.

@@ -44,15 +44,20 @@ TEST(ComputeMapping, ScalesTruncatesAndFallsBack) {
         {"window edges", Base(), 100, 200, true, 0, 0},
         // 65535 / 3896 × 3895 and 65535 / 3601 × 3500, truncated.
         {"far edge", Base(), 3995, 3700, true, 65518, 63696},
-        // Outside on X: X takes the span 300, Y keeps its own; no origin, offset or shift.
-        {"outside the window", Base(), 99, 200, false, 21626, 3639},
-        // Truncation is toward zero: 65535 / 300 × −1 = −218.45.
-        {"negative raw outside", Base(), -1, 200, false, -218, 3639},
+        // Outside the window an axis keeps its own calibration and is held at the window's edge.
+        {"outside before the window", Base(), 99, 200, false, 0, 0},
+        {"negative raw outside", Base(), -1, 3700, false, 0, 63696},
+        {"outside beyond the window", Base(), 4000, 3900, false, 65535, 65535},
+        {"held at an offset edge", With([](auto& s) { s.OffsetX = 1000, s.ScrMaxResX = 61000; }),
+         4095, 199, false, 61000, 0},
         // An axis calibrated backwards: 65535 / −3894 × −3895.
         {"inverted axis start", With([](auto& s) { s.CalibX0 = 3995, s.CalibX1 = 100; }), 3995, 200,
          true, 0, 0},
+        // 65551 is beyond the range's edge: held there.
         {"inverted axis end", With([](auto& s) { s.CalibX0 = 3995, s.CalibX1 = 100; }), 100, 200,
-         true, 65551, 0},
+         true, 65535, 0},
+        {"inverted axis beyond its end", With([](auto& s) { s.CalibX0 = 3995, s.CalibX1 = 100; }),
+         50, 200, false, 65535, 0},
         // 65535 / 115 × 23 is 13106.99999...: the quotient is formed first. (65535 × 23 / 115
         // would be exactly 13107.)
         {"quotient before product", With([](auto& s) { s.CalibX0 = 0, s.CalibX1 = 114; }), 23, 200,
@@ -67,8 +72,13 @@ TEST(ComputeMapping, ScalesTruncatesAndFallsBack) {
         // A span of −99..99 becomes 300, keeping the window's edges.
         {"short span", With([](auto& s) { s.CalibX0 = 0, s.CalibX1 = 98; }), 50, 200, true, 10922,
          0},
+        // No calibration at all: spans of 300 from raw 0 over the full range, held at its edge.
         {"no calibration", MappingSettings{}, 0, 0, true, 0, 0},
-        {"no calibration, off the point", MappingSettings{}, 1, 0, false, 218, 0},
+        {"no calibration, off the point", MappingSettings{}, 1, 150, false, 218, 32767},
+        {"no calibration, far off", MappingSettings{}, 4095, -5, false, 65535, 0},
+        // An unset maximum with an offset: the range 65535 from the offset on.
+        {"fallback range from its offset", With([](auto& s) { s.OffsetX = 500, s.ScrMaxResX = 0; }),
+         4095, 200, false, 66035, 0},
     };
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,27 +118,30 @@ TEST(ComputeMapping, RotationSwapsAxesForQuarterTurnsOnly) {
     }
 }
 
-TEST(ComputeMapping, UserShiftAppliesOnlyWhenBothAxesStayInRange) {
+TEST(ComputeMapping, UserShiftOfEachAxisIsHeldAtItsOwnEdge) {
     MappingSettings s = Base();
     s.uOffsetX = 500;
     s.uOffsetY = -100;
-    MappedPoint p = ComputeMapping(s, 500, 1000);
-    EXPECT_EQ(p.X, 6728 + 500);
-    EXPECT_EQ(p.Y, 14559 - 100);
-
-    // X would pass the maximum: neither axis is shifted.
-    p = ComputeMapping(s, 3990, 1000);
-    EXPECT_EQ(p.X, 65434);
-    EXPECT_EQ(p.Y, 14559);
-
-    // Y would fall below the offset: neither axis is shifted either.
-    p = ComputeMapping(s, 500, 200);
-    EXPECT_EQ(p.X, 6728);
-    EXPECT_EQ(p.Y, 0);
-
-    // Outside the window there is no shift at all.
-    p = ComputeMapping(s, 99, 200);
-    EXPECT_EQ(p.X, 21626);
+    const struct {
+        int16_t rawX, rawY;
+        int32_t x, y;
+    } cases[] = {
+        {500, 1000, 6728 + 500, 14559 - 100},
+        // X would pass the maximum: held there, and Y keeps its shift.
+        {3990, 1000, 65535, 14559 - 100},
+        // Y would fall below the offset: held there, and X keeps its shift.
+        {500, 200, 6728 + 500, 0},
+        // Outside the window the point is held at the edge first and then shifted like one
+        // inside: a finger sliding over the edge does not jump.
+        {99, 3000, 500, 50957 - 100},
+        {100, 3000, 500, 50957 - 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rawX << " " << c.rawY);
+        const MappedPoint p = ComputeMapping(s, c.rawX, c.rawY);
+        EXPECT_EQ(p.X, c.x);
+        EXPECT_EQ(p.Y, c.y);
+    }
 }
 
 // ---- where MapTouch sends a report ---------------------------------------------------------
@@ -137,16 +150,23 @@ class MapTouchTest : public TouchTest {
 protected:
     MapTouchTest() { Calibrate(settings()); }
 
-    size_t SmoothingQueueLength() {
-        size_t n = 0;
+    struct QueuedEvent {
+        uint32_t kind;
+        int32_t x, y;
+        bool operator==(const QueuedEvent&) const = default;
+    };
+    // The events queued for smoothing, oldest first, without their times.
+    std::vector<QueuedEvent> Queued() {
+        std::vector<QueuedEvent> events;
         OnThread([&] {
             TouchEvent event;
             while (TakeTouchEvent(&context()->SmoothingQueue, &event)) {
-                ++n;
+                events.push_back({event.Kind, event.X, event.Y});
             }
         });
-        return n;
+        return events;
     }
+    size_t SmoothingQueueLength() { return Queued().size(); }
 };
 
 TEST_F(MapTouchTest, InsideTheWindowGoesToSmoothingAndLongPress) {
@@ -164,15 +184,30 @@ TEST_F(MapTouchTest, InsideTheWindowGoesToSmoothingAndLongPress) {
     EXPECT_EQ(context()->PressY.Load(), 1600);
 }
 
-TEST_F(MapTouchTest, OutsideTheWindowIsReportedAtOnceWhateverTheMode) {
+TEST_F(MapTouchTest, OutsideTheWindowTakesTheNormalPathAtTheEdge) {
     settings().CalibX0.Store(100);
-    for (int32_t mode : {0, 3, 6}) {
+    settings().LongP_RClick.Store(1);
+    settings().LongP_Time.Store(1000);
+    Parse(Join({Press(50, 10), Release(50, 10)}));
+    EXPECT_TRUE(Records().empty());
+    EXPECT_EQ(Queued(), (std::vector<QueuedEvent>{{kTouchPress, 0, 160}, {kTouchRelease, 0, 160}}));
+    EXPECT_EQ(context()->LongPressArmed.Load(), 0);  // armed by the press, ended by the release
+    EXPECT_EQ(context()->PressX.Load(), 0);
+}
+
+// Presses only or releases only: the one report kept is a click where it was, and no long press
+// waits for a release that never comes.
+TEST_F(MapTouchTest, ModesOneAndTwoMakeAClickOfTheReportTheyKeep) {
+    settings().LongP_RClick.Store(1);
+    settings().LongP_Time.Store(1000);
+    for (int32_t mode : {1, 2}) {
         SCOPED_TRACE(mode);
         settings().TouchMode.Store(mode);
-        rig.mouse().Clear();
-        Parse(Join({Press(50, 10), Release(50, 10)}));
-        EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown, kLeftUp}));
-        EXPECT_EQ(SmoothingQueueLength(), 0u);
+        Parse(Join({Press(100, 200), Move(150, 250), Release(300, 400)}));
+        const int32_t x = mode == 1 ? 1600 : 4800;
+        const int32_t y = mode == 1 ? 3200 : 6400;
+        EXPECT_EQ(Queued(), (std::vector<QueuedEvent>{{kTouchPress, x, y}, {kTouchRelease, x, y}}));
+        EXPECT_EQ(context()->LongPressArmed.Load(), 0);
     }
 }
 

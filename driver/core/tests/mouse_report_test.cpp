@@ -18,11 +18,7 @@ class ReportTest : public TouchTest {
 protected:
     NtStatus Report(uint8_t kind, int32_t x, int32_t y) {
         NtStatus status = STATUS_PENDING;
-        OnThread([&] {
-            status = ReportTouch(context(), kind, x, y);
-            // The class was called at dispatch level; the caller is back at its own.
-            EXPECT_EQ(kernel::CurrentIrql(), kernel::kPassiveLevel);
-        });
+        OnThread([&] { status = ReportTouch(context(), kind, x, y); });
         return status;
     }
 
@@ -103,6 +99,41 @@ TEST_F(ReportTest, EachKindIsOneAbsoluteRecordWithItsButton) {
     EXPECT_EQ(Records(), expected);
     EXPECT_EQ(context()->LastReportedX.Load(), 500);
     EXPECT_EQ(context()->LastReportedY.Load(), 600);
+    EXPECT_EQ(context()->InputRecord.ButtonFlags, 0);  // cleared after each delivery
+}
+
+// A press whose release was lost: the next press releases it first, where the pointer was, so
+// that what it held is not dragged to the new place.
+TEST_F(ReportTest, APressWhileAPressIsOutReleasesTheFirstWhereItWas) {
+    Report(kTouchPress, 100, 200);
+    Report(kTouchMove, 300, 400);
+    Report(kTouchPress, 5000, 6000);
+    Report(kTouchRelease, 5000, 6000);
+    const std::vector<Record> expected = {{0, kLeftDown, 0, 100, 200},
+                                          {0, 0, 0, 300, 400},
+                                          {0, kLeftUp, 0, 300, 400},
+                                          {0, kLeftDown, 0, 5000, 6000},
+                                          {0, kLeftUp, 0, 5000, 6000}};
+    EXPECT_EQ(Records(), expected);
+}
+
+// The driver's own release of a lost touch comes once; the touch's release, should it still come,
+// only moves the pointer, and the next touch is a touch like any other.
+TEST_F(ReportTest, ALostTouchIsReleasedOnce) {
+    context()->ButtonMode.Store(2);
+    Report(kTouchPress, 100, 200);
+    OnThread([&] {
+        ReleaseLostTouch(context());
+        ReleaseLostTouch(context());
+    });
+    Report(kTouchRelease, 150, 250);
+    Report(kTouchPress, 500, 600);
+    Report(kTouchRelease, 500, 600);
+    EXPECT_EQ(ButtonSequence(),
+              (std::vector<uint16_t>{kRightDown, kRightUp, 0, kLeftDown, kLeftUp}));
+    // The one-shot right click ended with its press's release.
+    EXPECT_EQ(TakeStoredUtilityFrames(), std::vector<Bytes>{kRightClickDone});
+    EXPECT_EQ(context()->HeldButton.Load(), 0);
 }
 
 TEST_F(ReportTest, WithoutTheClassReportsAreLost) {
@@ -112,26 +143,29 @@ TEST_F(ReportTest, WithoutTheClassReportsAreLost) {
     EXPECT_TRUE(Records().empty());
 }
 
+// ---- scroll mode --------------------------------------------------------------------------
+
+// Moves of no touch held back (touch mode 5 reports no press): 30 wheel units per 100 absolute
+// units from the last record, a finger moving up scrolling up, in the same record as the move.
 TEST_F(ReportTest, ScrollModeTurnsVerticalMovesIntoWheelData) {
     const struct {
         int32_t scroll, lastY, y;
         uint16_t buttons;
         int16_t wheel;
     } cases[] = {
-        {1, 30000, 29750, kWheel, 60},   // finger up: scroll up
-        {1, 30000, 30250, kWheel, -60},  // finger down
-        {1, 30000, 29970, 0, 0},         // |d| = 30 is no scroll
-        {1, 30000, 29969, kWheel, 0},    // d = 31: the wheel flag, and 31 / 100 = 0 steps
-        {1, 30000, 29920, kWheel, 0},    // d = 80
+        {1, 30000, 29750, kWheel, 75},   // finger up: scroll up
+        {1, 30000, 30250, kWheel, -75},  // finger down
+        {1, 30000, 29997, 0, 0},         // less than a unit: kept for the next move
         {1, 30000, 29000, kWheel, 300},
-        {1, 0, -40000, kWheel, -7650},  // d = 40000 taken as 16 bits: −25536 → −255 × 30
-        {0, 30000, 29000, 0, 0},        // scroll off
+        {1, 0, -200000, kWheel, 32767},  // an absurd jump: the largest amount a record holds
+        {0, 30000, 29000, 0, 0},         // scroll off
         {2, 30000, 29000, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.scroll << " " << c.lastY << " " << c.y);
         settings().Scroll.Store(c.scroll);
         context()->LastReportedY.Store(c.lastY);
+        context()->ScrollRemainder = 0;
         rig.mouse().Clear();
         Report(kTouchMove, 1234, c.y);
         const std::vector<Record> records = Records();
@@ -143,12 +177,78 @@ TEST_F(ReportTest, ScrollModeTurnsVerticalMovesIntoWheelData) {
     }
 }
 
-TEST_F(ReportTest, PressesAndReleasesCarryNoWheel) {
-    settings().Scroll.Store(1);
-    context()->LastReportedY.Store(30000);
-    Report(kTouchPress, 0, 0);
-    Report(kTouchRelease, 0, 30000);
-    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown, kLeftUp}));
+class ScrollTest : public ReportTest {
+protected:
+    ScrollTest() { settings().Scroll.Store(1); }
+
+    // A touch from (x, y0) to (x, y1) in `moves` equal steps, pressed and released.
+    void Swipe(int32_t x, int32_t y0, int32_t y1, int32_t moves) {
+        Report(kTouchPress, x, y0);
+        for (int32_t i = 1; i <= moves; ++i) {
+            Report(kTouchMove, x, y0 + (y1 - y0) * i / moves);
+        }
+        Report(kTouchRelease, x, y1);
+    }
+
+    int32_t WheelTotal() {
+        int32_t total = 0;
+        for (const Record& r : Records()) {
+            total += r.wheel;
+            EXPECT_EQ(r.wheel != 0, r.buttons == kWheel);
+        }
+        return total;
+    }
+};
+
+// The wheel turns by the distance the finger moved, however fast: 112 pixels of a 1080-pixel
+// monitor (6797 units) scroll 2039 wheel units in 100 records or in 5, where per-record
+// truncation gave none for the slow swipe.
+TEST_F(ScrollTest, TheWheelFollowsTheDistanceNotTheSpeed) {
+    for (const int32_t moves : {100, 5, 1}) {
+        SCOPED_TRACE(moves);
+        rig.mouse().Clear();
+        Swipe(20000, 40000, 40000 - 6797, moves);
+        EXPECT_EQ(WheelTotal(), 2039);
+    }
+    rig.mouse().Clear();
+    Swipe(20000, 30000, 36797, 100);  // finger down: scrolls down
+    EXPECT_EQ(WheelTotal(), -2039);
+}
+
+// A touch that scrolls presses no button: the pointer follows the finger, the wheel turns, and
+// its release is one more move.
+TEST_F(ScrollTest, ATouchThatScrollsPressesNoButton) {
+    Swipe(20000, 40000, 30000, 20);
+    for (const uint16_t buttons : ButtonSequence()) {
+        EXPECT_TRUE(buttons == 0 || buttons == kWheel) << buttons;
+    }
+    EXPECT_EQ(Records().front(), (Record{0, 0, 0, 20000, 40000}));
+    EXPECT_EQ(Records().back().y, 30000);
+    EXPECT_EQ(context()->HeldButton.Load(), 0);
+    // A sideways swipe is no tap either, and turns no wheel.
+    rig.mouse().Clear();
+    Report(kTouchPress, 20000, 40000);
+    Report(kTouchMove, 21000, 40000);
+    Report(kTouchRelease, 22000, 40000);
+    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{0, 0, 0}));
+}
+
+// A touch that stays within the tap's slop is a click: pressed where it went down when it lifts.
+TEST_F(ScrollTest, ATapIsStillAClick) {
+    Report(kTouchPress, 20000, 40000);
+    Report(kTouchMove, 20300, 39600);  // within the slop: no wheel yet either
+    Report(kTouchRelease, 20300, 39600);
+    const std::vector<Record> expected = {{0, 0, 0, 20000, 40000},
+                                          {0, 0, 0, 20300, 39600},
+                                          {0, kLeftDown, 0, 20000, 40000},
+                                          {0, kLeftUp, 0, 20300, 39600}};
+    EXPECT_EQ(Records(), expected);
+    // Touch mode 6 clicks at the press already; its moves scroll.
+    settings().TouchMode.Store(6);
+    rig.mouse().Clear();
+    Report(kTouchPress, 20000, 40000);
+    Report(kTouchMove, 20000, 39000);
+    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown, kWheel}));
 }
 
 TEST_F(ReportTest, OneShotRightButtonThenLeftAgain) {
@@ -209,6 +309,14 @@ protected:
         kernel.At(at, [this, bytes] { rig.Feed(bytes); });
     }
 
+    // A finger resting at (x, y): a move report every 12 ms from `from` until before `to`, as
+    // the controller reports a touch that is down.
+    void FeedMoves(sim::Time from, sim::Time to, int16_t x, int16_t y) {
+        for (sim::Time at = from; at < to; at += 12 * kMs) {
+            FeedAt(at, Move(x, y));
+        }
+    }
+
     std::vector<Record> ButtonRecords() {
         std::vector<Record> out;
         for (const Record& r : Records()) {
@@ -224,7 +332,7 @@ protected:
 
 TEST_F(LongPressTest, FingerHeldStillGivesARightClickWhereItWentDown) {
     FeedAt(kT0, Press(1000, 1000));
-    FeedAt(kT0 + 300 * kMs, Move(1020, 980));  // 20 units: still within the area
+    FeedMoves(kT0 + 300 * kMs, kT0 + 1500 * kMs, 1020, 980);  // 20 units: still within the area
     FeedAt(kT0 + 1500 * kMs, Release(1020, 980));
     kernel.RunUntil(kT0 + 2000 * kMs);
     const std::vector<Record> buttons = ButtonRecords();
@@ -240,14 +348,14 @@ TEST_F(LongPressTest, FingerHeldStillGivesARightClickWhereItWentDown) {
     EXPECT_EQ(buttons[3], rightUp);
     // The finger's own release follows the right press, so it releases the right button.
     EXPECT_EQ(buttons[4].buttons, kRightUp);
-    EXPECT_EQ(context()->LeftHeld.Load(), 0);
+    EXPECT_EQ(context()->HeldButton.Load(), 0);
     EXPECT_EQ(context()->ButtonMode.Load(), 1);
     EXPECT_EQ(context()->LongPressArmed.Load(), 0);
 }
 
 TEST_F(LongPressTest, MovingBeyondTheAreaCancelsIt) {
     FeedAt(kT0, Press(1000, 1000));
-    FeedAt(kT0 + 300 * kMs, Move(1000, 1021));
+    FeedMoves(kT0 + 300 * kMs, kT0 + 1500 * kMs, 1000, 1021);
     FeedAt(kT0 + 1500 * kMs, Release(1000, 1021));
     kernel.RunUntil(kT0 + 2000 * kMs);
     EXPECT_EQ(ButtonSequence().front(), kLeftDown);
@@ -256,6 +364,38 @@ TEST_F(LongPressTest, MovingBeyondTheAreaCancelsIt) {
         buttons.push_back(r.buttons);
     }
     EXPECT_EQ(buttons, (std::vector<uint16_t>{kLeftDown, kLeftUp}));
+}
+
+// A touch whose reports stop (its cable pulled, its controller without power) is released where
+// it was last, once, a quarter of a second after its last report, and its long press is called
+// off. A touch that brings no moves (the controller reports presses and releases only) is not
+// taken for lost however long it rests.
+TEST_F(LongPressTest, ATouchWhoseReportsStopIsReleasedWhereItWasLast) {
+    FeedAt(kT0, Press(1000, 1000));
+    FeedMoves(kT0 + 12 * kMs, kT0 + 200 * kMs, 1010, 1010);
+    kernel.RunUntil(kT0 + 3000 * kMs);
+    const std::vector<Record> buttons = ButtonRecords();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].buttons, kLeftDown);
+    // The last move came at 192 ms; the watch ends on the tick after its 250 ms. The pointer
+    // was last where the smoothing had brought it.
+    EXPECT_EQ(buttons[1], (Record{kT0 + 443 * kMs, kLeftUp, 0, 16159, 16159}));
+    EXPECT_EQ(context()->HeldButton.Load(), 0);
+    EXPECT_EQ(context()->LongPressArmed.Load(), 0);
+    // Should the release still come, it only moves the pointer.
+    rig.mouse().Clear();
+    FeedAt(kT0 + 3000 * kMs, Release(1010, 1010));
+    kernel.RunUntil(kT0 + 3100 * kMs);
+    EXPECT_FALSE(Records().empty());
+    EXPECT_TRUE(ButtonRecords().empty());
+
+    settings().LongP_RClick.Store(0);
+    rig.mouse().Clear();
+    FeedAt(kT0 + 4000 * kMs, Press(1000, 1000));
+    FeedAt(kT0 + 6000 * kMs, Release(1000, 1000));
+    kernel.RunUntil(kT0 + 6100 * kMs);
+    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown, kLeftUp}));
+    EXPECT_GT(Records()[1].time, kT0 + 6000 * kMs);
 }
 
 TEST_F(LongPressTest, IgnoredWhileTheRightButtonIsSelected) {

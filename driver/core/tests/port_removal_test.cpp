@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "driver/core/tests/driver_world_support.h"
+#include "orv/control_codes.h"
 
 namespace orv::driver::testing {
 namespace {
@@ -55,6 +56,45 @@ TEST_F(PortRemovalTest, ADisabledPortIsNotHeldOnToAndIsReopenedWhenEnabled) {
     RunFor(200);
     EXPECT_EQ(SentSince(before), kProbeAndStart);
     EXPECT_TRUE(TapReachesTheMouse());
+}
+
+// An adapter that goes away again at any moment after it came back (while the probe awaits its
+// echo, during the start command, with the first read out), the utility's reload of the settings
+// in between or not: the driver waits for the port, however long it stays away, and opens,
+// probes and starts it when it arrives.
+TEST(PortRemovalRace, ARemovalAtAnyMomentAfterAnArrivalLeavesThePortAwaited) {
+    for (const bool reload : {false, true}) {
+        for (int tenths = 0; tenths <= 140; tenths += 5) {
+            SCOPED_TRACE(::testing::Message() << tenths / 10.0 << " ms, reload " << reload);
+            DriverWorld world(TypicalSettings());
+            world.kernel().SetFaultHandler([](const std::string& what) { ADD_FAILURE() << what; });
+            ASSERT_EQ(world.Boot(), STATUS_SUCCESS);
+            world.kernel().RunFor(100 * sim::kMillisecond);
+            world.RemoveComPort(true);
+            world.kernel().RunFor(100 * sim::kMillisecond);
+            ASSERT_TRUE(world.ArriveComPort());
+            const sim::Time arrived = world.kernel().Now();
+            sim::ControlClient client;
+            if (reload) {
+                world.kernel().RunUntil(arrived + tenths * sim::kMillisecond / 20);
+                client.DeviceIoControl(client.Open(), IOCTL_CALIB_END, {}, 0);
+            }
+            world.kernel().RunUntil(arrived + tenths * sim::kMillisecond / 10);
+            world.RemoveComPort(true);
+            // Longer than the reader's ten attempts to open a port would last.
+            world.kernel().RunFor(60 * sim::kSecond);
+            const size_t before = world.line().Delivered(sim::SerialLine::End::Device).size();
+            ASSERT_TRUE(world.ArriveComPort());
+            world.kernel().RunFor(200 * sim::kMillisecond);
+            const std::deque<uint8_t> sent = world.line().Delivered(sim::SerialLine::End::Device);
+            EXPECT_EQ(Bytes(sent.begin() + static_cast<long>(before), sent.end()), kProbeAndStart);
+            world.mouse().Clear();
+            world.controller()->Tap(2000, 2000, world.kernel().Now() + 5 * sim::kMillisecond, 30);
+            world.kernel().RunFor(200 * sim::kMillisecond);
+            EXPECT_FALSE(world.mouse().records().empty());
+            client.ExitProcess();
+        }
+    }
 }
 
 TEST_F(PortRemovalTest, AnotherPortArrivingLeavesTheDriverWaitingForItsOwn) {

@@ -2,6 +2,7 @@
 // and how it waits when a read does not come back.
 #include <gtest/gtest.h>
 
+#include "driver/core/motion_smoothing.h"
 #include "driver/core/serial_channel.h"
 #include "driver/core/settings.h"
 #include "driver/core/testing/serial_rig.h"
@@ -108,6 +109,43 @@ TEST_F(ReaderThreadTest, TouchReportsBecomeMouseRecords) {
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.front().data.ButtonFlags, 0x0001);  // left down
     EXPECT_EQ(records.back().data.ButtonFlags, 0x0002);   // left up
+}
+
+// The utility probes the controller (its connection step, every 3 s until it links) while a
+// finger is down: the probe reads touch bytes before the echo. They reach the parser, and reading
+// goes on after the probe, whatever the echo was.
+TEST_F(ReaderThreadTest, AProbeDuringATouchLeavesTheTouchWholeAndThePortRead) {
+    for (const bool echoed : {true, false}) {
+        SCOPED_TRACE(echoed);
+        Build({});
+        if (!echoed) {
+            rig_->controller()->SetProbeEcho(0x22, 0x33);
+        }
+        rig_->StartReader();
+        kernel_.RunFor(100 * kMillisecond);
+        const Time down = kernel_.Now();
+        rig_->controller()->Hold(2048, 2048, down, 400);
+        kernel_.RunUntil(down + 100 * kMillisecond);
+        NtStatus probed = STATUS_PENDING;
+        rig_->Run([&] { probed = ProbeController(context(), 3); });
+        EXPECT_EQ(probed, STATUS_SUCCESS);
+        kernel_.RunFor(kSecond);
+        EXPECT_TRUE(ReadOut());
+        std::vector<uint8_t> kinds;
+        rig_->Run([&] {
+            TouchEvent event;
+            while (TakeTouchEvent(&context()->SmoothingQueue, &event)) {
+                kinds.push_back(static_cast<uint8_t>(event.Kind));
+            }
+        });
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ(kinds.front(), kTouchPress);
+        EXPECT_EQ(kinds.back(), kTouchRelease);
+        // Only what waited when the probe emptied the receive queue is lost: one report at most.
+        const uint64_t sent = rig_->controller()->counters().reportsSent;
+        EXPECT_GE(kinds.size() + 1, sent);
+        rig_->StopReader();
+    }
 }
 
 TEST_F(ReaderThreadTest, ACancelledReadWaitsUntilDataReadyIsSet) {

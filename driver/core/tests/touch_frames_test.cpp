@@ -5,35 +5,53 @@
 #include <algorithm>
 #include <utility>
 
+#include "driver/core/motion_smoothing.h"
 #include "driver/core/tests/touch_test_support.h"
 #include "driver/core/touch_frames.h"
 
 namespace orv::driver::testing {
 namespace {
 
-// Without calibration every touch away from raw (0, 0) lies outside the window and is reported
-// to the mouse at once, so what the parser hands on shows up as records right away.
-class FrameTest : public TouchTest {};
+// What the parser hands on to the mapping shows up in the smoothing queue (the rig's threads are
+// not started): the kinds of the reports, oldest first.
+class FrameTest : public TouchTest {
+protected:
+    std::vector<uint8_t> Handed() {
+        std::vector<uint8_t> kinds;
+        OnThread([&] {
+            TouchEvent event;
+            while (TakeTouchEvent(&context()->SmoothingQueue, &event)) {
+                kinds.push_back(static_cast<uint8_t>(event.Kind));
+            }
+        });
+        return kinds;
+    }
+};
+
+using Kinds = std::vector<uint8_t>;
+constexpr uint8_t P = kTouchPress;
+constexpr uint8_t M = kTouchMove;
+constexpr uint8_t R = kTouchRelease;
 
 TEST_F(FrameTest, TouchReportsReachTheMouseWithTheirKind) {
     Parse(Join({Press(10, 20), Move(11, 21), Release(12, 22)}));
-    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown, 0, kLeftUp}));
+    EXPECT_EQ(Handed(), (Kinds{P, M, R}));
 }
 
 TEST_F(FrameTest, ReportSplitOverReadsCompletesOnItsTenthByte) {
     const Bytes report = Press(10, 20);
     Parse(Bytes(report.begin(), report.begin() + 4));
     Parse(Bytes(report.begin() + 4, report.end() - 1));
-    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(Handed().empty());
     Parse(Bytes(report.end() - 1, report.end()));
-    EXPECT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Handed().size(), 1u);
 }
 
 TEST_F(FrameTest, ReportWithoutCarriageReturnIsDroppedWhole) {
     Bytes bad = Press(10, 20);
     bad[9] = 0x0A;
     Parse(Join({bad, Release(10, 20)}));
-    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftUp}));
+    EXPECT_EQ(Handed(), (Kinds{R}));
 }
 
 // A touch report's body is hexadecimal digits and a carriage return: a touch kind byte inside it
@@ -42,18 +60,16 @@ TEST_F(FrameTest, ReportWithoutCarriageReturnIsDroppedWhole) {
 TEST_F(FrameTest, AKindByteInsideATouchReportStartsTheNextOne) {
     for (size_t cut = 1; cut <= 9; ++cut) {
         SCOPED_TRACE(cut);
-        rig.mouse().Clear();
         const Bytes dead = Press(10, 20);
         Parse(Join({Bytes(dead.begin(), dead.begin() + static_cast<std::ptrdiff_t>(cut)),
                     Press(0x0B42, 0x0B42), Release(0x0B42, 0x0B42)}));
-        EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown, kLeftUp}));
+        EXPECT_EQ(Handed(), (Kinds{P, R}));
     }
-    rig.mouse().Clear();
     SetLastCommand({0x11, 0x55});
     const Bytes replyU = Join({{0x55, 0xC0, 0xC1, 0xC2}, Bytes(16, 0x41)});
     Parse(Join({replyU, Press(10, 20)}));
     EXPECT_EQ(TakeStoredUtilityFrames(), std::vector<Bytes>{replyU});
-    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown}));
+    EXPECT_EQ(Handed(), (Kinds{P}));
 }
 
 TEST_F(FrameTest, EachCompleteFrameIsFollowedBy100MicrosecondsOfBusyWait) {
@@ -114,10 +130,9 @@ TEST_F(FrameTest, EveryFrameKindByItsAcceptanceRule) {
         for (size_t i = 0; i < c.command.size(); ++i) {
             context()->LastCommand[i].Store(c.command[i]);
         }
-        rig.mouse().Clear();
         Parse(Join({c.input, Press(10, 20)}));
         EXPECT_EQ(TakeStoredUtilityFrames(), c.utility);
-        EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown}));
+        EXPECT_EQ(Handed(), (Kinds{P}));
         EXPECT_EQ(context()->ParseState, Idle);
     }
 }
@@ -126,7 +141,7 @@ TEST_F(FrameTest, RejectedReplyBytesAreLookedAtAgainAsKindBytes) {
     // 0x33 answers no 'U' command; the rest of its would-be body holds a whole touch report.
     SetLastCommand({0x11, 0x55});
     Parse(Join({{0x33}, Press(10, 20), {0x33, 0x00}}));
-    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown}));
+    EXPECT_EQ(Handed(), (Kinds{P}));
     EXPECT_TRUE(TakeStoredUtilityFrames().empty());
 }
 
@@ -143,7 +158,7 @@ TEST_F(FrameTest, ABeaconIsDroppedUnansweredWhileThePortIsBusy) {
 TEST_F(FrameTest, AnUnknownParserStateRestartsAtTheSameByte) {
     context()->ParseState = 7;
     Parse(Press(10, 20));
-    EXPECT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Handed().size(), 1u);
 }
 
 // However the stream is cut into chunks, the parser hands on the same frames and pauses as
@@ -165,12 +180,11 @@ TEST_F(FrameTest, ChunksCutAnywhereGiveWhatBytesOneByOneGive) {
                                Bytes(release.begin(), release.end() - 1),
                                Release(14, 24)});
     struct Outcome {
-        std::vector<std::pair<uint16_t, int32_t>> records;
+        std::vector<std::pair<uint32_t, int32_t>> handed;  // kind and mapped X
         std::vector<Bytes> utility;
         sim::Time paused;
     };
     const auto run = [&](size_t chunk) {
-        rig.mouse().Clear();
         const sim::Time start = kernel.Now();
         for (size_t at = 0; at < stream.size(); at += chunk) {
             const size_t end = std::min(stream.size(), at + chunk);
@@ -178,17 +192,20 @@ TEST_F(FrameTest, ChunksCutAnywhereGiveWhatBytesOneByOneGive) {
                         stream.begin() + static_cast<std::ptrdiff_t>(end)));
         }
         Outcome outcome{{}, TakeStoredUtilityFrames(), kernel.Now() - start};
-        for (const Record& r : Records()) {
-            outcome.records.emplace_back(r.buttons, r.x);
-        }
+        OnThread([&] {
+            TouchEvent event;
+            while (TakeTouchEvent(&context()->SmoothingQueue, &event)) {
+                outcome.handed.emplace_back(event.Kind, event.X);
+            }
+        });
         return outcome;
     };
     const Outcome bytewise = run(1);
-    EXPECT_EQ(bytewise.records.size(), 4u);  // a press, two moves, a release: the rest was cut
+    EXPECT_EQ(bytewise.handed.size(), 4u);  // a press, two moves, a release: the rest was cut
     EXPECT_EQ(bytewise.utility, std::vector<Bytes>{replyU});
     for (size_t chunk = 2; chunk <= stream.size(); ++chunk) {
         const Outcome chunked = run(chunk);
-        EXPECT_EQ(chunked.records, bytewise.records) << chunk;
+        EXPECT_EQ(chunked.handed, bytewise.handed) << chunk;
         EXPECT_EQ(chunked.utility, bytewise.utility) << chunk;
         EXPECT_EQ(chunked.paused, bytewise.paused) << chunk;
     }
@@ -208,22 +225,17 @@ TEST_F(FrameTest, HalfCollectedFrameSurvivesBetweenChunks) {
 TEST_F(FrameTest, TouchModeFilterKeepsTheKindsOfEachMode) {
     const struct {
         int32_t mode;
-        std::vector<uint16_t> kept;
+        Kinds kept;
     } cases[] = {
-        {1, {kLeftDown}},
-        {2, {kLeftUp}},
-        {4, {kLeftDown, kLeftUp}},
-        {5, {0}},
-        {0, {kLeftDown, 0, kLeftUp}},
-        {3, {kLeftDown, 0, kLeftUp}},
-        {7, {kLeftDown, 0, kLeftUp}},
+        // Modes 1 and 2 keep one report of a touch, which becomes its click.
+        {1, {P, R}},    {2, {P, R}},    {4, {P, R}},    {5, {M}},
+        {0, {P, M, R}}, {3, {P, M, R}}, {7, {P, M, R}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         settings().TouchMode.Store(c.mode);
-        rig.mouse().Clear();
         Parse(Join({Press(10, 20), Move(11, 21), Release(12, 22)}));
-        EXPECT_EQ(ButtonSequence(), c.kept);
+        EXPECT_EQ(Handed(), c.kept);
     }
 }
 
@@ -232,7 +244,7 @@ TEST_F(FrameTest, CalibrationModeHandsReportsButMovesToTheUtility) {
     const Bytes press = Press(10, 20), move = Move(11, 21), release = Release(12, 22);
     Parse(Join({press, move, release}));
     EXPECT_EQ(TakeStoredUtilityFrames(), (std::vector<Bytes>{press, release}));
-    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(Handed().empty());
 }
 
 TEST_F(FrameTest, CalibrationModePassesOnReportsTheFilterSuppressed) {
@@ -246,19 +258,19 @@ TEST_F(FrameTest, CalibrationModePassesOnReportsTheFilterSuppressed) {
     settings().TouchMode.Store(5);
     Parse(Join({press, move, release}));
     EXPECT_EQ(TakeStoredUtilityFrames(), (std::vector<Bytes>{press, release}));
-    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(Handed().empty());
 }
 
 TEST_F(FrameTest, LogonSecurityKeepsTouchOffUntilEnabledButRepliesFlow) {
     settings().LogonSecurity.Store(1);
     SetLastCommand({0x11, 0xD3});
     Parse(Join({Press(10, 20), {0xD3}}));
-    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(Handed().empty());
     EXPECT_EQ(TakeStoredUtilityFrames(), std::vector<Bytes>{{0xD3}});
 
     g_Driver.TouchEnabled.Store(1);
     Parse(Press(10, 20));
-    EXPECT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Handed().size(), 1u);
 }
 
 // ---- frames that announce more than the buffer holds ----------------------------------------
@@ -286,7 +298,7 @@ TEST_F(OversizeFrameTest, LargestSensorStatusFillsTheBufferExactly) {
     const std::vector<Bytes> frames = TakeStoredUtilityFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0], status);
-    EXPECT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Handed().size(), 1u);
     ExpectNeighboursIntact();
 }
 
@@ -295,13 +307,12 @@ TEST_F(OversizeFrameTest, SensorCountBeyondTheBufferIsDroppedAtItsCount) {
         uint8_t low, high;
     } counts[] = {{0x00, 0x08}, {0xFF, 0xFF}};  // 2048 sensors, 65535 sensors
     for (const auto& count : counts) {
-        rig.mouse().Clear();
         // The touch report right after the header still moves the mouse, and so do the ones
         // after a long stretch of body bytes that are no kind bytes.
         Parse(Join(
             {{0x24, count.low, count.high}, Press(10, 20), Repeat(0x00, 8000), Release(10, 20)}));
         EXPECT_TRUE(TakeStoredUtilityFrames().empty());
-        EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown, kLeftUp}));
+        EXPECT_EQ(Handed(), (Kinds{P, R}));
         ExpectNeighboursIntact();
     }
 }
@@ -310,7 +321,7 @@ TEST_F(OversizeFrameTest, BackwardRangeIsDroppedAtItsKindByte) {
     // Command 0x22 from 9 to 7: 3 × (7 − 9) + 4 = −2 bytes.
     Parse(Join({{0x22}, Press(10, 20)}));
     EXPECT_TRUE(TakeStoredUtilityFrames().empty());
-    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown}));
+    EXPECT_EQ(Handed(), (Kinds{P}));
     ExpectNeighboursIntact();
 }
 
@@ -320,7 +331,7 @@ TEST_F(OversizeFrameTest, RangeEndingJustBeforeItsStartIsAOneByteFrame) {
     SetUp();
     Parse(Join({{0x22, 0x99}, Press(10, 20)}));
     EXPECT_EQ(TakeStoredUtilityFrames(), std::vector<Bytes>{{0x22}});
-    EXPECT_EQ(ButtonSequence(), (std::vector<uint16_t>{kLeftDown}));
+    EXPECT_EQ(Handed(), (Kinds{P}));
     ExpectNeighboursIntact();
 }
 
@@ -332,7 +343,7 @@ TEST_F(OversizeFrameTest, WidestForwardRangeFits) {
     const Bytes range = Join({{0x22}, Repeat(0x77, 768)});
     Parse(Join({range, Press(10, 20)}));
     EXPECT_EQ(TakeStoredUtilityFrames(), std::vector<Bytes>{range});
-    EXPECT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Handed().size(), 1u);
 }
 
 }  // namespace

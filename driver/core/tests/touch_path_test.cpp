@@ -189,8 +189,9 @@ TEST(TouchModes, EachModeReportsItsKinds) {
         int32_t mode;
         std::vector<uint16_t> buttons;
     } cases[] = {
-        {1, {kLeftDown}},
-        {2, {kLeftUp}},
+        // One report kept of a touch, and that is its click.
+        {1, {kLeftDown, kLeftUp}},
+        {2, {kLeftDown, kLeftUp}},
         {4, {kLeftDown, kLeftUp}},
         // Moves only, smoothed from the first: two samples per move after the first two.
         {5, {0, 0, 0, 0}},
@@ -206,6 +207,22 @@ TEST(TouchModes, EachModeReportsItsKinds) {
         SCOPED_TRACE(c.mode);
         EXPECT_EQ(Buttons(RunStroke(c.mode).records), c.buttons);
     }
+}
+
+// Presses only: the click is where the finger went down; releases only: where it lifted. The
+// press and the release reach the mouse one output period apart, nothing between them.
+TEST(TouchModes, ModesOneAndTwoClickWhereTheirReportWas) {
+    const std::vector<Record> pressOnly = RunStroke(1).records;
+    ASSERT_EQ(pressOnly.size(), 2u);
+    EXPECT_EQ(pressOnly[0], (Record{kT0 + 6 * kMs, kLeftDown, 0, 1600, 1600}));
+    EXPECT_EQ(pressOnly[1], (Record{kT0 + 11 * kMs, kLeftUp, 0, 1600, 1600}));
+    const std::vector<Record> releaseOnly = RunStroke(2).records;
+    ASSERT_EQ(releaseOnly.size(), 2u);
+    EXPECT_EQ(releaseOnly[0].buttons, kLeftDown);
+    EXPECT_EQ(releaseOnly[0].x, 2880);
+    EXPECT_EQ(releaseOnly[0].y, 2080);
+    EXPECT_EQ(releaseOnly[1].buttons, kLeftUp);
+    EXPECT_EQ(releaseOnly[1].time - releaseOnly[0].time, 5 * kMs);
 }
 
 // The release timer's 10 ms end on the tick after them, just after the next report at 9600 baud
@@ -284,8 +301,9 @@ TEST_F(AllocationTest, WithoutItsWorkAreaTheSmoothingThreadEnds) {
     rig.Feed(Stroke());
     kernel.RunFor(100 * kMs);
     EXPECT_TRUE(rig.mouse().records().empty());
-    // Reports outside the window do not need it.
-    rig.Feed(Press(5000, 5000));
+    // Touch mode 6 does not need it: its reports go to the mouse at once.
+    rig.settings().TouchMode.Store(6);
+    rig.Feed(Press(100, 100));
     kernel.RunFor(10 * kMs);
     EXPECT_EQ(rig.mouse().records().size(), 1u);
 }

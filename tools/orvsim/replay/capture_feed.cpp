@@ -26,6 +26,8 @@ bool CaptureFeed::NextStep(Step& step) {
             step.time = delivery.time;
             step.command = nullptr;
             step.bytes.assign(first, first + static_cast<ptrdiff_t>(delivery.count));
+            step.first = nextDelivery_ == 1;
+            step.lineEnd = deliveries_.back().time;
             return true;
         }
         if (finished_ || !source_.Next(entry_)) {
@@ -81,12 +83,13 @@ void CaptureFeed::ScheduleNext() {
         command = *step.command;
     }
     kernel_.AtPlace(time, nextPlace_++,
-                    [this, command = std::move(command), bytes = std::move(step.bytes)] {
+                    [this, command = std::move(command), bytes = std::move(step.bytes),
+                     first = step.first, lineEnd = step.lineEnd] {
                         ScheduleNext();
                         if (command) {
                             actions_.command(*command);
                         } else {
-                            actions_.bytes(bytes);
+                            actions_.bytes(bytes, first, lineEnd);
                         }
                     });
 }

@@ -18,8 +18,10 @@ class CaptureFeed {
 public:
     struct Actions {
         std::function<void(const CaptureCommand&)> command;
-        // Bytes of the controller that reach the COM port's end of the line.
-        std::function<void(const std::vector<uint8_t>&)> bytes;
+        // Bytes of the controller that reach the COM port's end of the line: a capture line's,
+        // or with a baud rate a part of one; `first` for its first part, `lineEnd` the time of
+        // its last.
+        std::function<void(const std::vector<uint8_t>&, bool first, sim::Time lineEnd)> bytes;
     };
 
     // Events after `until` are left out.
@@ -41,6 +43,8 @@ private:
         sim::Time time = 0;
         const CaptureCommand* command = nullptr;  // into entry_, or null for bytes
         std::vector<uint8_t> bytes;
+        bool first = false;
+        sim::Time lineEnd = 0;
     };
     bool NextStep(Step& step);
     void ScheduleNext();

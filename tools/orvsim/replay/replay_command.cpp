@@ -162,9 +162,11 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, Capture
     }
     CaptureFeed::Actions actions;
     actions.command = [&commands](const CaptureCommand& command) { commands.Run(command); };
-    // The controller's bytes cross the cable: with it pulled they never arrive.
-    actions.bytes = [&world, &writer, &recorder, &recording,
-                     account](const std::vector<uint8_t>& bytes) {
+    // The controller's bytes: what the controller sends besides its answers, so they go out of
+    // its one transmitter between the frames it sends itself, and cross the cable (with it
+    // pulled they never arrive).
+    const auto arrive = [&world, &writer, &recorder, &recording,
+                         account](const std::vector<uint8_t>& bytes) {
         // Nor while the COM port itself is away.
         if (!world.line().connected() || world.comPort() == nullptr) {
             return;
@@ -188,6 +190,11 @@ std::vector<std::string> Replay(const sim::registry::Registry& registry, Capture
         if (lost != 0) {
             writer.SerialOverrun(world.kernel().Now(), lost);
         }
+    };
+    actions.bytes = [&world, arrive](const std::vector<uint8_t>& bytes, bool first,
+                                     sim::Time lineEnd) {
+        world.line().SendOutside(sim::SerialLine::End::Device, first, lineEnd,
+                                 [arrive, bytes] { arrive(bytes); });
     };
     CaptureFeed feed(kernel, capture, parameters.baud, until, std::move(actions));
     const CaptureFeed::Extent extent = feed.Measure();

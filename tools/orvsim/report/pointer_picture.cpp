@@ -52,8 +52,8 @@ Bounds DesktopBounds(const std::vector<sim::MonitorSpec>& monitors) {
     return bounds;
 }
 
-// The desktop widened to show points a little off it (a touch outside the calibrated window
-// may land beyond the monitors); farther points fall off the picture rather than shrink it.
+// The desktop widened to show points a little off it (settings whose mapping reaches beyond the
+// monitors); farther points fall off the picture rather than shrink it.
 Bounds PictureBounds(const Bounds& desktop, const std::vector<DesktopPoint>& points) {
     const double slackX = desktop.width() / 4;
     const double slackY = desktop.height() / 4;

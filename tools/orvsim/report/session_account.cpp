@@ -20,6 +20,7 @@ using kernel::MOUSE_LEFT_BUTTON_DOWN;
 using kernel::MOUSE_LEFT_BUTTON_UP;
 using kernel::MOUSE_RIGHT_BUTTON_DOWN;
 using kernel::MOUSE_RIGHT_BUTTON_UP;
+using kernel::MOUSE_WHEEL;
 
 // Positions farther apart than this (in pixels, on either axis) make a drag rather than a tap.
 constexpr long kDragDistance = 8;
@@ -192,7 +193,11 @@ void SessionAccount::Mouse(sim::Time at, const kernel::MouseInputData& record) {
     }
     // Records before any touch (a synthetic drag of the utility) belong to no gesture.
     if (gesture_) {
-        gesture_->records.push_back(Record{at, record.LastX, record.LastY, record.ButtonFlags});
+        const int16_t wheel = (record.ButtonFlags & MOUSE_WHEEL) != 0
+                                  ? static_cast<int16_t>(record.ButtonData)
+                                  : int16_t{0};
+        gesture_->records.push_back(
+            Record{at, record.LastX, record.LastY, record.ButtonFlags, wheel});
     }
 }
 
@@ -272,7 +277,9 @@ std::string SessionAccount::TellGesture(const Gesture& g) const {
     const Record* leftUp = nullptr;
     const Record* rightDown = nullptr;
     bool rightUp = false;
+    int32_t wheel = 0;
     for (const Record& r : g.records) {
+        wheel += r.wheel;
         if ((r.buttons & MOUSE_LEFT_BUTTON_DOWN) != 0 && leftDown == nullptr) {
             leftDown = &r;
         }
@@ -338,6 +345,13 @@ std::string SessionAccount::TellGesture(const Gesture& g) const {
     } else if (leftDown != nullptr) {
         mouse =
             "left button pressed at pixel " + Pixel(leftDown->x, leftDown->y) + ", not released";
+    } else if (wheel != 0) {
+        // 120 wheel units make a notch of the wheel.
+        char notches[32];
+        std::snprintf(notches, sizeof(notches), "%.1f", std::abs(wheel) / 120.0);
+        mouse = std::string("scrolled ") + (wheel > 0 ? "up" : "down") + " by " +
+                std::to_string(std::abs(wheel)) + " wheel units (" + notches +
+                " notches) without a button";
     } else if (!g.records.empty()) {
         mouse = "pointer moved to pixel " + Pixel(g.records.back().x, g.records.back().y) +
                 " without a button";

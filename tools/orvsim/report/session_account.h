@@ -67,6 +67,7 @@ private:
         int32_t x = 0;
         int32_t y = 0;
         uint16_t buttons = 0;
+        int16_t wheel = 0;  // the wheel's turn of a wheel record
     };
     struct Gesture {
         sim::Time pressed = 0;

@@ -169,7 +169,7 @@ TEST(PointerPicture, ShowsWhereTheFingerAndThePointerWent) {
 TEST(PointerPicture, KeepsTheDesktopInsideAndFarPointsFromShrinkingIt) {
     PointerScene scene;
     scene.desktop.monitors = {sim::MonitorSpec{}};
-    // A touch outside the calibrated window may land far off the desktop.
+    // Settings whose mapping reaches far beyond the monitors put touches far off the desktop.
     scene.track.touches = {{-2'000'000'000, 32767}, {2'000'000'000, 2'000'000'000}};
     scene.track.records = {
         {32767, 32767, 0x0001}, {2'000'000'000, -2'000'000'000, 0}, {32767, 32767, 0x0002}};

@@ -294,6 +294,36 @@ TEST(Replay, AReportCutShortDoesNotPutTheParserOutOfStep) {
     EXPECT_NE(mouse.back().text.find("buttons=0x0002"), std::string::npos) << trace;
 }
 
+// A capture's touch report comes while the controller's information reply is on the line: the
+// controller's one transmitter sends the report after the reply, paced or not, and with the
+// report's bytes paced on the line the reply waits for them. The utility gets the reply whole.
+TEST(Replay, ACaptureFrameTakesItsTurnBetweenTheControllersFrames) {
+    const std::string capture =
+        "100 read\n"
+        "150 ioctl IOCTL_WRITE_TO_COMPORT 55\n"
+        "%s c0 30 34 30 30 30 33 30 30 0d\n"
+        "300 c2 30 34 30 30 30 33 30 30 0d\n";
+    const std::string reply = "55 35 2b 1a 52 58 2d 54 50 35 30 20 20 20 20 20 20 20 20 20";
+    for (const std::optional<uint32_t> baud : {std::optional<uint32_t>{}, std::optional(9600u)}) {
+        // Unpaced, the report comes in the reply's middle; paced, it is on the line when the
+        // command's answer is due.
+        for (const char* at : {"160", "151"}) {
+            SCOPED_TRACE(::testing::Message() << at << " ms, baud " << baud.value_or(0));
+            std::string text = capture;
+            text.replace(text.find("%s"), 2, at);
+            ReplayParameters parameters;
+            parameters.baud = baud;
+            const std::string trace = ReplayText(Calibrated(), text, parameters);
+            const std::vector<TraceLine> frames = Only(trace, "utility");
+            ASSERT_EQ(frames.size(), 1u) << trace;
+            EXPECT_EQ(frames[0].text, reply);
+            const std::vector<TraceLine> mouse = Only(trace, "mouse");
+            ASSERT_FALSE(mouse.empty()) << trace;
+            EXPECT_NE(mouse.front().text.find("buttons=0x0001"), std::string::npos) << trace;
+        }
+    }
+}
+
 // More bytes at once than the driver's 127-byte receive queue holds: the COM port loses the rest
 // and counts them, as a serial driver does.
 TEST(Replay, BytesLostToAFullReceiveQueueAreTraced) {

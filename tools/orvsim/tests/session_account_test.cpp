@@ -131,19 +131,24 @@ TEST_F(SessionAccountTest, EachGestureIsToldWithWhatTheMouseReceived) {
          {kOneMonitor,
           "   2.0 s  hold 1.5 s at (960, 539) on monitor 1 -> right click (long "
           "press) at pixel (960, 539)"}},
+        // Scroll mode: the drag of the touch session scrolls and presses no button.
+        {"a swipe in scroll mode",
+         std::string(kDefault) + "\"Scroll\"=dword:1\n",
+         SampleLines("800", "1292"),
+         {kOneMonitor,
+          "   0.8 s  drag from (203, 969) to (1717, 181) on monitor 1 -> scrolled up by 14339 "
+          "wheel units (119.5 notches) without a button"}},
         {"a hold with the long press off",
          std::string(kDefault) + "\"LongP_RClick\"=dword:0\n",
          SampleLines("2000", "3500"),
          {kOneMonitor,
           "   2.0 s  hold 1.5 s at (960, 539) on monitor 1 -> left click at pixel (960, 539)"}},
-        // Presses only: the driver never sees the release, so its long press fires after the
-        // finger has left.
+        // Presses only: the press is the touch's click, and no long press waits for a release.
         {"a tap in touch mode 1",
          std::string(kMode1) + "\"TouchMode\"=dword:00000001\n",
          kTap,
          {kOneMonitor,
-          "   0.2 s  tap at (455, 181) on monitor 1 -> right click (long press) at "
-          "pixel (455, 181)"}},
+          "   0.2 s  tap at (455, 181) on monitor 1 -> left click at pixel (455, 181)"}},
         {"a finger still down at the end",
          "",
          "100 c0 30 34 30 30 30 33 30 30 0d\n112 c1 30 34 30 30 30 33 30 30 0d\n300 end\n",
@@ -159,13 +164,12 @@ TEST_F(SessionAccountTest, EachGestureIsToldWithWhatTheMouseReceived) {
          {"   0.0 s  desktop: monitor 1 1920 x 1080 at (0, 0) (primary), monitor 2 1280 x 1024 "
           "at (-1280, 0)",
           "   0.2 s  tap at (304, 172) on monitor 2 -> left click at pixel (-976, 172)"}},
-        // Raw X 16 lies outside the calibrated window: the driver reports the point at once,
-        // scaled by 65535 / 300 without the calibration's origin (3495, pixel 102).
+        // Raw X 16 lies outside the calibrated window: the driver holds the point at the
+        // window's edge, the monitor's left edge.
         {"a tap beyond the calibrated window",
          "",
          "200 c0 30 30 31 30 30 33 30 30 0d\n224 c2 30 30 31 30 30 33 30 30 0d\n",
-         {kOneMonitor,
-          "   0.2 s  tap at (102, 215) on monitor 1 -> left click at pixel (102, 215)"}},
+         {kOneMonitor, "   0.2 s  tap at (0, 181) on monitor 1 -> left click at pixel (0, 181)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
