@@ -166,7 +166,11 @@ struct DeviceContext {
     int8_t ReadRequestStackSize;       // its stack locations
     uint8_t ReadBuffer[256];
     uint32_t ReadLength;
-    kernel::SpinLock ReadStateLock;  // guards ReadInProgress, ReaderRunning and CalibrationMode
+    // Guards the read's state: ReadInProgress, ReaderRunning, the changes of CalibrationMode (so
+    // that a read is sized for the mode it runs in), ReadRequestBorrowed, the read's hand-shake
+    // with its cancellers (ReadSent, ReadCancelWanted, ReadCancels), what the last read brought
+    // (ReadTransferred, ReadUnparsed) and the bytes a probe kept (ProbeBytes, ProbeByteCount).
+    kernel::SpinLock ReadStateLock;
     int32_t ReadInProgress;
     int32_t ReaderRunning;
     kernel::Event DataReady;

@@ -36,6 +36,8 @@ struct MonitorSpec {
     int32_t bitsPerPixel = 32;
     bool mirroring = false;  // a mirroring driver's adapter
     bool detached = false;   // an adapter not attached to the desktop
+    // The adapter's description (a mirroring driver's is "Mirror Driver").
+    std::string adapter = "Simulated Display Adapter";
 };
 
 // The user's double-click settings: the time between the clicks and the rectangle the second

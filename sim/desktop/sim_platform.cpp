@@ -455,7 +455,7 @@ bool SimPlatform::EnumDisplayDevices(const std::string& adapter, uint32_t index,
         }
         const MonitorSpec& m = monitors[index];
         device->name = "\\\\.\\DISPLAY" + std::to_string(index + 1);
-        device->description = m.mirroring ? "Mirror Driver" : "Simulated Display Adapter";
+        device->description = m.mirroring ? "Mirror Driver" : m.adapter;
         device->stateFlags = (m.detached ? 0 : plat::kDisplayAttachedToDesktop) |
                              (m.primary ? plat::kDisplayPrimaryDevice : 0) |
                              (m.mirroring ? plat::kDisplayMirroringDriver : 0);

@@ -3,9 +3,8 @@
 namespace orv::sim {
 
 UtilityApp::UtilityApp(Desktop& desktop, WindowsFactory windows)
-    : desktop_(desktop), platform_(desktop), utility_(platform_), factory_(std::move(windows)) {
-    utility_.SetEvents(this);
-    utility_.form.SetObserver(this);
+    : desktop_(desktop), platform_(desktop), link_(platform_), factory_(std::move(windows)) {
+    link_.Watch(*this);
     // What a popped-up menu offers, entry by entry, as the user sees it.
     backend_.setMenuWatcher([this](orv::forms::Control& menu) {
         if (desktop_.observer() == nullptr) {
@@ -18,9 +17,6 @@ UtilityApp::UtilityApp(Desktop& desktop, WindowsFactory windows)
             }
         }
     });
-    if (factory_) {
-        utility_.hooks.createWindows = [this] { windows_ = factory_(utility_, forms_); };
-    }
 }
 
 UtilityApp::~UtilityApp() {
@@ -31,7 +27,13 @@ UtilityApp::~UtilityApp() {
 }
 
 void UtilityApp::Start(const std::string& commandLine) {
-    platform_.Start([this, commandLine] { utility_.Main(commandLine); });
+    platform_.Start([this, commandLine] {
+        link_.Main(commandLine, [this] {
+            if (factory_) {
+                windows_ = factory_(link_, forms_);
+            }
+        });
+    });
 }
 
 void UtilityApp::Close() {

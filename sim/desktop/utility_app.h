@@ -1,8 +1,8 @@
 // The configuration utility as a program on the simulated desktop: a process (SimPlatform) that
-// runs the utility's entry procedure on its first thread, with the link's state changes going to
-// the desktop's observer. Its windows are headless forms on its own window thread
-// (DesktopWindowThread), made by the windows factory when the main window exists. A second start
-// is a second UtilityApp while the first runs.
+// runs the utility's entry procedure on its first thread, watching what its link reports for the
+// desktop's observer. Its windows are headless forms on its own window thread
+// (DesktopWindowThread), made by the windows factory when the program's window exists. A second
+// start is a second UtilityApp while the first runs.
 #pragma once
 
 #include <functional>
@@ -14,16 +14,16 @@
 #include "sim/desktop/sim_platform.h"
 #include "sim/forms/headless_backend.h"
 #include "utility/forms/application.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 
 namespace orv::sim {
 
-class UtilityApp final : public utility::LinkEvents, public utility::LinkFormObserver {
+class UtilityApp final : public utility::LinkObserver {
 public:
     // Makes the program's windows on the window thread; what it returns keeps them, until the
     // UtilityApp goes.
     using WindowsFactory =
-        std::function<std::shared_ptr<void>(utility::Utility&, orv::forms::Application&)>;
+        std::function<std::shared_ptr<void>(utility::Link&, orv::forms::Application&)>;
 
     explicit UtilityApp(Desktop& desktop, WindowsFactory windows = {});
     ~UtilityApp() override;
@@ -41,7 +41,7 @@ public:
     bool ended() const { return platform_.ended(); }
 
     // Read only while the utility's threads are blocked (virtual clock, host context).
-    utility::Utility& utility() { return utility_; }
+    utility::Link& link() { return link_; }
     SimPlatform& platform() { return platform_; }
     // The program's windows (on the window thread; read from outside only while it is blocked).
     orv::forms::Application& forms() { return forms_; }
@@ -56,7 +56,7 @@ public:
 private:
     Desktop& desktop_;
     SimPlatform platform_;
-    utility::Utility utility_;
+    utility::Link link_;
     DesktopWindowThread thread_{platform_};
     sim::forms::HeadlessBackend backend_;
     orv::forms::Application forms_{thread_, backend_};

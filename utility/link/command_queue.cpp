@@ -1,12 +1,10 @@
-// The paced exchange with the controller: the send timer takes one request at a time off the
-// queue and waits for its reply (SendLock), the receive timer dispatches one frame per tick by
-// its first byte, and the reply time-out retries a request and finally gives the device up.
+#include "utility/link/command_queue.h"
+
 #include <cstdlib>
 
 #include "orv/control_codes.h"
 #include "orv/controller_protocol.h"
-
-#include "utility/link/utility.h"
+#include "utility/link/link_report.h"
 #include "utility/link/value_routines.h"
 
 namespace orv::utility {
@@ -21,25 +19,32 @@ uint32_t Distance(uint32_t now, uint32_t then) {
 }
 
 bool IsSensorRequest(const SendData& request) {
-    return request.iotype == 2 && request.ioctl == kWriteToComport && !request.Buffer.empty() &&
+    return request.iotype == kRequestDeviceControl && request.ioctl == kWriteToComport &&
+           !request.Buffer.empty() &&
            (request.Buffer[0] == kShortSensorStatusCommand ||
             request.Buffer[0] == kWideSensorStatusCommand);
 }
 
 }  // namespace
 
-void Utility::SetMode(int16_t mode) {
-    if (mode == gappMode) {
-        return;
-    }
-    gappMode = mode;
-    if (events_ != nullptr) {
-        events_->ModeChanged(mode);
-    }
+CommandQueue::CommandQueue(platform::Platform& system, DriverLink& driver, LinkReport& report,
+                           Client& client)
+    : sys_(system), driver_(driver), report_(report), client_(client) {}
+
+void CommandQueue::DebugLog(const std::string& text, long code) {
+    sys_.DebugOutput(text, code);
 }
 
-void Utility::AddToSendList(int32_t iotype, int32_t ioctl, int32_t delay, int32_t size,
-                            const std::vector<int32_t>& buff, bool waitRecvTimerOn) {
+void CommandQueue::SetMode(int16_t mode) {
+    if (mode == gappMode_) {
+        return;
+    }
+    gappMode_ = mode;
+    report_.ModeChanged(mode);
+}
+
+void CommandQueue::AddToSendList(int32_t iotype, int32_t ioctl, int32_t delay, int32_t size,
+                                 const std::vector<int32_t>& buff, bool waitRecvTimerOn) {
     SendData request;
     request.ioctl = ioctl;
     request.iotype = iotype;
@@ -51,21 +56,82 @@ void Utility::AddToSendList(int32_t iotype, int32_t ioctl, int32_t delay, int32_
         DebugLog("AddToSendList ioctl " + FitDigits(Hex(static_cast<uint32_t>(ioctl)), 4) +
                  ",Cmd " + FitDigits(Hex(static_cast<uint32_t>(buff[0] & 0xFF)), 2));
     }
-    SendList.push_back(std::move(request));
+    SendList_.push_back(std::move(request));
 }
 
-int Utility::SendCommData(const std::optional<SendData>& request) {
+int CommandQueue::SendCommData(const std::optional<SendData>& request) {
     if (!request) {
         DebugLog("SendCommData SendingData is nothing");
         return 0;
     }
     const SendData copy = *request;
     const int result = SendToDevice(copy.iotype, copy.ioctl, copy.GetBuffer(), copy.RecvTimerOn);
-    LastSent = copy;
+    LastSent_ = copy;
     return result;
 }
 
-bool Utility::TimerRunning(uintptr_t id) const {
+int CommandQueue::SendToDevice(int sType, int32_t ioctl,
+                               const std::optional<std::vector<uint8_t>>& buffer,
+                               bool recvTimerOn) {
+    const std::vector<uint8_t> input = buffer ? *buffer : std::vector<uint8_t>{};
+    int result = 0;
+    if (sType == kRequestPlainWrite || sType == kRequestReadTrace) {
+        // No part of the utility sends with these; they are kept as traces only.
+        DebugLog(sType == kRequestPlainWrite ? "WriteFile failed with error" : "ReadFile: Data -> ",
+                 sType == kRequestPlainWrite ? 1 : -1);
+    } else if (sType == kRequestDeviceControl) {
+        SendLock_ = true;
+        if (!driver_.IsDriverOpen()) {
+            SendLock_ = false;
+            return 1;
+        }
+        result = driver_.DeviceControl(ioctl, input);
+        if (result != 0) {
+            SendLock_ = false;
+        } else if (!recvTimerOn) {
+            sys_.Sleep(100);
+            SendLock_ = false;
+        } else {
+            StartTimer(kTimerReply, gappMode_ == kModeSensorCheck ? 1000 : 2000);
+        }
+    }
+    DebugLog("----------------------------------------------");
+    return result;
+}
+
+int CommandQueue::SendBesideQueue(int32_t ioctl, const std::vector<uint8_t>& input) {
+    if (!driver_.IsDriverOpen()) {
+        return 1;
+    }
+    const int result = driver_.DeviceControl(ioctl, input);
+    if (result == 0) {
+        // The pause a request without a reply is given, as SendToDevice gives it.
+        sys_.Sleep(100);
+    }
+    DebugLog("----------------------------------------------");
+    return result;
+}
+
+void CommandQueue::EmptySendList(const std::function<void()>& betweenEntries) {
+    while (!SendList_.empty()) {
+        SendList_.pop_front();
+        if (betweenEntries) {
+            betweenEntries();
+        }
+    }
+}
+
+void CommandQueue::EmptyLists() {
+    SendList_.clear();
+    RecvList_.clear();
+    DelayPending_ = false;
+}
+
+void CommandQueue::ReceiveFrame(std::vector<uint8_t> frame) {
+    RecvList_.push_back(std::move(frame));
+}
+
+bool CommandQueue::TimerRunning(uintptr_t id) const {
     switch (id) {
         case kTmSendProc:
             return sendInterval_ != 0;
@@ -78,92 +144,91 @@ bool Utility::TimerRunning(uintptr_t id) const {
     }
 }
 
-void Utility::StartTimer(int kind, uint32_t interval, const std::string& tag) {
+void CommandQueue::StartTimer(int kind, uint32_t interval) {
     if (kind == kTimerReply) {
-        form.SetStatus("");
+        report_.StatusChanged("");
         if (TimerRunning(kTmRecvChk)) {
             KillTimer(kTimerReply);
         }
-        recvChkTag = tag;
         recvChkInterval_ = interval;
-        sys_.SetTimer(mainWindow_, kTmRecvChk, interval);
+        sys_.SetTimer(window_, kTmRecvChk, interval);
     } else if (kind == kTimerSecurity) {
         if (TimerRunning(kTmSecuFileProc)) {
             KillTimer(kTimerSecurity);
         }
         secuInterval_ = interval;
-        sys_.SetTimer(mainWindow_, kTmSecuFileProc, interval);
+        sys_.SetTimer(window_, kTmSecuFileProc, interval);
     } else {
         if (TimerRunning(kTmSendProc)) {
             KillTimer(kTimerSend);
         }
         sendInterval_ = interval;
-        sys_.SetTimer(mainWindow_, kTmSendProc, interval);
+        sys_.SetTimer(window_, kTmSendProc, interval);
     }
 }
 
-void Utility::KillTimer(int kind) {
+void CommandQueue::KillTimer(int kind) {
     if (kind == kTimerReply) {
         recvChkInterval_ = 0;
-        sys_.KillTimer(mainWindow_, kTmRecvChk);
-        SendLock = false;
+        sys_.KillTimer(window_, kTmRecvChk);
+        SendLock_ = false;
     } else if (kind == kTimerSecurity) {
         secuInterval_ = 0;
-        sys_.KillTimer(mainWindow_, kTmSecuFileProc);
+        sys_.KillTimer(window_, kTmSecuFileProc);
     } else {
         sendInterval_ = 0;
-        sys_.KillTimer(mainWindow_, kTmSendProc);
+        sys_.KillTimer(window_, kTmSendProc);
     }
 }
 
-void Utility::SetSendLock(bool value) {
-    SendLock = value;
+void CommandQueue::SetSendLock(bool value) {
+    SendLock_ = value;
     DebugLog(std::string("SendLock to ") + (value ? "True" : "False"));
 }
 
-void Utility::SendProcTick() {
-    if (SendLock) {
+void CommandQueue::SendProcTick() {
+    if (SendLock_) {
         DebugLog("SendLock true 땜시 ");
         sys_.DoEvents();
         return;
     }
-    DebugLog("gappMode " + std::to_string(gappMode));
+    DebugLog("gappMode " + std::to_string(gappMode_));
     const uint32_t now = sys_.GetTickCount();
-    if (DelayPending) {
-        if (SendList.empty()) {
-            DelayPending = false;
+    if (DelayPending_) {
+        if (SendList_.empty()) {
+            DelayPending_ = false;
             return;
         }
-        const SendData& head = SendList.front();
+        const SendData& head = SendList_.front();
         if (static_cast<int64_t>(now - head.MadeTime) < head.SendDelay) {
             return;
         }
         const SendData request = head;
-        SendList.pop_front();
-        DelayPending = false;
+        SendList_.pop_front();
+        DelayPending_ = false;
         SendCommData(request);
-        LastSendTick = now;
+        LastSendTick_ = now;
         return;
     }
-    switch (gappMode) {
+    switch (gappMode_) {
         case kModeOpenDriver:
         case kModeEnablePort:
         case kModeDetectTouch:
-            if (Distance(now, LastSendTick) > kLinkStepMs) {
-                DriverTalk();
-                LastSendTick = now;
+            if (Distance(now, LastSendTick_) > kLinkStepMs) {
+                client_.LinkStep();
+                LastSendTick_ = now;
             }
             return;
         case kModeRetry:
-            ++RetryCount;
-            if (LastSent) {
-                const SendData again = *LastSent;
+            ++RetryCount_;
+            if (LastSent_) {
+                const SendData again = *LastSent_;
                 SendCommData(again);
                 if (IsSensorRequest(again)) {
                     // A missed sensor reply: the controller goes back to touch reporting.
-                    LastSent.reset();
-                    SendList.clear();
-                    SendToDevice(2, kWriteToComport,
+                    LastSent_.reset();
+                    SendList_.clear();
+                    SendToDevice(kRequestDeviceControl, kWriteToComport,
                                  std::vector<uint8_t>{kTouchModeEverythingCommand}, false);
                 }
             }
@@ -171,103 +236,54 @@ void Utility::SendProcTick() {
         default:
             break;
     }
-    if (SendList.empty()) {
-        if (Distance(now, LastSendTick) > kLinkStepMs) {
-            if (Closing) {
+    if (SendList_.empty()) {
+        if (Distance(now, LastSendTick_) > kLinkStepMs) {
+            if (Closing_) {
                 return;
             }
-            LastSendTick = now;
+            LastSendTick_ = now;
         }
-        if (gappMode == kModeSensorCheck && hooks.sensorWindowOpen && hooks.sensorWindowOpen() &&
-            hooks.querySensorFrameStatus) {
-            int first = 0;
-            int last = 0;
-            if (hooks.querySensorFrameStatus(&first, &last)) {
-                SendTCheckRequest(first, last, 0);
-            }
+        if (gappMode_ == kModeSensorCheck) {
+            client_.NextSensorRequest();
         }
         return;
     }
-    DebugLog("Found SendFrame " + std::to_string(SendList.size()));
-    const SendData& head = SendList.front();
+    DebugLog("Found SendFrame " + std::to_string(SendList_.size()));
+    const SendData& head = SendList_.front();
     if (static_cast<int64_t>(now - head.MadeTime) < head.SendDelay) {
-        DelayPending = true;
+        DelayPending_ = true;
         return;
     }
     DebugLog("SendToDevice->ioctl " + FitDigits(Hex(static_cast<uint32_t>(head.ioctl)), 4));
     const SendData request = head;
-    SendList.pop_front();
+    SendList_.pop_front();
     SendCommData(request);
-    LastSendTick = now;
+    LastSendTick_ = now;
 }
 
-void Utility::RecvProcTick() {
-    if (RecvList.empty()) {
+void CommandQueue::RecvProcTick() {
+    if (RecvList_.empty()) {
         return;
     }
-    const std::vector<uint8_t> frame = std::move(RecvList.front());
-    RecvList.pop_front();
+    const std::vector<uint8_t> frame = std::move(RecvList_.front());
+    RecvList_.pop_front();
     if (frame.empty()) {
         return;
     }
-    switch (frame[0]) {
-        case kShortSensorStatusReply:
-        case kWideSensorStatusReply:
-            if (gappMode == kModeSensorCheck && hooks.sensorWindowOpen &&
-                hooks.sensorWindowOpen()) {
-                if (hooks.setStatusFrame) {
-                    hooks.setStatusFrame(frame);
-                }
-            } else if (hooks.showSensorDiagnostic) {
-                hooks.showSensorDiagnostic(frame);
-            }
-            break;
-        case kResolutionReply:
-        case kWideResolutionReply:
-            OnResolutionFrame(frame);
-            break;
-        case kInformationReply:
-            OnInformationFrame(frame);
-            break;
-        case kTouchPress:
-        case kTouchMove:
-        case kTouchRelease:
-            if (gappMode == kModeCalibration && hooks.updateTouchData) {
-                hooks.updateTouchData(frame);
-            }
-            break;
-        case kLeftButtonBackFrame:
-            if (hooks.buttonBackToLeft) {
-                hooks.buttonBackToLeft();
-            }
-            break;
-        default:
-            break;
-    }
+    client_.Dispatch(frame);
 }
 
-void Utility::RecvChkTick() {
+void CommandQueue::RecvChkTick() {
     KillTimer(kTimerReply);
-    if (RetryCount < 3) {
+    if (RetryCount_ < 3) {
         SetMode(kModeRetry);
     } else {
-        form.SetStatus("No Response from Touch Device!");
-        CloseDevice();
-        RetryCount = 0;
-        ControlOnOff(false);
+        report_.StatusChanged("No Response from Touch Device!");
+        client_.CloseDevice();
+        RetryCount_ = 0;
+        report_.ControlOnOff(false);
     }
     SetSendLock(false);
-}
-
-void Utility::CloseDevice() {
-    SendList.clear();
-    RecvList.clear();
-    DelayPending = false;
-    ClearDeviceList();
-    if (hooks.closeTaskWindows) {
-        hooks.closeTaskWindows();
-    }
-    SetMode(kModeDetectTouch);
 }
 
 }  // namespace orv::utility

@@ -1,8 +1,11 @@
-// The controller's commands as the utility queues them (the driver puts 0x11 in front on the
-// line) and what the utility does with the information and resolution replies.
+#include "utility/link/controller_frames.h"
+
+#include <algorithm>
+
 #include "orv/control_codes.h"
 #include "orv/controller_protocol.h"
-#include "utility/link/utility.h"
+#include "utility/link/link_report.h"
+#include "utility/link/main_caption.h"
 #include "utility/link/value_routines.h"
 
 namespace orv::utility {
@@ -23,89 +26,94 @@ char Upper(char c) {
 
 }  // namespace
 
-int Utility::RequestInformation(int32_t delay) {
-    if (!IsDriverOpen()) {
+ControllerFrames::ControllerFrames(platform::Platform& system, SettingsStore& settings,
+                                   DriverLink& driver, CommandQueue& queue, DeviceList& devices,
+                                   LinkReport& report)
+    : sys_(system),
+      settings_(settings),
+      driver_(driver),
+      queue_(queue),
+      devices_(devices),
+      report_(report) {}
+
+void ControllerFrames::DebugLog(const std::string& text, long code) {
+    sys_.DebugOutput(text, code);
+}
+
+int ControllerFrames::QueueCommand(int32_t delay, const std::vector<int32_t>& bytes,
+                                   bool awaitReply) {
+    if (!driver_.IsDriverOpen()) {
         return 1;
     }
-    AddToSendList(2, kWriteToComport, delay, 1, {kInformationCommand}, true);
+    queue_.AddToSendList(kRequestDeviceControl, kWriteToComport, delay,
+                         static_cast<int32_t>(bytes.size()), bytes, awaitReply);
     return 0;
 }
 
-int Utility::RequestResolution(int32_t delay) {
-    if (!IsDriverOpen()) {
-        return 1;
-    }
-    AddToSendList(2, kWriteToComport, delay, 1, {kResolutionCommand}, true);
-    return 0;
+int ControllerFrames::RequestInformation(int32_t delay) {
+    return QueueCommand(delay, {kInformationCommand}, true);
 }
 
-int Utility::StartTCheckMode(int32_t delay) {
-    if (!IsDriverOpen()) {
-        return 1;
-    }
-    AddToSendList(2, kWriteToComport, ModuloByte(delay), 1, {kSensorCheckCommand}, false);
-    return 0;
+int ControllerFrames::RequestResolution(int32_t delay) {
+    return QueueCommand(delay, {kResolutionCommand}, true);
 }
 
-int Utility::SendTouchMode(int32_t delay) {
-    if (!IsDriverOpen()) {
-        return 1;
-    }
-    AddToSendList(2, kWriteToComport, ModuloByte(delay), 1,
-                  {TouchModeCommand(devices[0].TouchMode)}, false);
-    return 0;
+int ControllerFrames::StartTCheckMode(int32_t delay) {
+    return QueueCommand(ModuloByte(delay), {kSensorCheckCommand}, false);
 }
 
-void Utility::TCheckOn() {
+int ControllerFrames::SendTouchMode(int32_t delay) {
+    return QueueCommand(ModuloByte(delay), {TouchModeCommand(settings_.device().TouchMode)}, false);
+}
+
+void ControllerFrames::TCheckOn() {
     StartTCheckMode(0);
-    StartTimer(kTimerSend, 4);
-    SetMode(kModeSensorCheck);
+    queue_.StartTimer(kTimerSend, 4);
+    queue_.SetMode(kModeSensorCheck);
 }
 
-void Utility::TCheckOff(int16_t mode) {
+void ControllerFrames::TCheckOff(int16_t mode) {
     SendTouchMode(0);
-    SetMode(mode);
-    StartTimer(kTimerSend, 500);
+    queue_.SetMode(mode);
+    queue_.StartTimer(kTimerSend, 500);
 }
 
 // The short form cannot name a sensor above 255 (possible after a 0x33 reply whose counts add
 // up to more): a range starting above it is refused like an empty one, and a range reaching
 // beyond it is asked up to 255, so that no wrapped number asks for the wrong sensors.
-int Utility::SendTCheckRequest(int first, int last, int32_t delay) {
-    if (!IsDriverOpen()) {
+int ControllerFrames::SendTCheckRequest(int first, int last, int32_t delay) {
+    if (!driver_.IsDriverOpen()) {
         return 1;
     }
     if (last == 0) {
-        last = devices[0].SensorCountX + devices[0].SensorCountY;
+        last = settings_.device().SensorCountX + settings_.device().SensorCountY;
     }
     if (last < first) {
         return 2;
     }
-    if (WideSensorNumbers) {
-        AddToSendList(2, kWriteToComport, delay, 5,
-                      {kWideSensorStatusCommand, first & 0xFF, (first >> 8) & 0xFF, last & 0xFF,
-                       (last >> 8) & 0xFF},
-                      true);
-        return 0;
+    if (WideSensorNumbers_) {
+        return QueueCommand(delay,
+                            {kWideSensorStatusCommand, first & 0xFF, (first >> 8) & 0xFF,
+                             last & 0xFF, (last >> 8) & 0xFF},
+                            true);
     }
     if (first > kShortFormLimit || first < 0) {
         return 2;
     }
     last = std::min(last, kShortFormLimit);
-    AddToSendList(2, kWriteToComport, delay, 3, {kShortSensorStatusCommand, first, last}, true);
-    return 0;
+    return QueueCommand(delay, {kShortSensorStatusCommand, first, last}, true);
 }
 
-std::string Utility::ModelName() const {
-    if (mActiveDevice < 0) {
+std::string ControllerFrames::ModelName() const {
+    if (!settings_.HasActiveDevice()) {
         return "";
     }
-    const auto& info = devices[0].InfoBlock;
+    const auto& info = settings_.device().InfoBlock;
     return Trim(std::string(info.begin() + 4, info.end()));
 }
 
-int Utility::TouchTypeOfModel() const {
-    if (mActiveDevice < 0) {
+int ControllerFrames::TouchTypeOfModel() const {
+    if (!settings_.HasActiveDevice()) {
         return 0;
     }
     const std::string name = ModelName();
@@ -128,7 +136,7 @@ int Utility::TouchTypeOfModel() const {
     return 0;
 }
 
-void Utility::OnInformationFrame(const std::vector<uint8_t>& frame) {
+void ControllerFrames::OnInformationFrame(const std::vector<uint8_t>& frame) {
     if (frame.size() < kInformationReplyLength) {
         DebugLog("InformationFrame's Length is wrong..");
         const std::string length = FitDigits(std::to_string(frame.size()), 2);
@@ -136,34 +144,32 @@ void Utility::OnInformationFrame(const std::vector<uint8_t>& frame) {
                         platform::kMbOk);
         return;
     }
-    if (mActiveDevice < 0) {
-        mActiveDevice = 0;
-    }
-    DeviceRecord& d = devices[0];
-    d.InfoBlock[0] = frame[1];
-    d.InfoBlock[1] = 0;
-    d.InfoBlock[2] = frame[2];
-    d.InfoBlock[3] = frame[3];
-    std::copy(frame.begin() + 4, frame.begin() + 20, d.InfoBlock.begin() + 4);
-    if (form.devices().empty()) {
-        DeviceListEntry entry;
-        entry.number = "01";
-        entry.device = "Serial/COM" + std::to_string(d.Port);
-        entry.model = ModelName();
-        entry.version = FitDigits(std::string(1, static_cast<char>(frame[1])), 2);
-        entry.checksum = FitDigits(Hex(static_cast<uint32_t>(frame[2] | (frame[3] << 8))), 4);
-        form.AddDevice(entry);
-        form.SetActiveDevice("[" + entry.number + "] " + entry.device + "/" + entry.model + " V" +
-                             entry.version);
-    }
-    SetMode(kModeLinked);
+    settings_.ActivateDevice();
+    // Version character, a zero byte, the checksum, the 16 characters of the model name.
+    std::array<uint8_t, 20> info{};
+    info[0] = frame[1];
+    info[1] = 0;
+    info[2] = frame[2];
+    info[3] = frame[3];
+    std::copy(frame.begin() + 4, frame.begin() + 20, info.begin() + 4);
+    settings_.SetInformation(info);
+
+    DeviceListEntry entry;
+    entry.number = "01";
+    entry.device = "Serial/COM" + std::to_string(settings_.device().Port);
+    entry.model = ModelName();
+    entry.version = FitDigits(std::string(1, static_cast<char>(frame[1])), 2);
+    entry.checksum = FitDigits(Hex(static_cast<uint32_t>(frame[2] | (frame[3] << 8))), 4);
+    devices_.ShowDevice(entry);
+
+    queue_.SetMode(kModeLinked);
     const int type = TouchTypeOfModel();
     if (type == 1) {
         DebugLog("Get_Infomation Type_Infraed found");
         RequestResolution(100);
-        form.autoCalibrationEnabled = true;
-        form.predefinedOffsetEnabled = true;
-        ControlOnOff(true);
+        // The device controls on, "&Pre-Defined Screen Offset (by Model)" and
+        // "A&uto-Calibration by the Touch-Resolution" among them.
+        report_.ControlOnOff(true);
     } else {
         sys_.MessageBox("Resister-Type Touch was found. Not available in this version!(" +
                             std::to_string(type) + ")",
@@ -171,7 +177,7 @@ void Utility::OnInformationFrame(const std::vector<uint8_t>& frame) {
     }
 }
 
-void Utility::OnResolutionFrame(const std::vector<uint8_t>& frame) {
+void ControllerFrames::OnResolutionFrame(const std::vector<uint8_t>& frame) {
     const int type = TouchTypeOfModel();
     size_t minimum = SIZE_MAX;
     if (type == 1) {
@@ -184,7 +190,6 @@ void Utility::OnResolutionFrame(const std::vector<uint8_t>& frame) {
         DebugLog("GetResolutionFrame's Length is wrong..");
         return;
     }
-    DeviceRecord& d = devices[0];
     int32_t x = 0;
     int32_t y = 0;
     size_t extra = 0;
@@ -192,53 +197,39 @@ void Utility::OnResolutionFrame(const std::vector<uint8_t>& frame) {
         x = frame[1];
         y = frame[2];
         extra = 3;
-        WideSensorNumbers = false;
+        WideSensorNumbers_ = false;
     } else {
         x = frame[1] | (frame[2] << 8);
         y = frame[3] | (frame[4] << 8);
         extra = 5;
-        WideSensorNumbers = true;
+        WideSensorNumbers_ = true;
     }
     // A resistive controller's 5-byte reply has fewer extra bytes than the three kept.
+    std::array<uint8_t, 4> kept{};
     for (size_t i = 0; i < 3; ++i) {
-        d.ResolutionExtra[i] = extra + i < frame.size() ? frame[extra + i] : 0;
+        kept[i] = extra + i < frame.size() ? frame[extra + i] : 0;
     }
-    d.ResolutionExtra[3] = 0;
-    d.SensorCountX = static_cast<int16_t>(x);
-    d.SensorCountY = static_cast<int16_t>(y);
-    form.SetSensors(x, y);
+    settings_.SetResolution(static_cast<int16_t>(x), static_cast<int16_t>(y), kept);
+    report_.SensorCountsChanged(x, y);
 }
 
-void Utility::Set_TouchEnableFrame(int state) {
+void ControllerFrames::Set_TouchEnableFrame(int state) {
     DebugLog("Set_TouchEnableFrame Enter.");
-    if (!IsDriverOpen()) {
+    if (!driver_.IsDriverOpen()) {
         return;
     }
     const uint32_t start = sys_.GetTickCount();
     const auto function = static_cast<int32_t>(state == 1 ? ControlFunction::TouchEnable
                                                           : ControlFunction::TouchDisable);
     for (int attempt = 0; attempt < 4 && sys_.GetTickCount() - start < 3000; ++attempt) {
-        WaitMs(20);
-        // A direct send beside the queue: a queued request still waiting for its reply keeps
-        // the queue locked, or its reply time-out and retries would be lost.
-        const bool awaitingReply = SendLock;
-        const int result = SendToDevice(2, function, std::vector<uint8_t>{0}, false);
-        SendLock = awaitingReply;
-        if (result == 0) {
-            TouchEnableState = state;
+        WaitMs(sys_, 20);
+        // Beside the queue: a queued request still waiting for its reply keeps the queue
+        // locked, or its reply time-out and retries would be lost.
+        if (queue_.SendBesideQueue(function, std::vector<uint8_t>{0}) == 0) {
+            TouchEnableState_ = state;
             return;
         }
     }
-}
-
-void Utility::ControlOnOff(bool on) {
-    form.autoCalibrationEnabled = on;
-    form.predefinedOffsetEnabled = on;
-    if (!on) {
-        form.autoCalibration = false;
-        form.predefinedOffset = false;
-    }
-    form.SetDeviceControls(on);
 }
 
 }  // namespace orv::utility

@@ -1,10 +1,9 @@
-// Connecting to the controller: open the driver, make it take the COM port, confirm that a
-// controller answers there, one step per call of DriverTalk (the send timer calls it every 3 s
-// until linked); the COM list and the "&Search" button.
+#include "utility/link/device_search.h"
+
 #include <algorithm>
 
 #include "orv/control_codes.h"
-#include "utility/link/utility.h"
+#include "utility/link/link_report.h"
 #include "utility/link/value_routines.h"
 
 namespace orv::utility {
@@ -14,16 +13,40 @@ namespace {
 constexpr auto kTouchDetect = static_cast<int32_t>(ControlFunction::TouchDetect);
 constexpr auto kPortDetect = static_cast<int32_t>(ControlFunction::PortDetect);
 constexpr char kSerialComm[] = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
+constexpr char kControlDevice[] = "Orvanta003";
 
 }  // namespace
 
-bool Utility::Get_ComPort(std::vector<std::string>* out) {
-    EnumRegValues(platform::RegRoot::LocalMachine, kSerialComm, out);
+DeviceSearch::DeviceSearch(platform::Platform& system, SettingsStore& settings, DriverLink& driver,
+                           CommandQueue& queue, ControllerFrames& frames, DeviceList& devices,
+                           LinkReport& report, Client& client)
+    : sys_(system),
+      settings_(settings),
+      driver_(driver),
+      queue_(queue),
+      frames_(frames),
+      devices_(devices),
+      report_(report),
+      client_(client) {}
+
+void DeviceSearch::DebugLog(const std::string& text, long code) {
+    sys_.DebugOutput(text, code);
+}
+
+bool DeviceSearch::Get_ComPort(std::vector<std::string>* out) {
+    settings_.EnumRegValues(platform::RegRoot::LocalMachine, kSerialComm, out);
     return true;
 }
 
-int Utility::GetCurSettedPort() {
-    const std::string text = Trim(form.comText);
+std::vector<std::string> DeviceSearch::ComList() {
+    std::vector<std::string> ports;
+    Get_ComPort(&ports);
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
+int DeviceSearch::GetCurSettedPort(const std::string& comListText) {
+    const std::string text = Trim(comListText);
     if (text.empty()) {
         return 0;
     }
@@ -38,121 +61,112 @@ int Utility::GetCurSettedPort() {
     return port;
 }
 
-bool Utility::PortDetect(int port) {
-    if (port == 0 || !IsDriverOpen()) {
+bool DeviceSearch::PortDetect(int port) {
+    if (port == 0 || !driver_.IsDriverOpen()) {
         return false;
     }
-    return SendToDevice(2, kPortDetect, std::vector<uint8_t>{static_cast<uint8_t>(port)}, false) ==
-           0;
+    return queue_.SendToDevice(kRequestDeviceControl, kPortDetect,
+                               std::vector<uint8_t>{static_cast<uint8_t>(port)}, false) == 0;
 }
 
-bool Utility::TouchDetect(int port) {
+bool DeviceSearch::TouchDetect(int port) {
     DebugLog("TouchDetect Enter");
-    if (port == 0 || !IsDriverOpen()) {
+    if (port == 0 || !driver_.IsDriverOpen()) {
         return false;
     }
-    return SendToDevice(2, kTouchDetect, std::vector<uint8_t>{static_cast<uint8_t>(port)}, false) ==
-           0;
+    return queue_.SendToDevice(kRequestDeviceControl, kTouchDetect,
+                               std::vector<uint8_t>{static_cast<uint8_t>(port)}, false) == 0;
 }
 
-void Utility::DriverTalk() {
-    while (gappMode == kModeOpenDriver || gappMode == kModeEnablePort) {
-        if (gappMode == kModeOpenDriver) {
-            if (!IsDriverOpen() && !OpenControlDevice("Orvanta003")) {
-                form.SetStatus("Faild to open Serial-Driver.");
+void DeviceSearch::DeviceLost() {
+    client_.CloseDevice();
+    report_.ControlOnOff(false);
+}
+
+void DeviceSearch::DriverTalk() {
+    while (queue_.gappMode() == kModeOpenDriver || queue_.gappMode() == kModeEnablePort) {
+        if (queue_.gappMode() == kModeOpenDriver) {
+            if (!driver_.IsDriverOpen() && !driver_.OpenControlDevice(kControlDevice)) {
+                report_.StatusChanged("Faild to open Serial-Driver.");
                 DebugLog("OpenDriver 실패");
-                form.SetShowButtonEnabled(false);
-                form.Restore();
-                form.SetAutoLaunch(false, false);
+                report_.ShowButtonEnabled(false);
+                report_.RestoreRequested();
+                report_.AutoLaunchEnabled(false);
                 return;
             }
-            SetMode(kModeEnablePort);
+            queue_.SetMode(kModeEnablePort);
             DebugLog("OpenDriver 성공");
-            StartListen();
+            driver_.StartListen();
             sys_.DoEvents();
-            form.SetAutoLaunch(form.autoLaunch, true);
+            report_.AutoLaunchEnabled(true);
             sys_.Sleep(100);
         } else {
-            const int port = devices[mCurDevice].Port;
+            const int port = settings_.device().Port;
             if (!PortDetect(port)) {
-                if (mActiveDevice >= 0) {
-                    CloseDevice();
-                    ControlOnOff(false);
+                if (settings_.HasActiveDevice()) {
+                    DeviceLost();
                 }
-                form.SetStatus(port > 0
-                                   ? "Failed to open port. The port is already open by another."
-                                   : "Failed to open port. ");
+                report_.StatusChanged(
+                    port > 0 ? "Failed to open port. The port is already open by another."
+                             : "Failed to open port. ");
                 DebugLog("Port Enable false ");
                 return;
             }
-            SetMode(kModeDetectTouch);
+            queue_.SetMode(kModeDetectTouch);
             DebugLog("Port Enable true");
-            form.SetStatus("");
+            report_.StatusChanged("");
         }
         sys_.DoEvents();
         sys_.Sleep(10);
     }
-    if (gappMode == kModeDetectTouch) {
-        if (TouchDetect(devices[mCurDevice].Port)) {
+    if (queue_.gappMode() == kModeDetectTouch) {
+        if (TouchDetect(settings_.device().Port)) {
             DebugLog("TouchDetect 성공");
-            SetMode(kModeLinked);
-            RequestInformation(0);
+            queue_.SetMode(kModeLinked);
+            frames_.RequestInformation(0);
             return;
         }
-        if (mActiveDevice >= 0) {
-            CloseDevice();
-            ControlOnOff(false);
+        if (settings_.HasActiveDevice()) {
+            DeviceLost();
         }
-        form.SetStatus("Failed to find Touch-Screen!");
+        report_.StatusChanged("Failed to find Touch-Screen!");
         DebugLog("TouchDetect 실패");
-    } else if (gappMode == kModeLinked) {
-        if (TouchDetect(devices[std::max<int16_t>(mActiveDevice, 0)].Port)) {
-            form.SetStatus("");
+    } else if (queue_.gappMode() == kModeLinked) {
+        if (TouchDetect(settings_.device().Port)) {
+            report_.StatusChanged("");
         } else {
-            CloseDevice();
-            ControlOnOff(false);
-            SetMode(kModeDetectTouch);
+            DeviceLost();
+            queue_.SetMode(kModeDetectTouch);
         }
     } else {
-        DebugLog("이상한 모드", gappMode);
+        DebugLog("이상한 모드", queue_.gappMode());
     }
 }
 
-void Utility::ClearDeviceList() {
-    form.ClearDevices();
-    form.SetActiveDevice("...");
-    mActiveDevice = -1;
+void DeviceSearch::ClearDeviceList() {
+    devices_.Clear();
+    settings_.ForgetActiveDevice();
 }
 
-void Utility::Search() {
-    form.SetSearchState(false, true);
-    if (mActiveDevice < 0) {
-        mActiveDevice = 0;
-    }
-    const int p = GetCurSettedPort();
-    if (p != devices[0].Port && p > 0) {
+void DeviceSearch::Search(const std::string& comListText) {
+    report_.SearchStateChanged(false, true);
+    settings_.ActivateDevice();
+    const int p = GetCurSettedPort(comListText);
+    if (p != settings_.device().Port && p > 0) {
         uint32_t error = 0;
         const platform::Handle test = sys_.OpenComPortExclusive(p, &error);
         if (test == 0) {
-            form.SetStatus("The port is already open by another.");
-            form.SetSearchState(true, false);
+            report_.StatusChanged("The port is already open by another.");
+            report_.SearchStateChanged(true, false);
             return;
         }
         sys_.CloseHandle(test);
-        SetMode(kModeEnablePort);
-        devices[mCurDevice].Port = p;
+        queue_.SetMode(kModeEnablePort);
+        settings_.SetPort(p);
     }
     DriverTalk();
-    form.SetSearchState(true, false);
+    report_.SearchStateChanged(true, false);
     DebugLog("Search End");
-}
-
-void Utility::FillComList() {
-    std::vector<std::string> ports;
-    if (Get_ComPort(&ports)) {
-        std::sort(ports.begin(), ports.end());
-        form.comList = ports;
-    }
 }
 
 }  // namespace orv::utility

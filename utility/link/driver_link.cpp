@@ -1,9 +1,8 @@
-// The utility's end of the driver's control device: two handles (requests, and one overlapped
-// read), the reader thread that keeps that read pending and hands each frame to the window
-// thread with a registered message sent synchronously plus a hand-shake event, requests as
-// device-control calls, and the reaction to the device's removal.
+#include "utility/link/driver_link.h"
+
+#include <algorithm>
+
 #include "orv/control_codes.h"
-#include "utility/link/utility.h"
 #include "utility/link/value_routines.h"
 
 namespace orv::utility {
@@ -17,7 +16,14 @@ constexpr uint32_t kHandshakeMs = 15000;
 
 }  // namespace
 
-bool Utility::OpenControlDevice(const std::string& deviceName) {
+DriverLink::DriverLink(platform::Platform& system, Client& client)
+    : sys_(system), client_(client) {}
+
+void DriverLink::DebugLog(const std::string& text, long code) {
+    sys_.DebugOutput(text, code);
+}
+
+bool DriverLink::OpenControlDevice(const std::string& deviceName) {
     const std::string path = "\\\\.\\" + deviceName;
     readHandle_ = sys_.CreateFile(path, true);
     if (readHandle_ == 0) {
@@ -38,7 +44,7 @@ bool Utility::OpenControlDevice(const std::string& deviceName) {
     return true;
 }
 
-void Utility::CloseControlDevice() {
+void DriverLink::CloseControlDevice() {
     if (readHandle_ != 0) {
         sys_.CloseHandle(readHandle_);
         readHandle_ = 0;
@@ -49,7 +55,24 @@ void Utility::CloseControlDevice() {
     }
 }
 
-void Utility::Start_WaitEvent() {
+int DriverLink::DeviceControl(int32_t ioctl, const std::vector<uint8_t>& input) {
+    if (writeHandle_ == 0) {
+        return 1;
+    }
+    const uint32_t code =
+        CtlCode(kFileDeviceUnknown, static_cast<uint32_t>(ioctl), kMethodBuffered, kFileAnyAccess);
+    uint32_t returned = 0;
+    if (sys_.DeviceIoControl(writeHandle_, code, input, kRequestOutputSize, &returned)) {
+        DebugLog("DeviceIoControl Success. cmd: " + Hex(input.empty() ? 0 : input[0]));
+        return 0;
+    }
+    const uint32_t error = sys_.GetLastError();
+    DebugLog("DeviceIoControl failed with error(Handle " + std::to_string(writeHandle_) + ")",
+             static_cast<long>(error));
+    return error == 0 ? -1 : static_cast<int>(error);
+}
+
+void DriverLink::Start_WaitEvent() {
     if (readEvent_ == 0) {
         readEvent_ = sys_.CreateEvent(false, false);
         if (readEvent_ == 0) {
@@ -68,7 +91,7 @@ void Utility::Start_WaitEvent() {
     }
 }
 
-void Utility::CloseWaitEvents() {
+void DriverLink::CloseWaitEvents() {
     if (readEvent_ != 0) {
         sys_.CloseHandle(readEvent_);
         readEvent_ = 0;
@@ -79,7 +102,8 @@ void Utility::CloseWaitEvents() {
     }
 }
 
-void Utility::HookMessages() {
+void DriverLink::HookMessages(Handle window) {
+    mainWindow_ = window;
     messageNumber_ = sys_.RegisterWindowMessage(kMessageName);
     ownProc_ = sys_.SetWindowProc(mainWindow_,
                                   [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -87,7 +111,7 @@ void Utility::HookMessages() {
                                   });
 }
 
-void Utility::UnhookMessages() {
+void DriverLink::UnhookMessages() {
     if (ownProc_) {
         sys_.SetWindowProc(mainWindow_, ownProc_);
         ownProc_ = nullptr;
@@ -95,19 +119,16 @@ void Utility::UnhookMessages() {
     messageNumber_ = 0;
 }
 
-intptr_t Utility::MainWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+intptr_t DriverLink::MainWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (messageNumber_ != 0 && message == messageNumber_) {
         GetRecvedData(static_cast<intptr_t>(wParam), lParam);
     } else if (message == platform::kWmDisplayChange) {
-        LoadMonitorList(sys_, monitors, Normalisation::Primary);
-        if (hooks.displayChanged) {
-            hooks.displayChanged();
-        }
+        client_.DisplayChanged();
     }
     return ownProc_ ? ownProc_(message, wParam, lParam) : 0;
 }
 
-void Utility::StartListen() {
+void DriverLink::StartListen() {
     if (readerObject_ && reader_ != 0) {
         return;
     }
@@ -118,7 +139,7 @@ void Utility::StartListen() {
     DebugLog("Thread ID    : " + std::to_string(readerId_));
 }
 
-void Utility::StopListen() {
+void DriverLink::StopListen() {
     DebugLog("StopListen Enter..");
     if (!readerObject_) {
         return;
@@ -133,7 +154,7 @@ void Utility::StopListen() {
 
 // Ends the reader without waiting for it: the reader may be inside a synchronous send to this
 // very thread, and waiting for it there would never end.
-void Utility::KillListenThread() {
+void DriverLink::KillListenThread() {
     if (!readerObject_) {
         return;
     }
@@ -145,7 +166,7 @@ void Utility::KillListenThread() {
     readerObject_ = false;
 }
 
-void Utility::Thread_Lock() {
+void DriverLink::Thread_Lock() {
     if (!readerObject_ || reader_ == 0) {
         return;
     }
@@ -153,7 +174,7 @@ void Utility::Thread_Lock() {
     sys_.Sleep(10);
 }
 
-void Utility::Thread_UnLock() {
+void DriverLink::Thread_UnLock() {
     if (!readerObject_ || reader_ == 0) {
         return;
     }
@@ -161,7 +182,7 @@ void Utility::Thread_UnLock() {
     sys_.Sleep(10);
 }
 
-void Utility::ReadThreadProc() {
+void DriverLink::ReadThreadProc() {
     ListenRun.store(true);
     std::vector<uint8_t> data;
     auto notify = [this](uintptr_t wParam, intptr_t lParam, bool post) {
@@ -250,13 +271,13 @@ void Utility::ReadThreadProc() {
     notify(0, platform::kErrorOperationAborted, true);
 }
 
-void Utility::GetRecvedData(intptr_t wParam, intptr_t lParam) {
-    KillTimer(kTimerReply);
+void DriverLink::GetRecvedData(intptr_t wParam, intptr_t lParam) {
+    client_.ReplyWaitEnded();
     if (wParam <= 0) {
         DebugLog("Status : 0x" + Hex(static_cast<uint32_t>(lParam)));
         if (lParam == platform::kErrorOperationAborted) {
             DebugLog("Surprise Removed  Msg 받음");
-            CloseDriver();
+            client_.DriverRemoved();
         } else if (lParam == platform::kErrorBusy) {
             DebugLog("Read Interrupt is busy state.");
         } else {
@@ -271,57 +292,7 @@ void Utility::GetRecvedData(intptr_t wParam, intptr_t lParam) {
     sys_.Sleep(10);
     sys_.SetEvent(messageEvent_);
     DebugLog("GetRecvedData Length: " + std::to_string(n));
-    if (events_ != nullptr) {
-        events_->FrameTaken(frame);
-    }
-    RecvList.push_back(std::move(frame));
-}
-
-int Utility::SendToDevice(int sType, int32_t ioctl,
-                          const std::optional<std::vector<uint8_t>>& buffer, bool recvTimerOn) {
-    const std::vector<uint8_t> input = buffer ? *buffer : std::vector<uint8_t>{};
-    int result = 0;
-    if (sType == 0 || sType == 1) {
-        // No part of the utility sends with these; they are kept as traces only.
-        DebugLog(sType == 0 ? "WriteFile failed with error" : "ReadFile: Data -> ",
-                 sType == 0 ? 1 : -1);
-    } else if (sType == 2) {
-        SendLock = true;
-        if (writeHandle_ == 0) {
-            SendLock = false;
-            return 1;
-        }
-        const uint32_t code = CtlCode(kFileDeviceUnknown, static_cast<uint32_t>(ioctl),
-                                      kMethodBuffered, kFileAnyAccess);
-        uint32_t returned = 0;
-        if (sys_.DeviceIoControl(writeHandle_, code, input, kRequestOutputSize, &returned)) {
-            DebugLog("DeviceIoControl Success. cmd: " + Hex(input.empty() ? 0 : input[0]));
-            if (!recvTimerOn) {
-                sys_.Sleep(100);
-                SendLock = false;
-            } else {
-                StartTimer(kTimerReply, gappMode == kModeSensorCheck ? 1000 : 2000);
-            }
-        } else {
-            const uint32_t error = sys_.GetLastError();
-            DebugLog(
-                "DeviceIoControl failed with error(Handle " + std::to_string(writeHandle_) + ")",
-                static_cast<long>(error));
-            SendLock = false;
-            result = error == 0 ? -1 : static_cast<int>(error);
-        }
-    }
-    DebugLog("----------------------------------------------");
-    return result;
-}
-
-void Utility::CloseDriver() {
-    DebugLog("CloseDriver Exit");
-    KillListenThread();
-    ClearDeviceList();
-    CloseControlDevice();
-    SetMode(kModeOpenDriver);
-    DebugLog("Driver Removed------------------------");
+    client_.FrameArrived(std::move(frame));
 }
 
 }  // namespace orv::utility

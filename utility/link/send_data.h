@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "utility/link/request_kinds.h"
+
 namespace orv::utility {
 
 struct SendData {
-    int32_t iotype = 2;  // 2: device-control request (0 plain write, 1 read trace: unused)
-    int32_t ioctl = 0;   // control function number, e.g. 0x822
+    int32_t iotype = kRequestDeviceControl;  // RequestKind: how the request is sent
+    int32_t ioctl = 0;                       // control function number, e.g. 0x822
     int32_t SendDelay = 0;
     bool RecvTimerOn = false;
     uint32_t MadeTime = 0;    // tick count when queued

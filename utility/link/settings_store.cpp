@@ -1,11 +1,8 @@
-// Where the utility keeps its settings: the driver's service key (`Ser001\Default` and
-// `Ser001\Mode1`, 32-bit values the driver reads too), the Run value of the auto start, and the
-// INI file beside the program.
+#include "utility/link/settings_store.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "orv/registry_values.h"
-#include "utility/link/utility.h"
 #include "utility/link/value_routines.h"
 
 namespace orv::utility {
@@ -14,8 +11,6 @@ using platform::Handle;
 using platform::RegRoot;
 
 namespace {
-
-constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 std::vector<uint8_t> DwordBytes(int32_t value) {
     const auto v = static_cast<uint32_t>(value);
@@ -47,121 +42,155 @@ std::string CutAtZero(const std::vector<uint8_t>& data) {
 
 }  // namespace
 
-long Utility::OpenSettingsKey(const std::string& setName, Handle* key) {
-    const std::string path = std::string(kServiceKeyPathA) + "\\Ser001\\" + setName;
+SettingsStore::SettingsStore(platform::Platform& system, const MonitorList& monitors)
+    : sys_(system), monitors_(monitors) {}
+
+long SettingsStore::OpenSettingsKey(SettingsSet set, Handle* key) {
+    const std::string path = std::string(kServiceKeyPathA) + "\\" +
+                             (set == SettingsSet::Default ? kDefaultSubkeyA : kMode1SubkeyA);
     return sys_.RegCreateKey(RegRoot::LocalMachine, path, key);
 }
 
-void Utility::LoadDefaultSettings() {
+void SettingsStore::LoadDefaultSettings() {
     Handle key = 0;
     int32_t appType = 0, sound = 0, frequency = 0, duration = 0, logon = 0, rclick = 0, ptime = 0,
             parea = 0, scroll = 0;
-    if (OpenSettingsKey("Default", &key) != platform::kErrorSuccess) {
+    if (OpenSettingsKey(SettingsSet::Default, &key) != platform::kErrorSuccess) {
         sys_.MessageBox("Cannot find Configuration!", "Touch Configuration Info.",
                         platform::kMbOk | platform::kMbIconInformation);
     } else {
-        ReadDword(sys_, key, "AppType", &appType);
-        ReadDword(sys_, key, "Sound", &sound);
-        ReadDword(sys_, key, "SoundFrequency", &frequency);
-        ReadDword(sys_, key, "SoundDuration", &duration);
-        ReadDword(sys_, key, "LogonSecurity", &logon);
-        ReadDword(sys_, key, "LongP_RClick", &rclick);
-        ReadDword(sys_, key, "LongP_Time", &ptime);
-        ReadDword(sys_, key, "LongP_Area", &parea);
-        ReadDword(sys_, key, "Scroll", &scroll);
+        ReadDword(sys_, key, kAppTypeValue, &appType);
+        ReadDword(sys_, key, ValueName(DefaultValue::Sound), &sound);
+        ReadDword(sys_, key, ValueName(DefaultValue::SoundFrequency), &frequency);
+        ReadDword(sys_, key, ValueName(DefaultValue::SoundDuration), &duration);
+        ReadDword(sys_, key, ValueName(DefaultValue::LogonSecurity), &logon);
+        ReadDword(sys_, key, ValueName(DefaultValue::LongP_RClick), &rclick);
+        ReadDword(sys_, key, ValueName(DefaultValue::LongP_Time), &ptime);
+        ReadDword(sys_, key, ValueName(DefaultValue::LongP_Area), &parea);
+        ReadDword(sys_, key, ValueName(DefaultValue::Scroll), &scroll);
         sys_.RegCloseKey(key);
     }
-    AppType = appType;
-    applied.Sound = sound;
-    applied.SoundFrequency = frequency;
-    applied.SoundDuration = duration;
-    applied.LongP_RClick = rclick;
-    applied.LongP_Time = ptime;
-    applied.LongP_Area = parea;
-    applied.Scroll = scroll;
-    applied.LogonSecurity = (logon & 7) != 0 ? 1 : 0;
+    AppType_ = appType;
+    applied_.Sound = sound;
+    applied_.SoundFrequency = frequency;
+    applied_.SoundDuration = duration;
+    applied_.LongP_RClick = rclick;
+    applied_.LongP_Time = ptime;
+    applied_.LongP_Area = parea;
+    applied_.Scroll = scroll;
+    applied_.LogonSecurity = (logon & 7) != 0 ? 1 : 0;
 }
 
-void Utility::LoadDeviceSettings() {
+void SettingsStore::LoadDeviceSettings() {
     Handle key = 0;
-    if (OpenSettingsKey("Mode1", &key) != platform::kErrorSuccess) {
+    if (OpenSettingsKey(SettingsSet::Mode1, &key) != platform::kErrorSuccess) {
         return;
     }
     DeviceRecord& d = Active();
-    ReadDword(sys_, key, "Port", &d.Port);
-    ReadDword(sys_, key, "CalibX0", &d.CalibX0);
-    ReadDword(sys_, key, "CalibY0", &d.CalibY0);
-    ReadDword(sys_, key, "CalibX1", &d.CalibX1);
-    ReadDword(sys_, key, "CalibY1", &d.CalibY1);
-    ReadDword(sys_, key, "OffsetX", &d.OffsetX);
-    ReadDword(sys_, key, "OffsetY", &d.OffsetY);
-    ReadDword(sys_, key, "uOffsetX", &d.uOffsetX);
-    ReadDword(sys_, key, "uOffsetY", &d.uOffsetY);
-    ReadDword(sys_, key, "TouchMode", &d.TouchMode);
-    ReadDword(sys_, key, "ScrMaxResX", &d.ScrMaxResX);
-    ReadDword(sys_, key, "ScrMaxResY", &d.ScrMaxResY);
-    ReadDword(sys_, key, "Rotation", &d.Rotation);
-    ReadDword(sys_, key, "DisplayDevice", &d.DisplayDevice);
-    ReadDword(sys_, key, "Win10OldVer", &d.Win10OldVer);
+    ReadDword(sys_, key, ValueName(DefaultValue::Port), &d.Port);
+    ReadDword(sys_, key, ValueName(Mode1Value::CalibX0), &d.CalibX0);
+    ReadDword(sys_, key, ValueName(Mode1Value::CalibY0), &d.CalibY0);
+    ReadDword(sys_, key, ValueName(Mode1Value::CalibX1), &d.CalibX1);
+    ReadDword(sys_, key, ValueName(Mode1Value::CalibY1), &d.CalibY1);
+    ReadDword(sys_, key, ValueName(Mode1Value::OffsetX), &d.OffsetX);
+    ReadDword(sys_, key, ValueName(Mode1Value::OffsetY), &d.OffsetY);
+    ReadDword(sys_, key, ValueName(Mode1Value::uOffsetX), &d.uOffsetX);
+    ReadDword(sys_, key, ValueName(Mode1Value::uOffsetY), &d.uOffsetY);
+    ReadDword(sys_, key, ValueName(Mode1Value::TouchMode), &d.TouchMode);
+    ReadDword(sys_, key, ValueName(Mode1Value::ScrMaxResX), &d.ScrMaxResX);
+    ReadDword(sys_, key, ValueName(Mode1Value::ScrMaxResY), &d.ScrMaxResY);
+    ReadDword(sys_, key, ValueName(DefaultValue::Rotation), &d.Rotation);
+    ReadDword(sys_, key, ValueName(DefaultValue::DisplayDevice), &d.DisplayDevice);
+    ReadDword(sys_, key, kWin10OldVerValue, &d.Win10OldVer);
     sys_.RegCloseKey(key);
     // A display that is not there any more: the touch monitor becomes the first one.
-    if (d.DisplayDevice >= monitors.count || d.DisplayDevice < 0) {
+    if (d.DisplayDevice >= monitors_.count || d.DisplayDevice < 0) {
         d.DisplayDevice = 0;
     }
 }
 
-void Utility::SaveDefaultSettings() {
+void SettingsStore::SaveDefaultSettings() {
     Handle key = 0;
-    if (OpenSettingsKey("Default", &key) != platform::kErrorSuccess) {
+    if (OpenSettingsKey(SettingsSet::Default, &key) != platform::kErrorSuccess) {
         return;
     }
-    WriteDword(sys_, key, "Mode", 1);
-    WriteDword(sys_, key, "Sound", working.Sound);
-    WriteDword(sys_, key, "SoundFrequency", working.SoundFrequency);
-    WriteDword(sys_, key, "SoundDuration", working.SoundDuration);
-    WriteDword(sys_, key, "RBtnKey", working.RBtnKey);
-    WriteDword(sys_, key, "LogonSecurity", working.LogonSecurity);
-    WriteDword(sys_, key, "LongP_RClick", working.LongP_RClick);
-    WriteDword(sys_, key, "LongP_Time", working.LongP_Time);
-    WriteDword(sys_, key, "LongP_Area", working.LongP_Area);
-    WriteDword(sys_, key, "Scroll", working.Scroll);
-    if (mActiveDevice >= 0) {
+    WriteDword(sys_, key, ValueName(DefaultValue::Mode), 1);
+    WriteDword(sys_, key, ValueName(DefaultValue::Sound), working_.Sound);
+    WriteDword(sys_, key, ValueName(DefaultValue::SoundFrequency), working_.SoundFrequency);
+    WriteDword(sys_, key, ValueName(DefaultValue::SoundDuration), working_.SoundDuration);
+    WriteDword(sys_, key, ValueName(DefaultValue::RBtnKey), working_.RBtnKey);
+    WriteDword(sys_, key, ValueName(DefaultValue::LogonSecurity), working_.LogonSecurity);
+    WriteDword(sys_, key, ValueName(DefaultValue::LongP_RClick), working_.LongP_RClick);
+    WriteDword(sys_, key, ValueName(DefaultValue::LongP_Time), working_.LongP_Time);
+    WriteDword(sys_, key, ValueName(DefaultValue::LongP_Area), working_.LongP_Area);
+    WriteDword(sys_, key, ValueName(DefaultValue::Scroll), working_.Scroll);
+    if (HasActiveDevice()) {
         const DeviceRecord& d = Active();
-        WriteDword(sys_, key, "Port", d.Port);
-        WriteDword(sys_, key, "Rotation", d.Rotation);
-        WriteDword(sys_, key, "BtnMonitor", d.DisplayDevice);
+        WriteDword(sys_, key, ValueName(DefaultValue::Port), d.Port);
+        WriteDword(sys_, key, ValueName(DefaultValue::Rotation), d.Rotation);
+        WriteDword(sys_, key, kBtnMonitorValue, d.DisplayDevice);
     }
     sys_.RegCloseKey(key);
 }
 
-void Utility::SaveDeviceSettings() {
-    if (mActiveDevice < 0) {
-        mActiveDevice = 0;
-    }
+void SettingsStore::SaveDeviceSettings() {
+    ActivateDevice();
     Handle key = 0;
-    if (OpenSettingsKey("Mode1", &key) != platform::kErrorSuccess) {
+    if (OpenSettingsKey(SettingsSet::Mode1, &key) != platform::kErrorSuccess) {
         return;
     }
     const DeviceRecord& d = Active();
-    WriteDword(sys_, key, "TouchMode", d.TouchMode);
-    WriteDword(sys_, key, "OffsetX", d.OffsetX);
-    WriteDword(sys_, key, "OffsetY", d.OffsetY);
-    WriteDword(sys_, key, "uOffsetX", d.uOffsetX);
-    WriteDword(sys_, key, "uOffsetY", d.uOffsetY);
-    WriteDword(sys_, key, "CalibX0", d.CalibX0);
-    WriteDword(sys_, key, "CalibX1", d.CalibX1);
-    WriteDword(sys_, key, "CalibY0", d.CalibY0);
-    WriteDword(sys_, key, "CalibY1", d.CalibY1);
-    WriteDword(sys_, key, "ScrMaxResX", d.ScrMaxResX);
-    WriteDword(sys_, key, "ScrMaxResY", d.ScrMaxResY);
-    WriteDword(sys_, key, "Rotation", d.Rotation);
-    WriteDword(sys_, key, "DisplayDevice", d.DisplayDevice);
-    WriteDword(sys_, key, "Port", d.Port);
-    WriteDword(sys_, key, "Win10OldVer", d.Win10OldVer);
+    WriteDword(sys_, key, ValueName(Mode1Value::TouchMode), d.TouchMode);
+    WriteDword(sys_, key, ValueName(Mode1Value::OffsetX), d.OffsetX);
+    WriteDword(sys_, key, ValueName(Mode1Value::OffsetY), d.OffsetY);
+    WriteDword(sys_, key, ValueName(Mode1Value::uOffsetX), d.uOffsetX);
+    WriteDword(sys_, key, ValueName(Mode1Value::uOffsetY), d.uOffsetY);
+    WriteDword(sys_, key, ValueName(Mode1Value::CalibX0), d.CalibX0);
+    WriteDword(sys_, key, ValueName(Mode1Value::CalibX1), d.CalibX1);
+    WriteDword(sys_, key, ValueName(Mode1Value::CalibY0), d.CalibY0);
+    WriteDword(sys_, key, ValueName(Mode1Value::CalibY1), d.CalibY1);
+    WriteDword(sys_, key, ValueName(Mode1Value::ScrMaxResX), d.ScrMaxResX);
+    WriteDword(sys_, key, ValueName(Mode1Value::ScrMaxResY), d.ScrMaxResY);
+    WriteDword(sys_, key, ValueName(DefaultValue::Rotation), d.Rotation);
+    WriteDword(sys_, key, ValueName(DefaultValue::DisplayDevice), d.DisplayDevice);
+    WriteDword(sys_, key, ValueName(DefaultValue::Port), d.Port);
+    WriteDword(sys_, key, kWin10OldVerValue, d.Win10OldVer);
     sys_.RegCloseKey(key);
 }
 
-std::string Utility::ReadRegString(RegRoot root, const std::string& path, const std::string& name) {
+bool SettingsStore::SaveSoundQuick(bool on, int32_t frequency, int32_t duration) {
+    Handle key = 0;
+    if (OpenSettingsKey(SettingsSet::Default, &key) != platform::kErrorSuccess) {
+        return false;
+    }
+    WriteDword(sys_, key, ValueName(DefaultValue::Sound), on ? 1 : 0);
+    WriteDword(sys_, key, ValueName(DefaultValue::SoundFrequency), on ? frequency : 0);
+    WriteDword(sys_, key, ValueName(DefaultValue::SoundDuration), on ? duration : 0);
+    sys_.RegCloseKey(key);
+    applied_.Sound = on ? 1 : 0;
+    if (on) {
+        applied_.SoundFrequency = frequency;
+        applied_.SoundDuration = duration;
+    }
+    return true;
+}
+
+void SettingsStore::SaveDoubleClick(int32_t time, int32_t width, int32_t height) {
+    applied_.DblTime = time;
+    applied_.DblWidth = width;
+    applied_.DblHeight = height;
+    Handle key = 0;
+    if (OpenSettingsKey(SettingsSet::Default, &key) != platform::kErrorSuccess) {
+        return;
+    }
+    WriteDword(sys_, key, ValueName(DefaultValue::DblTime), applied_.DblTime);
+    WriteDword(sys_, key, ValueName(DefaultValue::DblWidth), applied_.DblWidth);
+    WriteDword(sys_, key, ValueName(DefaultValue::DblHeight), applied_.DblHeight);
+    sys_.RegCloseKey(key);
+}
+
+std::string SettingsStore::ReadRegString(RegRoot root, const std::string& path,
+                                         const std::string& name) {
     Handle key = 0;
     if (sys_.RegOpenKey(root, path, platform::RegAccess::Read, &key) != platform::kErrorSuccess) {
         return "";
@@ -182,9 +211,9 @@ std::string Utility::ReadRegString(RegRoot root, const std::string& path, const 
     return "";
 }
 
-void Utility::WriteDefaultMultiString(const std::string& name, const std::string& joined) {
+void SettingsStore::WriteDefaultMultiString(const std::string& name, const std::string& joined) {
     Handle key = 0;
-    if (OpenSettingsKey("Default", &key) != platform::kErrorSuccess) {
+    if (OpenSettingsKey(SettingsSet::Default, &key) != platform::kErrorSuccess) {
         return;
     }
     std::vector<uint8_t> data(joined.begin(), joined.end());
@@ -196,7 +225,7 @@ void Utility::WriteDefaultMultiString(const std::string& name, const std::string
 // The Run value is written with the registry functions rather than through the scripting
 // shell object: the stored value is the same REG_SZ text either way, and the utility does not
 // depend on the scripting host being present and allowed.
-bool Utility::RunKeyWrite(const std::string& name, const std::string& text) {
+bool SettingsStore::RunKeyWrite(const std::string& name, const std::string& text) {
     Handle key = 0;
     if (sys_.RegCreateKey(RegRoot::LocalMachine, kRunKey, &key) != platform::kErrorSuccess) {
         return false;
@@ -208,7 +237,7 @@ bool Utility::RunKeyWrite(const std::string& name, const std::string& text) {
     return result == platform::kErrorSuccess;
 }
 
-void Utility::RunKeyDelete(const std::string& name, const std::string& keyPath) {
+void SettingsStore::RunKeyDelete(const std::string& name, const std::string& keyPath) {
     const std::string path = keyPath.empty() ? std::string(kRunKey) : keyPath;
     Handle key = 0;
     if (sys_.RegOpenKey(RegRoot::LocalMachine, path, platform::RegAccess::ReadWrite, &key) !=
@@ -219,8 +248,8 @@ void Utility::RunKeyDelete(const std::string& name, const std::string& keyPath) 
     sys_.RegCloseKey(key);
 }
 
-std::string Utility::IniRead(const std::string& file, const std::string& section,
-                             const std::string& key) {
+std::string SettingsStore::IniRead(const std::string& file, const std::string& section,
+                                   const std::string& key) {
     if (!sys_.FileExists(file)) {
         sys_.CreateEmptyFile(file);
         return "";
@@ -233,7 +262,8 @@ std::string Utility::IniRead(const std::string& file, const std::string& section
     return text.substr(0, 1023);
 }
 
-int Utility::EnumRegValues(RegRoot root, const std::string& path, std::vector<std::string>* out) {
+int SettingsStore::EnumRegValues(RegRoot root, const std::string& path,
+                                 std::vector<std::string>* out) {
     Handle key = 0;
     if (sys_.RegOpenKey(root, path, platform::RegAccess::Read, &key) != platform::kErrorSuccess) {
         return 0;
@@ -249,41 +279,110 @@ int Utility::EnumRegValues(RegRoot root, const std::string& path, std::vector<st
     return count;
 }
 
-std::string Utility::RunValueText() const {
+std::string SettingsStore::RunValueText() const {
     std::string text = sys_.AppFolder() + "\\" + sys_.ProgramName() + ".exe";
-    if ((working.AutoStartFlags & 1) != 0) {
+    if ((working_.AutoStartFlags & 1) != 0) {
         text += " /mouse";
     }
-    if (working.LogonSecurity != 0) {
+    if (working_.LogonSecurity != 0) {
         text += " /security";
     }
     return text;
 }
 
-void Utility::LoadAutoStart() {
-    const std::string text = Trim(ReadRegString(RegRoot::LocalMachine, kRunKey, "Orvirsrmon"));
-    form.autoLaunch = !text.empty() && ContainsNoCase(text, "/mouse");
+bool SettingsStore::LoadAutoStart() {
+    const std::string text = Trim(ReadRegString(RegRoot::LocalMachine, kRunKey, kRunValue));
+    return !text.empty() && ContainsNoCase(text, "/mouse");
 }
 
-void Utility::ApplyAutoStart() {
-    working.AutoStartFlags = form.autoLaunch ? 1 : 0;
-    if ((working.AutoStartFlags & 1) != 0 || working.LogonSecurity != 0) {
-        RunKeyWrite("Orvirsrmon", RunValueText());
+void SettingsStore::ApplyAutoStart(bool autoLaunch) {
+    working_.AutoStartFlags = autoLaunch ? 1 : 0;
+    if ((working_.AutoStartFlags & 1) != 0 || working_.LogonSecurity != 0) {
+        RunKeyWrite(kRunValue, RunValueText());
     } else {
-        RunKeyDelete("Orvirsrmon", "");
+        RunKeyDelete(kRunValue, "");
     }
 }
 
-void Utility::WaitMs(uint32_t milliseconds) {
-    const uint32_t start = sys_.GetTickCount();
-    while (sys_.GetTickCount() - start < milliseconds) {
-        sys_.Sleep(2);
-        sys_.DoEvents();
+void SettingsStore::ActivateDevice() {
+    if (mActiveDevice_ < 0) {
+        mActiveDevice_ = 0;
     }
 }
 
-DeviceRecord& Utility::Active() {
-    return devices[0];
+void SettingsStore::ForgetActiveDevice() {
+    mActiveDevice_ = -1;
+}
+
+void SettingsStore::SetPort(int32_t port) {
+    Active().Port = port;
+}
+
+void SettingsStore::SetTouchMode(int32_t touchMode) {
+    Active().TouchMode = touchMode;
+}
+
+void SettingsStore::SetRotation(int32_t rotation) {
+    Active().Rotation = rotation;
+}
+
+void SettingsStore::SetFineOffset(int32_t uOffsetX, int32_t uOffsetY) {
+    Active().uOffsetX = uOffsetX;
+    Active().uOffsetY = uOffsetY;
+}
+
+void SettingsStore::SetCalibration(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    DeviceRecord& d = Active();
+    d.CalibX0 = x0;
+    d.CalibY0 = y0;
+    d.CalibX1 = x1;
+    d.CalibY1 = y1;
+}
+
+void SettingsStore::SetMappingRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    DeviceRecord& d = Active();
+    d.OffsetX = left;
+    d.OffsetY = top;
+    d.ScrMaxResX = right;
+    d.ScrMaxResY = bottom;
+}
+
+void SettingsStore::SetDisplayDevice(int32_t displayDevice) {
+    Active().DisplayDevice = displayDevice;
+}
+
+void SettingsStore::SetWin10OldVer(int32_t win10OldVer) {
+    Active().Win10OldVer = win10OldVer;
+}
+
+void SettingsStore::SetInformation(const std::array<uint8_t, 20>& infoBlock) {
+    Active().InfoBlock = infoBlock;
+}
+
+void SettingsStore::SetResolution(int16_t sensorsX, int16_t sensorsY,
+                                  const std::array<uint8_t, 4>& extra) {
+    DeviceRecord& d = Active();
+    d.ResolutionExtra = extra;
+    d.SensorCountX = sensorsX;
+    d.SensorCountY = sensorsY;
+}
+
+void SettingsStore::SetWorkingOption(int32_t AppOptions::*option, int32_t value) {
+    working_.*option = value;
+}
+
+void SettingsStore::SetWorkingSecurityList(const SecurityList& list) {
+    working_.SecurityList = list;
+}
+
+void SettingsStore::SetAppliedSecurityList(const SecurityList& list) {
+    applied_.SecurityList = list;
+}
+
+void SettingsStore::SetSecurityRunning(std::size_t i, int32_t running) {
+    if (i < applied_.SecurityList.size()) {
+        applied_.SecurityList[i].Running = running;
+    }
 }
 
 }  // namespace orv::utility

@@ -32,8 +32,8 @@ const MonitorEntry& TouchMonitor(const MonitorList& monitors, int32_t displayDev
     return monitors.entries[static_cast<size_t>(displayDevice)];
 }
 
-const MonitorEntry& TouchMonitor(const Utility& utility) {
-    return TouchMonitor(utility.monitors, utility.devices[0].DisplayDevice);
+const MonitorEntry& TouchMonitor(const Link& link) {
+    return TouchMonitor(link.monitors(), link.settings().device().DisplayDevice);
 }
 
 int32_t Px2NormX(const MonitorEntry& touchMonitor, double pixels) {
@@ -52,20 +52,20 @@ int32_t Norm2PxY(const MonitorEntry& touchMonitor, double units) {
     return ToPx(Span(touchMonitor.height), units);
 }
 
-int32_t Px2NormX(const Utility& utility, double pixels) {
-    return Px2NormX(TouchMonitor(utility), pixels);
+int32_t Px2NormX(const Link& link, double pixels) {
+    return Px2NormX(TouchMonitor(link), pixels);
 }
 
-int32_t Px2NormY(const Utility& utility, double pixels) {
-    return Px2NormY(TouchMonitor(utility), pixels);
+int32_t Px2NormY(const Link& link, double pixels) {
+    return Px2NormY(TouchMonitor(link), pixels);
 }
 
-int32_t Norm2PxX(const Utility& utility, double units) {
-    return Norm2PxX(TouchMonitor(utility), units);
+int32_t Norm2PxX(const Link& link, double units) {
+    return Norm2PxX(TouchMonitor(link), units);
 }
 
-int32_t Norm2PxY(const Utility& utility, double units) {
-    return Norm2PxY(TouchMonitor(utility), units);
+int32_t Norm2PxY(const Link& link, double units) {
+    return Norm2PxY(TouchMonitor(link), units);
 }
 
 }  // namespace orv::utility

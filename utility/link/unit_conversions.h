@@ -8,15 +8,15 @@
 
 #include <cstdint>
 
+#include "utility/link/link.h"
 #include "utility/link/monitor_list.h"
-#include "utility/link/utility.h"
 
 namespace orv::utility {
 
 // The entry `displayDevice` of the list, or an empty one (0 x 0 pixels, a zero rectangle) when
 // the list has no such entry.
 const MonitorEntry& TouchMonitor(const MonitorList& monitors, int32_t displayDevice);
-const MonitorEntry& TouchMonitor(const Utility& utility);
+const MonitorEntry& TouchMonitor(const Link& link);
 
 // On a given touch monitor.
 int32_t Px2NormX(const MonitorEntry& touchMonitor, double pixels);
@@ -24,10 +24,10 @@ int32_t Px2NormY(const MonitorEntry& touchMonitor, double pixels);
 int32_t Norm2PxX(const MonitorEntry& touchMonitor, double units);
 int32_t Norm2PxY(const MonitorEntry& touchMonitor, double units);
 
-// On the utility's touch monitor.
-int32_t Px2NormX(const Utility& utility, double pixels);
-int32_t Px2NormY(const Utility& utility, double pixels);
-int32_t Norm2PxX(const Utility& utility, double units);
-int32_t Norm2PxY(const Utility& utility, double units);
+// On the link's touch monitor.
+int32_t Px2NormX(const Link& link, double pixels);
+int32_t Px2NormY(const Link& link, double pixels);
+int32_t Norm2PxX(const Link& link, double units);
+int32_t Norm2PxY(const Link& link, double units);
 
 }  // namespace orv::utility

@@ -66,4 +66,12 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+void WaitMs(platform::Platform& system, uint32_t milliseconds) {
+    const uint32_t start = system.GetTickCount();
+    while (system.GetTickCount() - start < milliseconds) {
+        system.Sleep(2);
+        system.DoEvents();
+    }
+}
+
 }  // namespace orv::utility

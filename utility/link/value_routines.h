@@ -1,5 +1,6 @@
 // Small value routines the utility's parts share: fixed-width digit fields, the rotation of a
-// rectangle in 0..65535 units, rounding to the even neighbour, hexadecimal text.
+// rectangle in 0..65535 units, rounding to the even neighbour, hexadecimal text, a wait that lets
+// window messages run.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ int32_t RoundClamped(double value);
 
 // Upper-case hexadecimal digits without leading zeros (as the utility's traces write numbers).
 std::string Hex(uint32_t value);
+
+// Until `milliseconds` have passed since the call: sleeps 2 ms and lets pending window messages
+// run, again and again.
+void WaitMs(platform::Platform& system, uint32_t milliseconds);
 
 // ASCII case-insensitive comparisons.
 std::string ToLower(std::string text);

@@ -9,10 +9,34 @@
 #include "utility/forms/application.h"
 #include "utility/forms/win32/win32_backend.h"
 #include "utility/forms/win32/win32_window_thread.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 #include "utility/platform/win32/win32_platform.h"
 #include "utility/windows/app_windows.h"
 #include "utility/windows/f_main.h"
+
+namespace {
+
+// Once f_main's window exists, a second copy's key sent to it reaches the link too.
+class KeyForwarding final : public orv::utility::LinkObserver {
+public:
+    KeyForwarding(orv::utility::platform::Win32Platform& system, orv::win32::Win32Backend& backend,
+                  orv::forms::Application& app)
+        : system_(system), backend_(backend), app_(app) {}
+
+    void MainWindowCreated() override {
+        if (orv::forms::Form* main = app_.find(orv::utility::windows::kMainFormName)) {
+            system_.ForwardKeys(
+                reinterpret_cast<orv::utility::platform::Handle>(backend_.windowOf(*main)));
+        }
+    }
+
+private:
+    orv::utility::platform::Win32Platform& system_;
+    orv::win32::Win32Backend& backend_;
+    orv::forms::Application& app_;
+};
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR commandLine,
                    int /*show*/) {
@@ -39,22 +63,11 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR command
     host.run = [&] { thread.run(); };
 
     orv::utility::platform::Win32Platform system(host);
-    orv::utility::Utility utility(system);
-    utility.hooks.createWindows = [&] {
-        windows = orv::utility::windows::MakeWindows(utility, app);
-        // Once f_main's window exists, a second copy's key sent to it reaches the link too.
-        auto create = utility.hooks.createMainWindow;
-        utility.hooks.createMainWindow = [&, create](const std::string& line) {
-            if (create) {
-                create(line);
-            }
-            if (orv::forms::Form* main = app.find(orv::utility::windows::kMainFormName)) {
-                system.ForwardKeys(
-                    reinterpret_cast<orv::utility::platform::Handle>(backend.windowOf(*main)));
-            }
-        };
-    };
-    utility.Main(commandLine != nullptr ? commandLine : "");
+    orv::utility::Link link(system);
+    KeyForwarding keys(system, backend, app);
+    link.Watch(keys);
+    link.Main(commandLine != nullptr ? commandLine : "",
+              [&] { windows = orv::utility::windows::MakeWindows(link, app); });
     windows.reset();
     return 0;
 }

@@ -11,15 +11,15 @@
 #include "utility/forms/application.h"
 #include "utility/forms/win32/win32_backend.h"
 #include "utility/forms/win32/win32_window_thread.h"
+#include "utility/link/link.h"
 #include "utility/link/monitor_list.h"
-#include "utility/link/utility.h"
 #include "utility/platform/win32/win32_platform.h"
 #include "utility/windows/f_calib_t.h"
 #include "utility/windows/f_sensor.h"
 
 namespace {
 
-using orv::utility::Utility;
+using orv::utility::Link;
 
 // A reply for the range asked for: levels that vary from sensor to sensor, a few in error.
 std::vector<uint8_t> MadeUpReply(int first, int last) {
@@ -45,11 +45,9 @@ int main(int argc, char** argv) {
             seconds = std::atol(argv[++i]);
     }
     orv::utility::platform::Win32Platform system;
-    Utility link(system);
-    orv::utility::LoadMonitorList(system, link.monitors, orv::utility::Normalisation::Primary);
-    link.devices[0].SensorCountX = 40;
-    link.devices[0].SensorCountY = 30;
-    link.devices[0].ResolutionExtra = {100, 0, 10, 0};
+    Link link(system);
+    link.Load_MonitorList(orv::utility::Normalisation::Primary);
+    link.settings().SetResolution(40, 30, {100, 0, 10, 0});
 
     orv::win32::Win32WindowThread thread;
     orv::win32::Win32Backend backend(thread);
@@ -64,11 +62,9 @@ int main(int argc, char** argv) {
     if (sensor) {
         // The send timer's part: the next range whenever the window has drawn the last reply.
         thread.startTimer(250, [&link] {
-            int first = 0;
-            int last = 0;
-            if (link.hooks.querySensorFrameStatus &&
-                link.hooks.querySensorFrameStatus(&first, &last))
-                link.hooks.setStatusFrame(MadeUpReply(first, last));
+            if (const auto range = link.router().NextSensorRange())
+                link.router().Deliver(orv::utility::FrameKind::SensorCheck,
+                                      MadeUpReply(range->first, range->last));
         });
         thread.post([&app, &link] {
             orv::utility::windows::DetailClick(app, link, nullptr);

@@ -6,8 +6,8 @@
 namespace orv::utility::windows {
 
 // The main window; it opens every other window.
-std::shared_ptr<void> MakeWindows(Utility& utility, orv::forms::Application& forms) {
-    return std::make_shared<FMain>(forms, utility);
+std::shared_ptr<void> MakeWindows(Link& link, orv::forms::Application& forms) {
+    return std::make_shared<FMain>(forms, link);
 }
 
 }  // namespace orv::utility::windows

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "utility/windows/f_main.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows {
 

@@ -15,4 +15,11 @@ void DrawArrowPointer(forms::Canvas& canvas);
 // and `cb_Cursor(1)` disabled.
 void PrepareCursorFrame(forms::Control& preview, const forms::ControlArray& buttons);
 
+class FMain;
+
+// The main window's load: its preview, which also tells when the system has no arrow pointer.
+void PrepareCursorPreview(FMain& main);
+// The Click of cb_Cursor(index): 0 "&Show", 1 "&Hide".
+void CursorButtonClick(FMain& main, int index);
+
 }  // namespace orv::utility::windows

@@ -4,7 +4,6 @@
 
 #include "orv/controller_protocol.h"
 #include "utility/windows/f_main.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows {
 
@@ -37,42 +36,39 @@ std::string SensorSummary(const std::vector<uint8_t>& reply) {
     return text.empty() ? "Sensors are OK!" : text;
 }
 
-void SensorStatusClick(Utility& link, orv::forms::Control& button, orv::forms::Control& text) {
+void SensorStatusClick(Link& link, orv::forms::Control& button, orv::forms::Control& text) {
     button.setEnabled(false);
     button.setTag("1");
     text.setText(kWaiting);
-    link.SendTCheckData(1, 0);
+    link.frames().SendTCheckData(1, 0);
 }
 
-void ShowSensorDiagnostic(Utility& link, orv::forms::Control& button, orv::forms::Control& text,
+void ShowSensorDiagnostic(Link& link, orv::forms::Control& button, orv::forms::Control& text,
                           const std::vector<uint8_t>& reply) {
     try {
         text.setText("");
         button.setTag("0");
         text.setText(SensorSummary(reply));
         button.setEnabled(true);
-        link.SendTouchMode(0);
+        link.frames().SendTouchMode(0);
     } catch (const std::exception&) {
         text.setText("Diagnostic Recv Error(0)");
     }
 }
 
-void HookSensorDiagnostic(Utility& link, orv::forms::Control& button, orv::forms::Control& text) {
-    link.hooks.showSensorDiagnostic = [&link, &button, &text](const std::vector<uint8_t>& reply) {
+FrameRouter::Subscription SubscribeSensorSummary(Link& link, orv::forms::Control& button,
+                                                 orv::forms::Control& text) {
+    FrameSubscriber summary;
+    summary.frame = [&link, &button, &text](const std::vector<uint8_t>& reply) {
         if (button.tag() == "1") {
             ShowSensorDiagnostic(link, button, text, reply);
         }
     };
+    return link.router().Subscribe(FrameKind::SensorSummary, std::move(summary));
 }
 
-// The summary waits for its reply from the first click on; the hook stays for the window's life.
 void OpenSensorWindow(FMain& main) {
-    forms::Control& button = main.controls().diagnostic;
-    forms::Control& text = main.controls().sensorSummary;
-    if (!main.link().hooks.showSensorDiagnostic) {
-        HookSensorDiagnostic(main.link(), button, text);
-    }
-    SensorStatusClick(main.link(), button, text);
+    SensorStatusClick(main.link(), main.controls().diagnostic, main.controls().sensorSummary);
 }
 
 }  // namespace orv::utility::windows

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "utility/forms/control.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 
 namespace orv::utility::windows {
 
@@ -16,15 +16,22 @@ namespace orv::utility::windows {
 std::string SensorSummary(const std::vector<uint8_t>& reply);
 
 // cb_SensorStatus's Click.
-void SensorStatusClick(Utility& link, orv::forms::Control& button, orv::forms::Control& text);
+void SensorStatusClick(Link& link, orv::forms::Control& button, orv::forms::Control& text);
 
 // ShowSensorDiagnostic: shows the summary of one reply, enables the button again and puts the
 // controller back into its touch mode.
-void ShowSensorDiagnostic(Utility& link, orv::forms::Control& button, orv::forms::Control& text,
+void ShowSensorDiagnostic(Link& link, orv::forms::Control& button, orv::forms::Control& text,
                           const std::vector<uint8_t>& reply);
 
-// The reply dispatcher's hook: a sensor status reply outside the sensor window goes to the
-// summary while cb_SensorStatus waits for it (its tag "1").
-void HookSensorDiagnostic(Utility& link, orv::forms::Control& button, orv::forms::Control& text);
+// The summary's subscription to the sensor replies outside the sensor check: a reply goes to the
+// summary while cb_SensorStatus waits for it (its tag "1"), and is dropped otherwise.
+[[nodiscard]] FrameRouter::Subscription SubscribeSensorSummary(Link& link,
+                                                               orv::forms::Control& button,
+                                                               orv::forms::Control& text);
+
+class FMain;
+
+// The Click of cb_SensorStatus "Dia&gnostic" on the main window.
+void OpenSensorWindow(FMain& main);
 
 }  // namespace orv::utility::windows

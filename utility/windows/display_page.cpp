@@ -8,7 +8,6 @@
 
 #include "utility/link/value_routines.h"
 #include "utility/windows/f_main.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows {
 
@@ -68,10 +67,10 @@ double numberFontFor(int sh) {
 
 }  // namespace
 
-DisplayPage::DisplayPage(Form& form, Utility& utility, std::function<void()> markChanged,
+DisplayPage::DisplayPage(Form& form, Link& link, std::function<void()> markChanged,
                          NumberWindows& numberWindows)
     : form_(&form),
-      utility_(&utility),
+      link_(&link),
       markChanged_(std::move(markChanged)),
       numberWindows_(&numberWindows),
       desktopArea_(form.bind(ControlKind::Picture, "pic_virtual")),
@@ -91,13 +90,6 @@ DisplayPage::DisplayPage(Form& form, Utility& utility, std::function<void()> mar
     win10_.on.click = [this] { win10Click(); };
     identify_.on.click = [this] { identifyClick(); };
     apply_.on.click = [this] { applyClick(); };
-}
-
-int16_t& DisplayPage::activeDevice() {
-    if (utility_->mActiveDevice < 0) {
-        utility_->mActiveDevice = 0;
-    }
-    return utility_->mActiveDevice;
 }
 
 void DisplayPage::Describe(Form& form, Control& frame) {
@@ -148,7 +140,7 @@ void DisplayPage::drawMap(bool afterDisplayChange) {
     const Bounds b = area.bounds();
     area.setBounds(Bounds{b.left, b.top, b.width, kVirtualAreaSize.height});
     area.canvas().clear(system_colors::AppWorkspace);
-    if (utility_->monitors.count == 1) {
+    if (link_->monitors().count == 1) {
         layoutSingle();
     } else {
         layoutSeveral(afterDisplayChange);
@@ -158,16 +150,17 @@ void DisplayPage::drawMap(bool afterDisplayChange) {
 
 void DisplayPage::Init_DisplayDeviceEx() {
     drawMap(false);
-    if (utility_->devices[0].DisplayDevice >= 0 && utility_->mActiveDevice >= 0) {
-        displayList_.setValue(utility_->devices[0].DisplayDevice);
+    const SettingsStore& settings = link_->settings();
+    if (settings.device().DisplayDevice >= 0 && settings.HasActiveDevice()) {
+        displayList_.setValue(settings.device().DisplayDevice);
     }
     desktopArea_.setVisible(true);
 }
 
 void DisplayPage::Init_DisplayDevice() {
     drawMap(true);
-    if (utility_->mActiveDevice >= 0) {
-        displayList_.setValue(utility_->devices[0].DisplayDevice);
+    if (link_->settings().HasActiveDevice()) {
+        displayList_.setValue(link_->settings().device().DisplayDevice);
     }
 }
 
@@ -183,7 +176,7 @@ void DisplayPage::layoutSingle() {
 }
 
 void DisplayPage::layoutSeveral(bool afterDisplayChange) {
-    const MonitorList& list = utility_->monitors;
+    const MonitorList& list = link_->monitors();
     const int count = std::clamp<int>(list.count, 0, kPictures);
     for (int i = 0; i < kPictures; ++i) {
         auto& picture = monitorPictures_[i];
@@ -205,8 +198,8 @@ void DisplayPage::layoutSeveral(bool afterDisplayChange) {
     };
     const int32_t minLeft = entry(orderX.front()).monitor.left;
     const int32_t minTop = entry(orderY.front()).monitor.top;
-    const int vw = utility_->system().VirtualScreenWidth();
-    const int vh = utility_->system().VirtualScreenHeight();
+    const int vw = link_->system().VirtualScreenWidth();
+    const int vh = link_->system().VirtualScreenHeight();
     auto& area = desktopArea_;
     const Bounds ab = area.bounds();
     std::array<Bounds, kPictures> placed{};
@@ -303,16 +296,17 @@ void DisplayPage::finishMap() {
 void DisplayPage::fillList() {
     auto& list = displayList_;
     list.clearItems();
-    MonitorList& monitors = utility_->monitors;
+    const MonitorList& monitors = link_->monitors();
     const int count = std::clamp<int>(monitors.count, 0, kPictures);
+    std::string previous;  // the entry before as the list shows it
     for (int i = 0; i < count; ++i) {
-        MonitorEntry& e = monitors.entries[static_cast<std::size_t>(i)];
+        std::string description = monitors.entries[static_cast<std::size_t>(i)].DeviceString;
         // A second output of the same adapter carries the same description.
-        if (i > 0 &&
-            e.DeviceString == monitors.entries[static_cast<std::size_t>(i - 1)].DeviceString) {
-            e.DeviceString += " Secondary";
+        if (i > 0 && description == previous) {
+            description += " Secondary";
         }
-        list.addItem(std::to_string(i + 1) + ". " + e.DeviceString);
+        list.addItem(std::to_string(i + 1) + ". " + description);
+        previous = description;
     }
 }
 
@@ -333,7 +327,7 @@ void DisplayPage::paintMonitor(int index, Canvas& canvas) {
 
 void DisplayPage::pictureMouseDown(int index) {
     auto& list = displayList_;
-    if (utility_->mActiveDevice >= 0 && index < static_cast<int>(list.items().size())) {
+    if (link_->settings().HasActiveDevice() && index < static_cast<int>(list.items().size())) {
         list.setValue(index);
     }
 }
@@ -343,7 +337,7 @@ void DisplayPage::pictureMouseDown(int index) {
 void DisplayPage::listClick() {
     try {
         auto& list = displayList_;
-        if (utility_->mActiveDevice < 0 || list.items().empty() || list.value() < 0) {
+        if (!link_->settings().HasActiveDevice() || list.items().empty() || list.value() < 0) {
             return;
         }
         const int selected = list.value();
@@ -355,7 +349,7 @@ void DisplayPage::listClick() {
         canvas.setBrush(std::nullopt);
         canvas.rectangle(Rect{p.left - 3, p.top - 3, p.left + p.width + 2, p.top + p.height + 2});
         area.refresh();
-        const MonitorEntry& e = utility_->monitors.entries[static_cast<std::size_t>(selected)];
+        const MonitorEntry& e = link_->monitors().entries[static_cast<std::size_t>(selected)];
         resolution_.setCaption(std::to_string(e.width) + " x " + std::to_string(e.height));
         // The selection made while the window loads is not the user's.
         if (list.tag() == "1") {
@@ -363,17 +357,17 @@ void DisplayPage::listClick() {
         }
         list.setTag("1");
     } catch (const std::exception& error) {
-        utility_->DebugLog(std::string(error.what()) + "cboDispDevClick Error ", -1);
+        link_->DebugLog(std::string(error.what()) + "cboDispDevClick Error ", -1);
     }
 }
 
 void DisplayPage::applyClick() {
     try {
-        const int16_t active = activeDevice();
+        link_->settings().ActivateDevice();
         auto& list = displayList_;
         if (!list.items().empty() && list.value() >= 0) {
             apply_.setEnabled(false);
-            utility_->devices[active].DisplayDevice = list.value();
+            link_->settings().SetDisplayDevice(list.value());
             if (markChanged_) {
                 markChanged_();
             }
@@ -385,17 +379,17 @@ void DisplayPage::applyClick() {
 
 void DisplayPage::win10Click() {
     auto& box = win10_;
-    LoadMonitorList(utility_->system(), utility_->monitors,
-                    box.value() == 1 ? Normalisation::VirtualDesktop : Normalisation::Primary);
-    const int16_t active = activeDevice();
-    utility_->devices[active].Win10OldVer = box.value() & 1;
+    link_->Load_MonitorList(box.value() == 1 ? Normalisation::VirtualDesktop
+                                             : Normalisation::Primary);
+    link_->settings().ActivateDevice();
+    link_->settings().SetWin10OldVer(box.value() & 1);
     apply_.setEnabled(true);
 }
 
 void DisplayPage::identifyClick() {
     std::erase_if(*numberWindows_, [](const auto& window) { return window->closed(); });
-    for (int n = 0; n < utility_->monitors.count; ++n) {
-        numberWindows_->push_back(MonitorWindow::Open(form_->app(), utility_->monitors, n));
+    for (int n = 0; n < link_->monitors().count; ++n) {
+        numberWindows_->push_back(MonitorWindow::Open(form_->app(), link_->monitors(), n));
     }
 }
 
@@ -412,13 +406,14 @@ std::vector<Form*> DisplayPage::MonitorWindows(const Application& app) {
 }
 
 void DisplayPage::ShowDeviceSettings() {
-    DeviceRecord& record = utility_->devices[0];
+    SettingsStore& settings = link_->settings();
     auto& list = displayList_;
-    if (record.DisplayDevice >= static_cast<int>(list.items().size()) || record.DisplayDevice < 0) {
-        record.DisplayDevice = 0;
+    const int32_t display = settings.device().DisplayDevice;
+    if (display >= static_cast<int>(list.items().size()) || display < 0) {
+        settings.SetDisplayDevice(0);
     }
-    list.setValue(record.DisplayDevice);
-    win10_.setValue(record.Win10OldVer > 0 ? 1 : 0);
+    list.setValue(settings.device().DisplayDevice);
+    win10_.setValue(settings.device().Win10OldVer > 0 ? 1 : 0);
 }
 
 }  // namespace orv::utility::windows

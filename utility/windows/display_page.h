@@ -9,7 +9,7 @@
 
 #include "utility/forms/control_array.h"
 #include "utility/forms/form.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 #include "utility/windows/f_monitor.h"
 
 namespace orv::utility::windows {
@@ -29,7 +29,7 @@ public:
 
     // Binds the controls `Describe` added to `form` and wires them. `markChanged` enables the
     // main window's "&Apply"; `numberWindows` keeps the windows "&Identify" opens.
-    DisplayPage(forms::Form& form, Utility& utility, std::function<void()> markChanged,
+    DisplayPage(forms::Form& form, Link& link, std::function<void()> markChanged,
                 NumberWindows& numberWindows);
     DisplayPage(const DisplayPage&) = delete;
     DisplayPage& operator=(const DisplayPage&) = delete;
@@ -60,10 +60,9 @@ private:
     void identifyClick();
     void paintMonitor(int index, forms::Canvas& canvas);
     void pictureMouseDown(int index);
-    int16_t& activeDevice();
 
     forms::Form* form_;
-    Utility* utility_;
+    Link* link_;
     std::function<void()> markChanged_;
     NumberWindows* numberWindows_;
 
@@ -77,5 +76,16 @@ private:
     forms::Control& identify_;
     forms::Control& apply_;
 };
+
+class FMain;
+
+// The main window's page 5 ("Display "), which the main window makes with its form.
+// Loading: the monitor map drawn and the display list filled.
+void Init_DisplayDeviceEx(FMain& main);
+// The system's display-change notification (after the monitor list was read again).
+void Init_DisplayDevice(FMain& main);
+// Loading, after the device settings were read: the display list shows the entry DisplayDevice
+// (corrected to 0 when no such display exists) and the Win10 box follows Win10OldVer.
+void ShowDisplaySettings(FMain& main);
 
 }  // namespace orv::utility::windows

@@ -4,11 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "orv/control_codes.h"
-#include "utility/link/request_kinds.h"
 #include "utility/link/value_routines.h"
 #include "utility/windows/f_main.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows {
 
@@ -51,7 +48,7 @@ int32_t R(double v) {
 
 }  // namespace
 
-CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Utility& link, int32_t rangeX,
+CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, int32_t rangeX,
                                      int32_t rangeY)
     : app_(app),
       link_(link),
@@ -95,7 +92,7 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Utility& link
         // One tick only: the request goes out once the window stands.
         calibStartTimer_.setInterval(0);
         calibStartTimer_.setEnabled(false);
-        StartCalib(link_);
+        link_.StartCalib();
     };
     flickerTimer_.on.timer = [this] { Guarded("Tm_Flicker", [this] { FlickerTick(); }); };
 }
@@ -128,8 +125,8 @@ void CalibrationWindow::Load() {
 // Maximised, the window fills the monitor its place lies on: the touch monitor's rectangle (the
 // left edge one pixel, 15 twips at 96 dpi, inside it, so no neighbour to the left can own it).
 void CalibrationWindow::PlaceOnTouchMonitor() {
-    const MonitorList& monitors = link_.monitors;
-    int index = link_.devices[0].DisplayDevice;
+    const MonitorList& monitors = link_.monitors();
+    int index = link_.settings().device().DisplayDevice;
     if (index < 0 || index >= std::max<int>(1, monitors.count)) {
         index = 0;
     }
@@ -246,17 +243,13 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     input.height = height_;
     input.rangeX = rangeX_;
     input.rangeY = rangeY_;
-    input.rotation = link_.devices[0].Rotation;
+    input.rotation = link_.settings().device().Rotation;
     const auto values =
         CalcCalibration(input, [this](const std::string& text) { link_.DebugLog(text); });
     walk_.TouchPos = input.touches;
     result_ = values.has_value();
     if (values) {
-        DeviceRecord& device = link_.devices[0];
-        device.CalibX0 = values->x0;
-        device.CalibY0 = values->y0;
-        device.CalibX1 = values->x1;
-        device.CalibY1 = values->y1;
+        link_.settings().SetCalibration(values->x0, values->y0, values->x1, values->y1);
     }
     form_.requestClose(orv::forms::CloseOrigin::Code);
 }
@@ -269,58 +262,31 @@ void CalibrationWindow::Close() {
 }
 
 bool CalibrationWindow::ShowCalibWindow(orv::forms::Form* owner) {
+    FrameSubscriber touches;
+    touches.frame = [this](const std::vector<uint8_t>& buffer) { UpdateTouchData(buffer); };
+    touches.deviceLost = [this] { Close(); };
+    touches_ = link_.router().Subscribe(FrameKind::TouchReport, std::move(touches));
     form_.showModal(owner);
     if (form_.loaded()) {
         form_.requestClose(orv::forms::CloseOrigin::Code);
     }
+    touches_.Cancel();
     return result_;
 }
 
-void StartCalib(Utility& link) {
-    if (!link.IsDriverOpen()) {
-        return;
-    }
-    link.AddToSendList(kRequestDeviceControl, static_cast<int32_t>(ControlFunction::CalibStart), 0,
-                       0, {}, false);
-}
-
-void StopCalib(Utility& link) {
-    if (!link.IsDriverOpen()) {
-        return;
-    }
-    link.AddToSendList(kRequestDeviceControl, static_cast<int32_t>(ControlFunction::CalibEnd), 0, 0,
-                       {}, false);
-}
-
-void CalibClick(orv::forms::Application& app, Utility& link, orv::forms::Form* owner,
-                int32_t rangeX, int32_t rangeY) {
+void CalibClick(orv::forms::Application& app, Link& link, orv::forms::Form* owner, int32_t rangeX,
+                int32_t rangeY) {
     auto window = std::make_unique<CalibrationWindow>(app, link, rangeX, rangeY);
-    CalibrationWindow* shown = window.get();
-    // While the screen is up the receive timer hands it the touch reports, and a lost device
-    // closes it (besides whatever else the main window closes then).
-    const auto previousTouch = link.hooks.updateTouchData;
-    const auto previousClose = link.hooks.closeTaskWindows;
-    link.hooks.updateTouchData = [shown](const std::vector<uint8_t>& buffer) {
-        shown->UpdateTouchData(buffer);
-    };
-    link.hooks.closeTaskWindows = [shown, previousClose] {
-        shown->Close();
-        if (previousClose) {
-            previousClose();
-        }
-    };
-    link.SetMode(kModeCalibration);
+    link.queue().SetMode(kModeCalibration);
     const bool result = window->ShowCalibWindow(owner);
-    link.hooks.updateTouchData = previousTouch;
-    link.hooks.closeTaskWindows = previousClose;
     if (result) {
-        link.SaveDeviceSettings();
+        link.settings().SaveDeviceSettings();
     }
-    const DeviceRecord device = link.devices[0];
+    const DeviceRecord device = link.settings().device();
     window.reset();
     app.thread().doEvents();
-    StopCalib(link);
-    link.SetMode(kModeLinked);
+    link.StopCalib();
+    link.queue().SetMode(kModeLinked);
     const std::string text =
         result ? "Calibration is successful!(" + std::to_string(device.CalibX0) + "," +
                      std::to_string(device.CalibY0) + "," + std::to_string(device.CalibX1) + "," +

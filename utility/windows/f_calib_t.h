@@ -10,7 +10,7 @@
 
 #include "utility/forms/application.h"
 #include "utility/forms/form.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 #include "utility/windows/calc_calibration.h"
 
 namespace orv::utility::windows {
@@ -19,14 +19,15 @@ class CalibrationWindow {
 public:
     // rangeX, rangeY: ScreenResX_Regul and ScreenResY_Regul of the main window (65535 each
     // unless a model's pre-defined screen offset is in force).
-    CalibrationWindow(orv::forms::Application& app, Utility& link, int32_t rangeX = 65535,
+    CalibrationWindow(orv::forms::Application& app, Link& link, int32_t rangeX = 65535,
                       int32_t rangeY = 65535);
     ~CalibrationWindow();
     CalibrationWindow(const CalibrationWindow&) = delete;
     CalibrationWindow& operator=(const CalibrationWindow&) = delete;
 
     // Shows the window modally, owned by `owner`; once it has closed, returns CalibResult: true
-    // only when the four targets were touched and the values computed.
+    // only when the four targets were touched and the values computed. While it is open it
+    // takes the touch reports, and a lost device closes it.
     bool ShowCalibWindow(orv::forms::Form* owner);
     // One received buffer of touch report frames (the receive timer in calibration mode).
     void UpdateTouchData(const std::vector<uint8_t>& buffer);
@@ -45,7 +46,8 @@ private:
     void Guarded(const char* where, const std::function<void()>& body);
 
     orv::forms::Application& app_;
-    Utility& link_;
+    Link& link_;
+    FrameRouter::Subscription touches_;
     orv::forms::Form form_;
     // The whole client area: what the screen draws stays here.
     orv::forms::Control& screen_;
@@ -66,14 +68,14 @@ private:
     bool cursorHidden_ = false;
 };
 
-// The main window's calibration requests: queued behind what is queued already, no input bytes
-// of their own, no reply awaited; nothing when the driver link is closed.
-void StartCalib(Utility& link);
-void StopCalib(Utility& link);
-
 // cb_Calib(0)'s Click: runs one whole calibration (calibration mode, the screen, saving the
 // values on success, IOCTL_CALIB_END in every case, mode 0, the message).
-void CalibClick(orv::forms::Application& app, Utility& link, orv::forms::Form* owner,
+void CalibClick(orv::forms::Application& app, Link& link, orv::forms::Form* owner,
                 int32_t rangeX = 65535, int32_t rangeY = 65535);
+
+class FMain;
+
+// The main window's cb_Calib(0) "Cali&b", with the model's pre-defined screen range.
+void OpenCalibration(FMain& main);
 
 }  // namespace orv::utility::windows

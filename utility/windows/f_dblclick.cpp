@@ -9,7 +9,6 @@
 #include "utility/link/unit_conversions.h"
 #include "utility/link/value_routines.h"
 #include "utility/windows/f_main.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows {
 
@@ -57,12 +56,6 @@ int numberIn(const std::string& text) {
     int value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() ? value : 0;
-}
-
-std::vector<uint8_t> Dword(int32_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 24)};
 }
 
 std::vector<uint8_t> DecimalText(int value) {
@@ -211,8 +204,8 @@ std::unique_ptr<Form> DescribedDblClickWindow(Application& app) {
 
 }  // namespace
 
-DblClickWindow::DblClickWindow(Application& app, Utility& utility, std::function<void()> stopCalib)
-    : utility_(utility),
+DblClickWindow::DblClickWindow(Application& app, Link& link, std::function<void()> stopCalib)
+    : link_(link),
       stopCalib_(std::move(stopCalib)),
       form_(DescribedDblClickWindow(app)),
       icon_(form_->bind(ControlKind::Picture, "pic_Icon")),
@@ -270,7 +263,7 @@ DblClickWindow::DblClickWindow(Application& app, Utility& utility, std::function
 }
 
 void DblClickWindow::Init_DblClickWnd() {
-    platform::Platform& system = utility_.system();
+    platform::Platform& system = link_.system();
     const int time = static_cast<int>(std::min<uint32_t>(system.GetDoubleClickTime(), 1u << 30));
     const int width = system.GetSystemMetrics(platform::kSmCxDoubleClk);
     const int height = system.GetSystemMetrics(platform::kSmCyDoubleClk);
@@ -325,7 +318,7 @@ void DblClickWindow::examClick() {
 
 void DblClickWindow::examTick() {
     const int iw = kFingerSize;
-    const int w = TouchMonitor(utility_).width;
+    const int w = TouchMonitor(link_).width;
     const int t = time_.value();
     const int x = RoundHalfEven((kExampleSize - iw) / 2.0 + w * 4.0 / 1024.0);
     const int y = RoundHalfEven(kExampleSize / 2.0 - iw);
@@ -357,16 +350,13 @@ void DblClickWindow::Apply_DblClick() {
         const int time = time_.value();
         const int width = areas_[0].value();
         const int height = areas_[1].value();
-        utility_.applied.DblTime = time;
-        utility_.applied.DblWidth = Px2NormX(utility_, width);
-        utility_.applied.DblHeight = Px2NormY(utility_, height);
-        Save_DblClickDefaults();
+        link_.settings().SaveDoubleClick(time, Px2NormX(link_, width), Px2NormY(link_, height));
         if (stopCalib_) {
             stopCalib_();
         }
         Save_MouseProfile();
         // The user's profile keeps each value and every window hears of the change.
-        platform::Platform& system = utility_.system();
+        platform::Platform& system = link_.system();
         const uint32_t flags = platform::kSpifUpdateIniFile | platform::kSpifSendChange;
         system.SystemParametersInfo(platform::kSpiSetDoubleClickTime, static_cast<uint32_t>(time),
                                     flags);
@@ -375,32 +365,20 @@ void DblClickWindow::Apply_DblClick() {
         system.SystemParametersInfo(platform::kSpiSetDoubleClkHeight, static_cast<uint32_t>(height),
                                     flags);
     } catch (const std::exception&) {
-        utility_.system().MessageBox("Cannot apply the change!", "DoubleClick Option",
-                                     platform::kMbOk | platform::kMbIconInformation);
+        link_.system().MessageBox("Cannot apply the change!", "DoubleClick Option",
+                                  platform::kMbOk | platform::kMbIconInformation);
     }
-}
-
-void DblClickWindow::Save_DblClickDefaults() {
-    platform::Handle key = 0;
-    if (utility_.OpenSettingsKey("Default", &key) != platform::kErrorSuccess) {
-        return;
-    }
-    platform::Platform& system = utility_.system();
-    system.RegSetValue(key, "DblTime", platform::kRegDword, Dword(utility_.applied.DblTime));
-    system.RegSetValue(key, "DblWidth", platform::kRegDword, Dword(utility_.applied.DblWidth));
-    system.RegSetValue(key, "DblHeight", platform::kRegDword, Dword(utility_.applied.DblHeight));
-    system.RegCloseKey(key);
 }
 
 void DblClickWindow::Save_MouseProfile() {
-    platform::Platform& system = utility_.system();
+    platform::Platform& system = link_.system();
     platform::Handle key = 0;
     if (system.RegCreateKey(platform::RegRoot::CurrentUser, kMouseProfileKey, &key) !=
         platform::kErrorSuccess) {
         return;
     }
     system.RegSetValue(key, "DoubleClickSpeed", platform::kRegSz,
-                       DecimalText(utility_.applied.DblTime));
+                       DecimalText(link_.settings().applied().DblTime));
     system.RegSetValue(key, "DoubleClickWidth", platform::kRegSz, DecimalText(areas_[0].value()));
     system.RegSetValue(key, "DoubleClickHeight", platform::kRegSz, DecimalText(areas_[1].value()));
     system.RegCloseKey(key);

@@ -12,7 +12,7 @@
 #include "utility/forms/bitmap.h"
 #include "utility/forms/control_array.h"
 #include "utility/forms/form.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 
 namespace orv::utility::windows {
 
@@ -23,7 +23,7 @@ inline constexpr forms::Color kExampleBack = forms::rgb(171, 184, 139);
 class DblClickWindow {
 public:
     // `stopCalib` makes the driver read its settings again (the main window's StopCalib).
-    DblClickWindow(forms::Application& app, Utility& utility, std::function<void()> stopCalib);
+    DblClickWindow(forms::Application& app, Link& link, std::function<void()> stopCalib);
     DblClickWindow(const DblClickWindow&) = delete;
     DblClickWindow& operator=(const DblClickWindow&) = delete;
 
@@ -37,7 +37,6 @@ public:
     void Init_DblClickWnd();
     void Draw_DblArea();
     void Apply_DblClick();
-    void Save_DblClickDefaults();
     void Save_MouseProfile();
 
 private:
@@ -45,7 +44,7 @@ private:
     void examTick();
     void countDblClick();
 
-    Utility& utility_;
+    Link& link_;
     std::function<void()> stopCalib_;
     std::unique_ptr<forms::Form> form_;
     forms::Control& icon_;
@@ -66,6 +65,11 @@ private:
     int examPhase_ = 0;
     forms::Point lastMouse_;
 };
+
+class FMain;
+
+// The Click of the main window's cb_Calib(1) "DblClick": the window, modal, owned by f_main.
+void OpenDblClickWindow(FMain& main);
 
 // The finger sprite: the picture (black where the box shows through) and its mask (white there,
 // black under the finger).

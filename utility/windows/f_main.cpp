@@ -5,10 +5,12 @@
 
 #include <exception>
 
-#include "orv/control_codes.h"
+#include "utility/windows/cursor_visibility.h"
+#include "utility/windows/diagnostic_page.h"
 #include "utility/windows/f_calib_t.h"
+#include "utility/windows/f_dblclick.h"
+#include "utility/windows/f_sensor.h"
 #include "utility/windows/tool_windows.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows {
 
@@ -25,7 +27,7 @@ std::unique_ptr<forms::Form> DescribedMainForm(forms::Application& app) {
 
 }  // namespace
 
-FMain::FMain(forms::Application& app, Utility& link)
+FMain::FMain(forms::Application& app, Link& link)
     : app_(app),
       link_(link),
       form_(DescribedMainForm(app)),
@@ -35,24 +37,12 @@ FMain::FMain(forms::Application& app, Utility& link)
       options_(*this) {
     wireEvents();
     options_.Wire();
-    link_.form.SetWindow(this);
-    // What reaches the program's window from outside: a second start's key, the close box and
-    // the system's close, the display-change notification.
-    link_.hooks.createMainWindow = [this](const std::string& commandLine) { Create(commandLine); };
-    link_.hooks.keyDown = [this](int key) {
-        forms::KeyEvent event{static_cast<forms::KeyCode>(key), 0};
-        KeyDown(event);
-    };
-    link_.hooks.closeRequest = [this] { form_->requestClose(forms::CloseOrigin::ControlMenu); };
-    link_.hooks.displayChanged = [this] { Init_DisplayDevice(*this); };
+    sensorSummary_ = SubscribeSensorSummary(link_, controls_.diagnostic, controls_.sensorSummary);
+    link_.SetMainWindow(this);
 }
 
 FMain::~FMain() {
-    link_.form.SetWindow(nullptr);
-    link_.hooks.createMainWindow = nullptr;
-    link_.hooks.keyDown = nullptr;
-    link_.hooks.closeRequest = nullptr;
-    link_.hooks.displayChanged = nullptr;
+    link_.ForgetMainWindow(*this);
 }
 
 void FMain::wireEvents() {
@@ -69,16 +59,10 @@ void FMain::wireEvents() {
         controls_.endCheck.setEnabled(false);
         form_->requestClose(forms::CloseOrigin::Code);
     };
-    c.autoLaunch.on.click = [this] {
-        link_.form.autoLaunch = controls_.autoLaunch.value() == 1;
-        MarkChanged();
-    };
+    c.autoLaunch.on.click = [this] { MarkChanged(); };
     // The COM list's choice is what Apply and "&Search" take.
-    c.comList.on.click = [this] {
-        link_.form.comText = controls_.comList.text();
-        MarkChanged();
-    };
-    c.search.on.click = [this] { link_.Search(); };
+    c.comList.on.click = [this] { MarkChanged(); };
+    c.search.on.click = [this] { link_.search().Search(controls_.comList.text()); };
 
     // The windows and pages of the other parts.
     c.calibrate.on.click = [this] { OpenCalibration(*this); };
@@ -106,14 +90,6 @@ void FMain::ClearChanged() {
 
 bool FMain::changed() const {
     return controls_.apply.enabled();
-}
-
-void FMain::StartCalib() {
-    windows::StartCalib(link_);
-}
-
-void FMain::StopCalib() {
-    windows::StopCalib(link_);
 }
 
 }  // namespace orv::utility::windows

@@ -10,10 +10,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "utility/forms/application.h"
 #include "utility/forms/form.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 #include "utility/windows/display_page.h"
 #include "utility/windows/f_monitor.h"
 #include "utility/windows/main_controls.h"
@@ -44,16 +45,18 @@ void BuildMainForm(forms::Form& form);
 
 class ToolWindows;  // touch security, the button window and the tray (tool_windows.h)
 
-class FMain final : public LinkFormObserver {
+class FMain final : public LinkObserver {
 public:
-    FMain(forms::Application& app, Utility& link);
+    // Made as the link's main window: what the link reports and the program window's messages
+    // come here until it goes.
+    FMain(forms::Application& app, Link& link);
     FMain(const FMain&) = delete;
     FMain& operator=(const FMain&) = delete;
     ~FMain() override;
 
     forms::Form& form() { return *form_; }
     forms::Application& app() { return app_; }
-    Utility& link() { return link_; }
+    Link& link() { return link_; }
     const MainControls& controls() const { return controls_; }
     TouchOptions& options() { return options_; }
     DisplayPage& displayPage() { return display_; }
@@ -66,6 +69,8 @@ public:
     void Activate();
     // Normal state, visible, focused; sets the shown flag.
     void ShowMainWindow();
+    // The command-line switches, until the first activation has taken them.
+    const std::string& commandLine() const { return commandLine_; }
 
     // ---- Change tracking
     void MarkChanged();
@@ -75,36 +80,43 @@ public:
     // ---- Apply (f_main_apply.cpp)
     void Apply_Settings();
 
-    // ---- Device-dependent controls (f_main_controls.cpp): ControlOnOff above.
+    // ---- Device-dependent controls (f_main_controls.cpp): ControlOnOff below.
 
     // ---- Close rules (f_main_close.cpp)
     void CloseRequest(forms::CloseRequest& request);
     void Set_AppEndTimer();
     void CloseForReal();
 
+    // ---- The program's window (f_main_link.cpp)
+    void CreateMainWindow(const std::string& commandLine) override { Create(commandLine); }
+    void KeyDown(int key) override;
+    void CloseRequested() override;
+    void DisplayChanged() override;
+    void SecurityTimer() override;
+
     // ---- What the link shows on the window (f_main_link.cpp)
     void StatusChanged(const std::string& text) override;
     void ActiveDeviceChanged(const std::string& label) override;
     void ControlOnOff(bool on) override;
-    void DeviceListChanged() override;
-    void AutoLaunchChanged() override;
-    void ShowButtonChanged() override;
-    void SearchStateChanged() override;
-    void SensorCountsChanged() override;
+    void DeviceListChanged(const std::vector<DeviceListEntry>& entries) override;
+    void AutoLaunchEnabled(bool enabled) override;
+    void ShowButtonEnabled(bool enabled) override;
+    void SearchStateChanged(bool searchEnabled, bool busy) override;
+    void SensorCountsChanged(int x, int y) override;
     void RestoreRequested() override;
-    // The COM list filled from the link's, the record's port selected.
+    // The COM list filled from the system's ports.
     void ShowComList();
 
     // ---- Keys (f_main_keys.cpp)
     void KeyDown(forms::KeyEvent& key);
 
     // ---- StartCalib / StopCalib: IOCTL_CALIB_START / _END queued while the link is open.
-    void StartCalib();
-    void StopCalib();
+    void StartCalib() { link_.StartCalib(); }
+    void StopCalib() { link_.StopCalib(); }
 
     // Window flags.
-    bool BackgroundMode() const { return link_.BackgroundMode; }
-    void SetBackgroundMode() { link_.BackgroundMode = true; }
+    bool BackgroundMode() const { return link_.BackgroundMode(); }
+    void SetBackgroundMode() { link_.SetBackgroundMode(); }
     bool shown = false;
     bool ExitRequested = false;
 
@@ -118,11 +130,14 @@ private:
     void loadSteps();
 
     forms::Application& app_;
-    Utility& link_;
+    Link& link_;
+    std::string commandLine_;
     std::unique_ptr<forms::Form> form_;
     MainControls controls_;
     DisplayPage display_;  // puts the windows "&Identify" opens into numberWindows_
     TouchOptions options_;
+    // The diagnostic page's summary takes the sensor replies outside the sensor check.
+    FrameRouter::Subscription sensorSummary_;
     bool closedForReal_ = false;
     std::unique_ptr<forms::BusyScope> busy_;
     std::unique_ptr<ToolWindows> tools_;

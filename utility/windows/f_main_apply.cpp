@@ -14,50 +14,27 @@ constexpr uint32_t kTouchModeWaitMs = 1000;
 
 void FMain::Apply_Settings() {
     try {
-        // Nothing queued before the Apply goes out after it: the queue is emptied with the send
-        // timer stopped, pending window events running after each removed entry.
-        link_.KillTimer(kTimerSend);
-        while (!link_.SendList.empty()) {
-            link_.SendList.pop_front();
-            app_.thread().doEvents();
-        }
-        if (link_.mActiveDevice < 0)
-            link_.mActiveDevice = 0;
+        // Nothing queued before the Apply goes out after it: pending window events run after
+        // each entry taken off the queue.
+        link_.HoldQueueForApply([this] { app_.thread().doEvents(); });
         ClearChanged();
 
-        DeviceRecord& record = link_.devices[0];
         if (controls_.autoCalibration.value() == 1)
-            options_.ApplyAutoCalibration(record);
-        options_.ApplyMappingRect(record);
+            options_.ApplyAutoCalibration();
+        options_.ApplyMappingRect();
 
-        link_.form.autoLaunch = controls_.autoLaunch.value() == 1;
-        link_.ApplyAutoStart();
+        link_.settings().ApplyAutoStart(controls_.autoLaunch.value() == 1);
+        link_.ApplyComPort(controls_.comList.text());
 
-        const int port = link_.GetCurSettedPort();
-        if (port > 0 && port != record.Port) {
-            link_.Search();
-            if (link_.mActiveDevice < 0)
-                link_.mActiveDevice = 0;
+        if (link_.ApplyTouchMode(options_.Get_TouchModeSel())) {
+            // The controller takes its time to switch: the whole screen shows the hourglass
+            // and the window thread waits without handling events.
+            app_.setScreenPointer(forms::Pointer::Hourglass);
+            app_.thread().sleep(kTouchModeWaitMs);
+            app_.setScreenPointer(forms::Pointer::Default);
         }
 
-        if (link_.IsDriverOpen()) {
-            link_.StartTimer(kTimerSend, 500);
-            const int selected = options_.Get_TouchModeSel();
-            if (selected != record.TouchMode) {
-                record.TouchMode = selected;
-                link_.SendTouchMode(0);
-                // The controller takes its time to switch: the whole screen shows the hourglass
-                // and the window thread waits without handling events.
-                app_.setScreenPointer(forms::Pointer::Hourglass);
-                app_.thread().sleep(kTouchModeWaitMs);
-                app_.setScreenPointer(forms::Pointer::Default);
-            }
-        }
-
-        link_.SaveDefaultSettings();
-        link_.applied = link_.working;
-        link_.SaveDeviceSettings();
-        StopCalib();
+        link_.SaveAppliedSettings();
     } catch (const std::exception& error) {
         link_.DebugLog(std::string("cb_Ok_Click error: ") + error.what(), -1);
     }

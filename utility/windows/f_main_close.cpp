@@ -2,7 +2,7 @@
 // needs the utility to stay (logon security, background mode, the button window); otherwise the
 // touch mode is sent once more, the send queue drains and the program ends.
 #include "utility/windows/f_main.h"
-#include "utility/windows/window_hooks.h"
+#include "utility/windows/tool_windows.h"
 
 namespace orv::utility::windows {
 
@@ -21,15 +21,17 @@ void FMain::CloseRequest(forms::CloseRequest& request) {
         CloseForReal();
         return;
     }
-    if (link_.applied.LogonSecurity != 1 && !BackgroundMode() && !ButtonWindowOpen(*this)) {
-        if (link_.IsDriverOpen() && link_.mActiveDevice >= 0) {
-            link_.SendTouchMode(0);
-            link_.Closing = true;
+    if (link_.settings().applied().LogonSecurity != 1 && !BackgroundMode() &&
+        !ButtonWindowOpen(*this)) {
+        if (link_.driver().IsDriverOpen() && link_.settings().HasActiveDevice()) {
+            link_.frames().SendTouchMode(0);
+            link_.queue().StartClosing();
             // The send timer goes on running meanwhile; the queue drains, or the link leaves
             // its linked mode (a lost device), or nothing is left that could end the wait.
+            const CommandQueue& queue = link_.queue();
             app_.thread().runModalLoop(
-                [this] { return link_.SendList.empty() || link_.gappMode != kModeLinked; });
-            link_.KillTimer(kTimerSend);
+                [&queue] { return queue.SendList().empty() || queue.gappMode() != kModeLinked; });
+            link_.queue().KillTimer(kTimerSend);
         }
         CloseForReal();
         return;
@@ -42,8 +44,8 @@ void FMain::CloseRequest(forms::CloseRequest& request) {
 void FMain::CloseForReal() {
     closedForReal_ = true;
     controls_.endCheck.setEnabled(false);
-    link_.StopListen();
-    link_.UnhookMessages();
+    link_.driver().StopListen();
+    link_.driver().UnhookMessages();
     DeleteTrayIcon(*this);
     link_.AllTerminate();
 }

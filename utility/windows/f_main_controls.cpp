@@ -5,13 +5,14 @@
 #include <functional>
 
 #include "utility/windows/f_main.h"
-#include "utility/windows/window_hooks.h"
+#include "utility/windows/f_sensor.h"
+#include "utility/windows/tool_windows.h"
 
 namespace orv::utility::windows {
 
 namespace {
 
-void step(Utility& link, const std::function<void()>& run) {
+void step(Link& link, const std::function<void()>& run) {
     try {
         run();
     } catch (const std::exception& error) {

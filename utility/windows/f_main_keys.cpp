@@ -35,7 +35,7 @@ void FMain::KeyDown(forms::KeyEvent& key) {
     } else if (ctrlAlt && key.key == kSequenceSecond && sequence == 2) {
         // The detail view opens as "De&tail " opens it.
         forms::Control& detail = controls_.detail;
-        if (link_.mActiveDevice >= 0 && detail.on.click)
+        if (link_.settings().HasActiveDevice() && detail.on.click)
             detail.on.click();
     }
 }

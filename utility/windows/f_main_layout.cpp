@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 #include "utility/windows/f_main.h"
 
 namespace orv::utility::windows {

@@ -1,10 +1,32 @@
 // What the link shows on the main window: the status line, the device list and the active
 // device, the COM list, the auto-launch box, the button window's "Show", the busy state of a
-// search, the sensor counts, and the window coming out of its minimised state. The user's
-// choices in the COM list and the auto-launch box go back to the link, which reads them.
+// search, the sensor counts, and the window coming out of its minimised state; and the messages
+// of the program's window that the link hands on: a second start's key, the close box and the
+// system's close, the display change, the security inspection's timer.
+#include "utility/windows/display_page.h"
 #include "utility/windows/f_main.h"
+#include "utility/windows/tool_windows.h"
 
 namespace orv::utility::windows {
+
+void FMain::KeyDown(int key) {
+    forms::KeyEvent event{static_cast<forms::KeyCode>(key), 0};
+    KeyDown(event);
+}
+
+void FMain::CloseRequested() {
+    form_->requestClose(forms::CloseOrigin::ControlMenu);
+}
+
+void FMain::DisplayChanged() {
+    Init_DisplayDevice(*this);
+}
+
+void FMain::SecurityTimer() {
+    // The tools come with the load, which arms this timer.
+    if (tools_)
+        tools_->security.Tm_SecuFileProc();
+}
 
 void FMain::StatusChanged(const std::string& text) {
     controls_.status.setCaption(text);
@@ -14,10 +36,10 @@ void FMain::ActiveDeviceChanged(const std::string& label) {
     controls_.activeDevice.setCaption(label);
 }
 
-void FMain::DeviceListChanged() {
+void FMain::DeviceListChanged(const std::vector<DeviceListEntry>& entries) {
     forms::Control& list = controls_.deviceList;
     list.clearRows();
-    for (const DeviceListEntry& e : link_.form.devices())
+    for (const DeviceListEntry& e : entries)
         list.addRow(
             forms::ListRow::of(e.number, {e.number, e.device, e.model, e.version, e.checksum}));
 }
@@ -25,31 +47,33 @@ void FMain::DeviceListChanged() {
 void FMain::ShowComList() {
     forms::Control& list = controls_.comList;
     list.clearItems();
-    for (const std::string& port : link_.form.comList)
+    for (const std::string& port : link_.search().ComList())
         list.addItem(port);
 }
 
-void FMain::AutoLaunchChanged() {
+void FMain::AutoLaunchEnabled(bool enabled) {
     forms::Control& box = controls_.autoLaunch;
-    box.setValue(link_.form.autoLaunch ? 1 : 0);
-    box.setEnabled(link_.form.autoLaunchEnabled);
+    if (!enabled)
+        box.setValue(0);
+    box.setEnabled(enabled);
 }
 
-void FMain::ShowButtonChanged() {
-    controls_.buttonWindow.setEnabled(link_.form.showButtonEnabled);
+void FMain::ShowButtonEnabled(bool enabled) {
+    controls_.buttonWindow.setEnabled(enabled);
 }
 
-void FMain::SearchStateChanged() {
-    controls_.search.setEnabled(link_.form.searchEnabled);
-    if (link_.form.busy && !busy_)
+void FMain::SearchStateChanged(bool searchEnabled, bool busy) {
+    controls_.search.setEnabled(searchEnabled);
+    if (busy && !busy_)
         busy_ = std::make_unique<forms::BusyScope>(*form_);
-    else if (!link_.form.busy)
+    else if (!busy)
         busy_.reset();
 }
 
-void FMain::SensorCountsChanged() {
+void FMain::SensorCountsChanged(int x, int y) {
+    const std::string counts[4] = {"1", "1", std::to_string(x), std::to_string(y)};
     for (int i = 0; i < 4; ++i)
-        controls_.sensorCounts[i].setText(link_.form.sensors[i]);
+        controls_.sensorCounts[i].setText(counts[i]);
     options_.SensorCountsArrived();
 }
 

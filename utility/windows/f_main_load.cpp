@@ -4,21 +4,16 @@
 #include <string>
 
 #include "utility/link/value_routines.h"
+#include "utility/windows/cursor_visibility.h"
+#include "utility/windows/display_page.h"
 #include "utility/windows/f_main.h"
 #include "utility/windows/logo.h"
-#include "utility/windows/window_hooks.h"
+#include "utility/windows/tool_windows.h"
 
 namespace orv::utility::windows {
 
-namespace {
-
-constexpr char kRunOnceKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-constexpr char kRunValue[] = "Orvirsrmon";
-
-}  // namespace
-
 void FMain::Create(const std::string& commandLine) {
-    link_.commandLine = commandLine;
+    commandLine_ = commandLine;
     form_->setShowInTaskbar(false);
     form_->setWindowState(forms::WindowState::Minimized);
     form_->show();
@@ -35,32 +30,27 @@ void FMain::Load() {
 }
 
 void FMain::loadSteps() {
-    if (link_.mActiveDevice < 0)
-        link_.mActiveDevice = 0;
+    link_.settings().ActivateDevice();
     form_->setCaption(kMainCaption);
     DrawLogo(controls_.logo.canvas());
     LoadSecuFile(*this);
     // The device list's columns are part of the window's description.
     controls_.tabs.setValue(kPageInfo);
 
-    link_.FillComList();
     ShowComList();
-    link_.mActiveDevice = 0;
-    link_.mCurDevice = 0;
     options_.SetRotationCaptions();
     PrepareCursorPreview(*this);
 
     Init_DisplayDeviceEx(*this);
 
-    link_.LoadDefaultSettings();
+    link_.settings().LoadDefaultSettings();
     options_.ShowDefaultSettings();
-    link_.LoadDeviceSettings();
+    link_.settings().LoadDeviceSettings();
     options_.ShowDeviceSettings();
 
-    link_.LoadAutoStart();
-    controls_.autoLaunch.setValue(link_.form.autoLaunch ? 1 : 0);
-    link_.working = link_.applied;
-    link_.TouchEnableState = -1;
+    controls_.autoLaunch.setValue(link_.settings().LoadAutoStart() ? 1 : 0);
+    link_.settings().ResetWorkingOptions();
+    link_.frames().ForgetTouchEnableState();
     controls_.calibrate.setEnabled(false);
     controls_.diagnostic.setEnabled(false);
     controls_.detail.setEnabled(false);
@@ -69,9 +59,9 @@ void FMain::loadSteps() {
     ClearChanged();
     AddTrayIcon(*this);
     RefreshTrayChecks(*this);
-    link_.StartTimer(kTimerSecurity, 3000);
+    link_.queue().StartTimer(kTimerSecurity, 3000);
 
-    if (ContainsNoCase(link_.commandLine, "/security")) {
+    if (ContainsNoCase(commandLine_, "/security")) {
         form_->setTopMost(true);
         const forms::Bounds b = form_->bounds();
         form_->setBounds(forms::Bounds{0, 0, b.width, b.height});
@@ -79,7 +69,7 @@ void FMain::loadSteps() {
 }
 
 void FMain::Activate() {
-    const std::string switches = Trim(link_.commandLine);
+    const std::string switches = Trim(commandLine_);
     if (!switches.empty()) {
         if (ContainsNoCase(switches, "/mouse")) {
             ShowButtonWindow(*this, true);
@@ -94,8 +84,8 @@ void FMain::Activate() {
             SetBackgroundMode();
         }
         if (ContainsNoCase(switches, "/o1"))
-            link_.RunKeyDelete(kRunValue, kRunOnceKey);
-        link_.commandLine.clear();
+            link_.settings().RunKeyDelete(kRunValue, kRunOnceKey);
+        commandLine_.clear();
     } else if (form_->windowState() == forms::WindowState::Minimized) {
         ShowMainWindow();
     }

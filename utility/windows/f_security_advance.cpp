@@ -116,7 +116,7 @@ FSecurityAdvance::FSecurityAdvance(forms::Application& app, TouchSecurity& secur
 FSecurityAdvance::~FSecurityAdvance() = default;
 
 std::string FSecurityAdvance::Text(int id) const {
-    return LoadResString(security_.utility().system(), id);
+    return LoadResString(security_.link().system(), id);
 }
 
 void FSecurityAdvance::ShowModal(forms::Form* owner) {
@@ -139,16 +139,19 @@ void FSecurityAdvance::Load() {
     apply_.setEnabled(false);
     // FillFileList: the list is still empty, so only the inspection and its wait run.
     RefreshSecuStatus();
-    Utility& u = security_.utility();
-    for (std::size_t i = 0; i < kSecurityListSize && !u.applied.SecurityList[i].Name.empty(); ++i) {
-        u.working.SecurityList[i] = u.applied.SecurityList[i];
-        AddFileList(u.applied.SecurityList[i].Dir, u.applied.SecurityList[i].Name,
-                    u.applied.SecurityList[i].Running);
+    SettingsStore& settings = security_.link().settings();
+    for (std::size_t i = 0;
+         i < kSecurityListSize && !settings.applied().SecurityList[i].Name.empty(); ++i) {
+        SecurityList working = settings.working().SecurityList;
+        working[i] = settings.applied().SecurityList[i];
+        settings.SetWorkingSecurityList(working);
+        const SecurityEntry& entry = settings.applied().SecurityList[i];
+        AddFileList(entry.Dir, entry.Name, entry.Running);
     }
 }
 
 bool FSecurityAdvance::AddFileList(const std::string& dir, const std::string& name, int state) {
-    Utility& u = security_.utility();
+    Link& u = security_.link();
     u.DebugLog("AddFileList Enter.");
     auto& list = fileList_;
     for (const forms::ListRow& row : list.rows()) {
@@ -179,7 +182,7 @@ bool FSecurityAdvance::AddFileList(const std::string& dir, const std::string& na
 }
 
 void FSecurityAdvance::AddFiles() {
-    Utility& u = security_.utility();
+    Link& u = security_.link();
     platform::OpenFileDialog dialog;
     dialog.title = "파일열기";
     dialog.filter = "Exe files (*.EXE)|*.exe| Dll files (.DLL)|*.dll|All Files (*.*)|*.*";
@@ -195,17 +198,16 @@ void FSecurityAdvance::AddFiles() {
     auto& list = fileList_;
     for (const std::string& name : selection.names) {
         if (AddFileList(selection.dir, name, -1)) {
-            SecurityEntry& entry = u.working.SecurityList[list.rows().size() - 1];
-            entry.Dir = selection.dir;
-            entry.Name = name;
-            entry.Running = 0;
+            SecurityList working = u.settings().working().SecurityList;
+            working[list.rows().size() - 1] = SecurityEntry{selection.dir, name, 0};
+            u.settings().SetWorkingSecurityList(working);
         }
     }
     apply_.setEnabled(true);
 }
 
 void FSecurityAdvance::DeleteSelectedFile() {
-    Utility& u = security_.utility();
+    Link& u = security_.link();
     forms::Form& f = *form_;
     auto& list = fileList_;
     const int answer = u.system().MessageBox(Text(kStrDeleteQuestion), f.caption(),
@@ -214,13 +216,14 @@ void FSecurityAdvance::DeleteSelectedFile() {
     if (answer == platform::kIdYes && selected >= 0 &&
         static_cast<std::size_t>(selected) < list.rows().size()) {
         list.removeRow(static_cast<std::size_t>(selected));
-        SecurityList& edited = u.working.SecurityList;
+        SecurityList edited = u.settings().working().SecurityList;
         // Row p (from 1) is entry p - 1: the entries after it move one place down.
         std::size_t i = static_cast<std::size_t>(selected) + 1;
         for (; i < kSecurityListSize && !edited[i].Name.empty(); ++i) {
             edited[i - 1] = edited[i];
         }
         edited[i - 1] = SecurityEntry{};
+        u.settings().SetWorkingSecurityList(edited);
         Renumber();
     }
     delete_.setEnabled(false);
@@ -237,13 +240,13 @@ void FSecurityAdvance::Renumber() {
 }
 
 void FSecurityAdvance::Cancel() {
-    Utility& u = security_.utility();
-    u.working.SecurityList = u.applied.SecurityList;
+    SettingsStore& settings = security_.link().settings();
+    settings.SetWorkingSecurityList(settings.applied().SecurityList);
     form_->requestClose(forms::CloseOrigin::Code);
 }
 
 void FSecurityAdvance::Apply() {
-    Utility& u = security_.utility();
+    Link& u = security_.link();
     try {
         security_.SaveSecuFile();
     } catch (const std::exception& error) {
@@ -251,10 +254,10 @@ void FSecurityAdvance::Apply() {
         return;
     }
     // The inspection must not read the list while it is copied.
-    u.KillTimer(kTimerSecurity);
-    u.applied.SecurityList = u.working.SecurityList;
+    u.queue().KillTimer(kTimerSecurity);
+    u.settings().SetAppliedSecurityList(u.settings().working().SecurityList);
     apply_.setEnabled(false);
-    u.StartTimer(kTimerSecurity, kApplyInspectionMs);
+    u.queue().StartTimer(kTimerSecurity, kApplyInspectionMs);
     security_.waitMs(kApplyWaitMs);
     if (form_->loaded()) {
         RefreshSecuStatus();
@@ -262,7 +265,7 @@ void FSecurityAdvance::Apply() {
 }
 
 void FSecurityAdvance::RefreshSecuStatus() {
-    Utility& u = security_.utility();
+    const SettingsStore& settings = security_.link().settings();
     security_.Get_ProcessInfo();
     security_.Update_SecuFileStatus();
     security_.waitMs(kRefreshWaitMs);
@@ -271,14 +274,14 @@ void FSecurityAdvance::RefreshSecuStatus() {
     }
     auto& list = fileList_;
     for (std::size_t i = 0; i < kSecurityListSize && i < list.rows().size(); ++i) {
-        const SecurityEntry& applied = u.applied.SecurityList[i];
+        const SecurityEntry& applied = settings.applied().SecurityList[i];
         forms::ListRow row = list.rows()[i];
         if (row.cells.size() <= kCellStatus || !SameFileName(row.cells[kCellName], applied.Name)) {
             continue;
         }
         const bool running = applied.Running == 1;
         row.cells[kCellStatus] = Text(running ? kStrLoaded : kStrUnloaded);
-        if (SameFileName(u.working.SecurityList[i].Name, applied.Name)) {
+        if (SameFileName(settings.working().SecurityList[i].Name, applied.Name)) {
             row.color = forms::colors::Black;
             row.cellColors.assign(4, std::nullopt);
             row.cellBold.assign(4, false);

@@ -6,7 +6,6 @@
 
 #include "orv/controller_protocol.h"
 #include "utility/windows/f_main.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows {
 
@@ -42,7 +41,7 @@ const char* TestKindText(uint8_t kind) {
     }
 }
 
-SensorWindow::SensorWindow(orv::forms::Application& app, Utility& link)
+SensorWindow::SensorWindow(orv::forms::Application& app, Link& link)
     : app_(app),
       link_(link),
       form_(app, "f_Sensor", "TCheck ", Bounds{100, 100, 602, 495}),
@@ -113,7 +112,7 @@ void SensorWindow::Load() {
 }
 
 void SensorWindow::init_Setting() {
-    const DeviceRecord& device = link_.devices[0];
+    const DeviceRecord& device = link_.settings().device();
     if (device.SensorCountX == 0 || device.SensorCountY == 0) {
         link_.system().MessageBox("Cannot know the Sensor Count!", "Sensor Status",
                                   platform::kMbOk | platform::kMbIconInformation);
@@ -206,7 +205,7 @@ void SensorWindow::SetStatusFrame(const std::vector<uint8_t>& reply) {
 
 void SensorWindow::DataCheckTick() {
     // A tick inside the redraw's own event run waits: replies are drawn one after another.
-    if (updating_ || link_.gappMode != kModeSensorCheck || frames_.empty()) {
+    if (updating_ || link_.queue().gappMode() != kModeSensorCheck || frames_.empty()) {
         return;
     }
     const std::vector<uint8_t> reply = std::move(frames_.front());
@@ -274,46 +273,33 @@ void SensorWindow::Unload() {
     if (dataView_ && dataView_->open()) {
         dataView_->form().requestClose(orv::forms::CloseOrigin::Owner);
     }
-    if (link_.gappMode == kModeSensorCheck) {
-        link_.TCheckOff(kModeLinked);
+    if (link_.queue().gappMode() == kModeSensorCheck) {
+        link_.frames().TCheckOff(kModeLinked);
     }
 }
 
 void SensorWindow::Show(orv::forms::Form* owner) {
+    FrameSubscriber replies;
+    replies.frame = [this](const std::vector<uint8_t>& reply) { SetStatusFrame(reply); };
+    replies.deviceLost = [this] { Close(); };
+    replies.nextRange = [this]() -> std::optional<SensorRange> {
+        if (!polling() || !QuerySensorFrameStatus()) {
+            return std::nullopt;
+        }
+        return SensorRange{SensorCheck_BeginNum(), SensorCheck_EndNum()};
+    };
+    replies_ = link_.router().Subscribe(FrameKind::SensorCheck, std::move(replies));
     form_.showModal(owner);
     Close();
+    replies_.Cancel();
 }
 
-void DetailClick(orv::forms::Application& app, Utility& link, orv::forms::Form* owner) {
+void DetailClick(orv::forms::Application& app, Link& link, orv::forms::Form* owner) {
     try {
-        link.TCheckOn();
+        link.frames().TCheckOn();
         auto window = std::make_unique<SensorWindow>(app, link);
-        SensorWindow* shown = window.get();
-        g_openSensorWindow = shown;
-        const WindowHooks previous = link.hooks;
-        link.hooks.sensorWindowOpen = [] { return true; };
-        link.hooks.querySensorFrameStatus = [shown](int* first, int* last) {
-            if (!shown->polling() || !shown->QuerySensorFrameStatus()) {
-                return false;
-            }
-            *first = shown->SensorCheck_BeginNum();
-            *last = shown->SensorCheck_EndNum();
-            return true;
-        };
-        link.hooks.setStatusFrame = [shown](const std::vector<uint8_t>& reply) {
-            shown->SetStatusFrame(reply);
-        };
-        link.hooks.closeTaskWindows = [shown, close = previous.closeTaskWindows] {
-            shown->Close();
-            if (close) {
-                close();
-            }
-        };
+        g_openSensorWindow = window.get();
         window->Show(owner);
-        link.hooks.sensorWindowOpen = previous.sensorWindowOpen;
-        link.hooks.querySensorFrameStatus = previous.querySensorFrameStatus;
-        link.hooks.setStatusFrame = previous.setStatusFrame;
-        link.hooks.closeTaskWindows = previous.closeTaskWindows;
         g_openSensorWindow = nullptr;
         window.reset();
     } catch (const std::exception& e) {

@@ -11,7 +11,7 @@
 
 #include "utility/forms/application.h"
 #include "utility/forms/form.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 #include "utility/windows/f_sensor_chart.h"
 #include "utility/windows/f_sensor_debug.h"
 #include "utility/windows/f_sensor_font.h"
@@ -23,12 +23,14 @@ public:
     // The hidden key that opens the data view: Ctrl+Alt+D.
     static constexpr orv::forms::KeyCode kDataViewKey = 'D';
 
-    SensorWindow(orv::forms::Application& app, Utility& link);
+    SensorWindow(orv::forms::Application& app, Link& link);
     ~SensorWindow();
     SensorWindow(const SensorWindow&) = delete;
     SensorWindow& operator=(const SensorWindow&) = delete;
 
-    // Shows the window modally, owned by `owner`, until it closes.
+    // Shows the window modally, owned by `owner`, until it closes. While it is open it takes
+    // the sensor replies of the sensor check and says which range to ask for next, and a lost
+    // device closes it.
     void Show(orv::forms::Form* owner);
     void Close();
 
@@ -41,7 +43,7 @@ public:
     void Update_SensorData(const std::vector<uint8_t>& reply);
 
     orv::forms::Form& form() { return form_; }
-    Utility& link() { return link_; }
+    Link& link() { return link_; }
     int mSensorsCount = 0;
     int mDispSensorCount = 0;
 
@@ -56,7 +58,8 @@ private:
     void ShowRange();
 
     orv::forms::Application& app_;
-    Utility& link_;
+    Link& link_;
+    FrameRouter::Subscription replies_;
     orv::forms::Form form_;
     orv::forms::Control& chart_;
     orv::forms::Control& sensorScroll_;
@@ -81,6 +84,13 @@ const char* TestKindText(uint8_t kind);
 
 // cb_detail's Click: the sensor check on (TCheckOn), the sensor window shown modally until it
 // closes, then released.
-void DetailClick(orv::forms::Application& app, Utility& link, orv::forms::Form* owner);
+void DetailClick(orv::forms::Application& app, Link& link, orv::forms::Form* owner);
+
+class FMain;
+
+// The Click of cb_detail "De&tail " and the hidden key sequence: the sensor window.
+void OpenSensorDebug(FMain& main);
+// ControlOnOff: the sensor window is closed when it is open.
+void CloseSensorWindow(FMain& main);
 
 }  // namespace orv::utility::windows

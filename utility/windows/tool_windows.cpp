@@ -1,5 +1,5 @@
-// The tools wired to the main window: what each asks of the window, and the link's notices
-// (the inspection timer, the driver's 0xF2 frame) handed to them.
+// The tools wired to the main window: what each asks of the window, and the driver's 0xF2 frame
+// handed to them (the inspection timer reaches them through the main window).
 #include "utility/windows/tool_windows.h"
 
 namespace orv::utility::windows {
@@ -7,13 +7,12 @@ namespace orv::utility::windows {
 ToolWindows::ToolWindows(FMain& main)
     : security(main.link()),
       securityAdvance(main.app(), security),
-      buttonWindow(main.app(), main.link().monitors),
+      buttonWindow(main.app(), main.link().monitors()),
       tray(main.link(), main.form(), buttonWindow) {
-    Utility& link = main.link();
+    Link& link = main.link();
     security.mainWindowShown = [&main] { return main.shown; };
-    security.deviceCount = [&link] { return static_cast<int>(link.form.devices().size()); };
+    security.deviceCount = [&link] { return link.deviceList().count(); };
     security.markChanged = [&main] { main.MarkChanged(); };
-    link.hooks.securityTick = [this] { security.Tm_SecuFileProc(); };
 
     buttonWindow.mainWindowVisible = [&main] { return main.form().visible(); };
     buttonWindow.setAppEndTimer = [&main] { main.Set_AppEndTimer(); };
@@ -24,7 +23,9 @@ ToolWindows::ToolWindows(FMain& main)
         main.form().requestClose(forms::CloseOrigin::Code);
     };
     tray.setSoundQuick = [&main](bool on) { main.options().Set_SoundQuick(on); };
-    link.hooks.buttonBackToLeft = [this] { tray.ButtonBackToLeft(); };
+    FrameSubscriber buttonBack;
+    buttonBack.frame = [this](const std::vector<uint8_t>&) { tray.ButtonBackToLeft(); };
+    buttonBack_ = link.router().Subscribe(FrameKind::ButtonBack, std::move(buttonBack));
 }
 
 ToolWindows& FMain::tools() {

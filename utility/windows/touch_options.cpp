@@ -14,9 +14,10 @@
 
 #include "utility/link/unit_conversions.h"
 #include "utility/link/value_routines.h"
+#include "utility/windows/display_page.h"
 #include "utility/windows/f_main.h"
 #include "utility/windows/rotation_pictures.h"
-#include "utility/windows/window_hooks.h"
+#include "utility/windows/tool_windows.h"
 
 namespace orv::utility::windows {
 
@@ -130,44 +131,44 @@ std::array<int32_t, 4> RegulationMapping(int32_t rotation, const RegulRect& regu
 
 void TouchOptions::Wire() {
     FMain& m = main_;
-    Utility& link = m.link();
+    SettingsStore& settings = m.link().settings();
     const MainControls& c = m.controls();
     for (forms::Control& option : c.touchModes) {
         option.on.click = [&m] { m.MarkChanged(); };
     }
     for (int i = 0; i < 4; ++i) {
         forms::Control& option = c.rotations[i];
-        option.on.gotFocus = [&m, &link, i] {
-            if (i != link.devices[0].Rotation)
+        option.on.gotFocus = [&m, &settings, i] {
+            if (i != settings.device().Rotation)
                 m.MarkChanged();
         };
-        option.on.click = [this, &link, &option, i] {
+        option.on.click = [this, &settings, &option, i] {
             if (option.value() == 0)
                 return;
-            link.devices[0].Rotation = i;
+            settings.SetRotation(i);
             ShowRotationPicture(i);
         };
     }
 
     for (int i = 0; i < 3; ++i) {
         forms::Control& option = c.sounds[i];
-        option.on.click = [&m, &link, &option, i] {
+        option.on.click = [&m, &settings, &option, i] {
             if (option.value() == 0)
                 return;
-            link.working.Sound = i;
+            settings.SetWorkingOption(&AppOptions::Sound, i);
             m.MarkChanged();
         };
     }
     forms::Control& fre = c.frequency;
-    fre.on.change = [&m, &link, &fre, &text = c.frequencyText] {
+    fre.on.change = [&m, &settings, &fre, &text = c.frequencyText] {
         text.setCaption(std::to_string(fre.value()) + "(Hz)");
-        link.working.SoundFrequency = fre.value();
+        settings.SetWorkingOption(&AppOptions::SoundFrequency, fre.value());
         m.MarkChanged();
     };
     forms::Control& duration = c.duration;
-    duration.on.change = [&m, &link, &duration, &text = c.durationText] {
+    duration.on.change = [&m, &settings, &duration, &text = c.durationText] {
         text.setCaption(std::to_string(duration.value()) + "(ms)");
-        link.working.SoundDuration = duration.value();
+        settings.SetWorkingOption(&AppOptions::SoundDuration, duration.value());
         m.MarkChanged();
     };
     c.soundDefault.on.click = [&m, &fre, &duration] {
@@ -180,20 +181,20 @@ void TouchOptions::Wire() {
     forms::Control& longTime = c.longPressTime;
     forms::Control& longArea = c.longPressArea;
     forms::Control& longDefault = c.longPressDefault;
-    rightClick.on.click = [&m, &link, &rightClick, &longTime, &longArea, &longDefault] {
-        link.working.LongP_RClick = rightClick.value();
+    rightClick.on.click = [&m, &settings, &rightClick, &longTime, &longArea, &longDefault] {
+        settings.SetWorkingOption(&AppOptions::LongP_RClick, rightClick.value());
         const bool on = rightClick.value() == 1;
         longDefault.setEnabled(on);
         longTime.setEnabled(on);
         longArea.setEnabled(on);
         m.MarkChanged();
     };
-    longTime.on.change = [&m, &link, &longTime] {
-        link.working.LongP_Time = longTime.value();
+    longTime.on.change = [&m, &settings, &longTime] {
+        settings.SetWorkingOption(&AppOptions::LongP_Time, longTime.value());
         m.MarkChanged();
     };
-    longArea.on.change = [&m, &link, &longArea] {
-        link.working.LongP_Area = longArea.value();
+    longArea.on.change = [&m, &settings, &longArea] {
+        settings.SetWorkingOption(&AppOptions::LongP_Area, longArea.value());
         m.MarkChanged();
     };
     longDefault.on.click = [&m, &longTime, &longArea] {
@@ -203,8 +204,8 @@ void TouchOptions::Wire() {
     };
 
     forms::Control& scroll = c.scroll;
-    scroll.on.click = [&m, &link, &scroll] {
-        link.working.Scroll = scroll.value() & 1;
+    scroll.on.click = [&m, &settings, &scroll] {
+        settings.SetWorkingOption(&AppOptions::Scroll, scroll.value() & 1);
         m.MarkChanged();
     };
 
@@ -232,7 +233,7 @@ void TouchOptions::SetRotationCaptions() {
 void TouchOptions::ShowDefaultSettings() {
     FMain& m = main_;
     const MainControls& c = m.controls();
-    const AppOptions& a = m.link().applied;
+    const AppOptions& a = m.link().settings().applied();
     c.sounds[((a.Sound % 3) + 3) % 3].setValue(1);
     SlideTo(c.frequency, a.SoundFrequency);
     SlideTo(c.duration, a.SoundDuration);
@@ -245,7 +246,7 @@ void TouchOptions::ShowDefaultSettings() {
     // distance between the two buttons' right edges.
     forms::Control& detail = c.detail;
     forms::Control& diagnostic = c.diagnostic;
-    if (m.link().AppType == 1) {
+    if (m.link().settings().AppType() == 1) {
         detail.setVisible(true);
     } else if (detail.visible()) {
         detail.setVisible(false);
@@ -263,8 +264,8 @@ void TouchOptions::ShowDefaultSettings() {
 void TouchOptions::ShowDeviceSettings() {
     FMain& m = main_;
     const MainControls& c = m.controls();
-    Utility& link = m.link();
-    const DeviceRecord& d = link.devices[0];
+    Link& link = m.link();
+    const DeviceRecord& d = link.settings().device();
     c.offsetTexts[0].setCaption("X : " + std::to_string(Norm2PxX(link, d.uOffsetX)));
     c.offsetTexts[1].setCaption("Y : " + std::to_string(Norm2PxY(link, d.uOffsetY)));
     if (d.TouchMode >= 1 && d.TouchMode <= kTouchModeCount)
@@ -292,9 +293,7 @@ void TouchOptions::Set_FineOffset(int32_t x, int32_t y) {
     FMain& m = main_;
     m.controls().offsetTexts[0].setCaption("X : " + std::to_string(x));
     m.controls().offsetTexts[1].setCaption("Y : " + std::to_string(y));
-    DeviceRecord& d = m.link().devices[0];
-    d.uOffsetX = Px2NormX(m.link(), x);
-    d.uOffsetY = Px2NormY(m.link(), y);
+    m.link().settings().SetFineOffset(Px2NormX(m.link(), x), Px2NormY(m.link(), y));
 }
 
 void TouchOptions::offsetClick(int index) {
@@ -323,7 +322,7 @@ void TouchOptions::offsetClick(int index) {
                 break;
         }
         Set_FineOffset(x, y);
-        m.link().SaveDeviceSettings();
+        m.link().settings().SaveDeviceSettings();
         m.StopCalib();
     } catch (const std::exception& error) {
         m.link().DebugLog(std::string("cb_Offset_Click error: ") + error.what(), -1);
@@ -331,15 +330,16 @@ void TouchOptions::offsetClick(int index) {
 }
 
 int TouchOptions::Load_ScreenRegulation() {
-    Utility& link = main_.link();
-    if (link.mActiveDevice < 0)
+    Link& link = main_.link();
+    if (!link.settings().HasActiveDevice())
         return kRegulNoDevice;
-    if (link.TouchTypeOfModel() != 1)
+    if (link.frames().TouchTypeOfModel() != 1)
         return kRegulTypeMismatch;
     const std::string file = link.system().AppFolder() + "\\" + kIniFileName;
     if (!link.system().FileExists(file))
         return kRegulNoFile;
-    const std::string text = link.IniRead(file, kRegulationSection, Trim(link.ModelName()));
+    const std::string text =
+        link.settings().IniRead(file, kRegulationSection, Trim(link.frames().ModelName()));
     return ParseRegulation(text, &regul);
 }
 
@@ -360,7 +360,7 @@ void TouchOptions::touchCalibClick() {
     try {
         const MainControls& c = m.controls();
         const bool checked = c.autoCalibration.value() == 1;
-        c.calibrate.setEnabled(!checked && m.link().mActiveDevice >= 0);
+        c.calibrate.setEnabled(!checked && m.link().settings().HasActiveDevice());
         if (c.autoCalibration.tag() == "1")
             m.MarkChanged();
     } catch (const std::exception&) {
@@ -385,8 +385,8 @@ void TouchOptions::scrDefaultOffsetClick() {
                             text = std::string("Error: Not found file(") + kIniFileName + ")";
                             break;
                         case kRegulNoModel:
-                            text =
-                                "Error: Not found Model(" + m.link().ModelName() + ") in Ini File";
+                            text = "Error: Not found Model(" + m.link().frames().ModelName() +
+                                   ") in Ini File";
                             break;
                         default:
                             text = "Error: Cannot read the Default Screen Offset(Invalid Data).";
@@ -409,37 +409,20 @@ void TouchOptions::scrDefaultOffsetClick() {
 
 void TouchOptions::Set_SoundQuick(bool on) {
     FMain& m = main_;
-    Utility& link = m.link();
+    Link& link = m.link();
     try {
-        int32_t f = link.applied.SoundFrequency;
-        int32_t d = link.applied.SoundDuration;
+        int32_t f = link.settings().applied().SoundFrequency;
+        int32_t d = link.settings().applied().SoundDuration;
         if (on) {
             if (d < 5)
                 d = kSoundDefaultDuration;
             if (f <= 32)
                 f = kSoundDefaultFrequency;
         }
-        platform::Handle key = 0;
-        if (link.OpenSettingsKey("Default", &key) != platform::kErrorSuccess)
+        if (!link.settings().SaveSoundQuick(on, f, d))
             return;
-        const auto write = [&link, key](const char* name, int32_t value) {
-            const auto v = static_cast<uint32_t>(value);
-            link.system().RegSetValue(
-                key, name, platform::kRegDword,
-                {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                 static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)});
-        };
-        write("Sound", on ? 1 : 0);
-        write("SoundFrequency", on ? f : 0);
-        write("SoundDuration", on ? d : 0);
-        link.system().RegCloseKey(key);
-        link.applied.Sound = on ? 1 : 0;
-        if (on) {
-            link.applied.SoundFrequency = f;
-            link.applied.SoundDuration = d;
-        }
         SetTraySoundChecks(m, on);
-        if (!link.IsDriverOpen())
+        if (!link.driver().IsDriverOpen())
             return;
         m.StopCalib();
         const MainControls& c = m.controls();
@@ -455,28 +438,25 @@ void TouchOptions::Set_SoundQuick(bool on) {
     }
 }
 
-void TouchOptions::ApplyAutoCalibration(DeviceRecord& record) const {
+void TouchOptions::ApplyAutoCalibration() const {
+    SettingsStore& settings = main_.link().settings();
+    const DeviceRecord& record = settings.device();
     const auto c = AutoCalibration(record.Rotation, record.SensorCountX, record.SensorCountY);
-    record.CalibX0 = c[0];
-    record.CalibY0 = c[1];
-    record.CalibX1 = c[2];
-    record.CalibY1 = c[3];
+    settings.SetCalibration(c[0], c[1], c[2], c[3]);
 }
 
-void TouchOptions::ApplyMappingRect(DeviceRecord& record) const {
+void TouchOptions::ApplyMappingRect() const {
+    SettingsStore& settings = main_.link().settings();
     const platform::Rect monitor = TouchMonitorRect();
     std::array<int32_t, 4> r{monitor.left, monitor.top, monitor.right, monitor.bottom};
     if (main_.controls().predefinedOffset.value() == 1)
-        r = RegulationMapping(record.Rotation, regul, monitor);
-    record.OffsetX = r[0];
-    record.OffsetY = r[1];
-    record.ScrMaxResX = r[2];
-    record.ScrMaxResY = r[3];
+        r = RegulationMapping(settings.device().Rotation, regul, monitor);
+    settings.SetMappingRect(r[0], r[1], r[2], r[3]);
 }
 
 void TouchOptions::SensorCountsArrived() {
     FMain& m = main_;
-    const DeviceRecord& d = m.link().devices[0];
+    const DeviceRecord& d = m.link().settings().device();
     forms::Control& calib = m.controls().autoCalibration;
     const auto rule = AutoCalibration(d.Rotation, d.SensorCountX, d.SensorCountY);
     if (rule == std::array<int32_t, 4>{d.CalibX0, d.CalibY0, d.CalibX1, d.CalibY1}) {

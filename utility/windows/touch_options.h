@@ -2,7 +2,8 @@
 // event mode, the rotation with its pictures, the sound, the long-press right click, scrolling,
 // the fine offset, the automatic calibration by the frame's sensor counts and the model's
 // pre-defined screen rectangle from Orvanta.ini. They edit the active DeviceRecord or the working
-// AppOptions; Apply stores them. The fine offset and the tray's sound switch store at once.
+// AppOptions through the settings store; Apply stores them. The fine offset and the tray's sound
+// switch store at once.
 #pragma once
 
 #include <array>
@@ -78,8 +79,8 @@ public:
     void Set_SoundQuick(bool on);
 
     // Apply's steps 3 and 4 on the active record.
-    void ApplyAutoCalibration(DeviceRecord& record) const;
-    void ApplyMappingRect(DeviceRecord& record) const;
+    void ApplyAutoCalibration() const;
+    void ApplyMappingRect() const;
     // The frame's sensor counts arrived: the two boxes' initial state.
     void SensorCountsArrived();
 

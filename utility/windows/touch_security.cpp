@@ -5,6 +5,7 @@
 
 #include "orv/registry_values.h"
 #include "utility/forms/control.h"
+#include "utility/link/value_routines.h"
 
 namespace orv::utility::windows {
 
@@ -79,39 +80,45 @@ std::size_t UsedEntries(const SecurityList& list) {
     return used;
 }
 
-TouchSecurity::TouchSecurity(Utility& utility) : u_(utility) {
-    mainWindowShown = [this] { return u_.form.visible; };
-    deviceCount = [this] { return static_cast<int>(u_.form.devices().size()); };
-    setStatus = [this](const std::string& text) { u_.form.SetStatus(text); };
-    markChanged = [this] { u_.form.applyEnabled = true; };
-    doEvents = [this] { u_.system().DoEvents(); };
-    waitMs = [this](uint32_t ms) { u_.WaitMs(ms); };
+TouchSecurity::TouchSecurity(Link& link) : link_(link) {
+    mainWindowShown = [this] { return link_.bareMainWindow().visible(); };
+    deviceCount = [this] { return link_.deviceList().count(); };
+    setStatus = [this](const std::string& text) { link_.ShowStatus(text); };
+    markChanged = [this] { link_.bareMainWindow().MarkChanged(); };
+    doEvents = [this] { link_.system().DoEvents(); };
+    waitMs = [this](uint32_t ms) { WaitMs(link_.system(), ms); };
 }
 
 void TouchSecurity::LoadSecuFile() {
+    SettingsStore& settings = link_.settings();
     const std::string path = std::string(kServiceKeyPathA) + "\\" + kDefaultSubkeyA;
-    const std::string text = u_.ReadRegString(platform::RegRoot::LocalMachine, path, "SecuFile");
+    const std::string text =
+        settings.ReadRegString(platform::RegRoot::LocalMachine, path, kSecuFileValue);
     const SecurityList read = SplitSecuFile(text);
+    SecurityList applied = settings.applied().SecurityList;
     for (std::size_t i = 0; i < UsedEntries(read); ++i) {
-        u_.applied.SecurityList[i].Dir = read[i].Dir;
-        u_.applied.SecurityList[i].Name = read[i].Name;
+        applied[i].Dir = read[i].Dir;
+        applied[i].Name = read[i].Name;
     }
+    settings.SetAppliedSecurityList(applied);
 }
 
 void TouchSecurity::SaveSecuFile() {
     // An empty list is written as an empty multi-string: the user removed every program, and the
     // next start must not bring the old ones back.
-    u_.WriteDefaultMultiString("SecuFile", JoinSecuFile(u_.working.SecurityList));
+    SettingsStore& settings = link_.settings();
+    settings.WriteDefaultMultiString(kSecuFileValue, JoinSecuFile(settings.working().SecurityList));
 }
 
 void TouchSecurity::Get_ProcessInfo() {
     ProcessList.clear();
-    const bool win9x = u_.OsPlatform == "WIN32_WINDOWS";
-    const bool nt = u_.OsPlatform == "WIN32_NT" && u_.OsVersionNumberValue > kSnapshotNtMinimum;
+    const bool win9x = link_.OsPlatform() == "WIN32_WINDOWS";
+    const bool nt =
+        link_.OsPlatform() == "WIN32_NT" && link_.OsVersionNumber() > kSnapshotNtMinimum;
     if (!win9x && !nt) {
         return;
     }
-    for (const std::string& name : u_.system().ProcessSnapshot()) {
+    for (const std::string& name : link_.system().ProcessSnapshot()) {
         ProcessList.push_back(name.substr(0, name.find('\0')));
         doEvents();
     }
@@ -120,16 +127,17 @@ void TouchSecurity::Get_ProcessInfo() {
 bool TouchSecurity::Update_SecuFileStatus() {
     bool found = false;
     // The list may change while events run (the advanced window's Apply): index it afresh.
+    SettingsStore& settings = link_.settings();
     for (std::size_t i = 0; i < kSecurityListSize; ++i) {
-        u_.applied.SecurityList[i].Running = 0;
-        if (u_.applied.SecurityList[i].Name.empty()) {
+        settings.SetSecurityRunning(i, 0);
+        if (settings.applied().SecurityList[i].Name.empty()) {
             continue;
         }
         for (std::size_t p = 0; p < ProcessList.size(); ++p) {
-            const bool same = SameFileName(u_.applied.SecurityList[i].Name, ProcessList[p]);
+            const bool same = SameFileName(settings.applied().SecurityList[i].Name, ProcessList[p]);
             doEvents();
             if (same) {
-                u_.applied.SecurityList[i].Running = 1;
+                settings.SetSecurityRunning(i, 1);
                 found = true;
                 break;
             }
@@ -139,21 +147,23 @@ bool TouchSecurity::Update_SecuFileStatus() {
 }
 
 void TouchSecurity::Tm_SecuFileProc() {
-    u_.KillTimer(kTimerSecurity);
-    u_.DebugLog("Tm_SecuFileProc_Timer Enter");
+    link_.queue().KillTimer(kTimerSecurity);
+    link_.DebugLog("Tm_SecuFileProc_Timer Enter");
     try {
         Get_ProcessInfo();
         const bool found = Update_SecuFileStatus();
-        const bool logon = u_.applied.LogonSecurity == 1;
+        const bool logon = link_.settings().applied().LogonSecurity == 1;
+        ControllerFrames& frames = link_.frames();
         if (!mainWindowShown()) {
-            if (u_.BackgroundMode ? found : (logon && found)) {
+            if (link_.BackgroundMode() ? found : (logon && found)) {
                 // Sent on every tick while a listed program runs.
-                u_.Set_TouchEnableFrame(1);
-            } else if ((u_.BackgroundMode || logon) && (found ? 1 : 0) != u_.TouchEnableState) {
-                u_.Set_TouchEnableFrame(0);
+                frames.Set_TouchEnableFrame(1);
+            } else if ((link_.BackgroundMode() || logon) &&
+                       (found ? 1 : 0) != frames.TouchEnableState()) {
+                frames.Set_TouchEnableFrame(0);
             }
         } else if (deviceCount() != 0) {
-            u_.Set_TouchEnableFrame(1);
+            frames.Set_TouchEnableFrame(1);
             if (logon) {
                 setStatus(
                     std::string(found ? "Real Mode: Touch Enabled" : "Real Mode: Touch Disabled") +
@@ -165,9 +175,9 @@ void TouchSecurity::Tm_SecuFileProc() {
             setStatus("Real Mode: Touch Disabled(Detect Fail)");
         }
     } catch (const std::exception& error) {
-        u_.DebugLog(error.what(), -1);
+        link_.DebugLog(error.what(), -1);
     }
-    u_.StartTimer(kTimerSecurity, kInspectionMs);
+    link_.queue().StartTimer(kTimerSecurity, kInspectionMs);
 }
 
 void TouchSecurity::OptSecuClick(forms::Control& option, forms::Control& advanced) {
@@ -178,7 +188,7 @@ void TouchSecurity::OptSecuClick(forms::Control& option, forms::Control& advance
         option.setTag("");
         return;
     }
-    u_.working.LogonSecurity = index;
+    link_.settings().SetWorkingOption(&AppOptions::LogonSecurity, index);
     markChanged();
 }
 

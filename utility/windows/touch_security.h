@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "utility/link/link.h"
 #include "utility/link/settings_records.h"
-#include "utility/link/utility.h"
 
 namespace orv::forms {
 class Control;
@@ -31,11 +31,11 @@ std::size_t UsedEntries(const SecurityList& list);
 
 class TouchSecurity {
 public:
-    explicit TouchSecurity(Utility& utility);
+    explicit TouchSecurity(Link& link);
     TouchSecurity(const TouchSecurity&) = delete;
     TouchSecurity& operator=(const TouchSecurity&) = delete;
 
-    // What the main window tells the inspection; each defaults to the link's stand-in states.
+    // What the main window tells the inspection; each defaults to the link's bare main window.
     std::function<bool()> mainWindowShown;              // the shown flag
     std::function<int()> deviceCount;                   // mPDeviceCount
     std::function<void(const std::string&)> setStatus;  // la_status
@@ -60,10 +60,10 @@ public:
     // The option buttons "No Using" (0) and "Using" (1): `advanced` is "Advanced".
     void OptSecuClick(forms::Control& option, forms::Control& advanced);
 
-    Utility& utility() { return u_; }
+    Link& link() { return link_; }
 
 private:
-    Utility& u_;
+    Link& link_;
 };
 
 }  // namespace orv::utility::windows

@@ -1,6 +1,5 @@
 // The main window's security frame and load step, handed to touch security.
 #include "utility/windows/tool_windows.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows {
 

@@ -46,8 +46,8 @@ forms::Control& DescribedMenu(forms::Form& main) {
 
 }  // namespace
 
-TrayMenu::TrayMenu(Utility& utility, forms::Form& main, FRightBtn& buttonWindow)
-    : u_(utility),
+TrayMenu::TrayMenu(Link& link, forms::Form& main, FRightBtn& buttonWindow)
+    : link_(link),
       main_(main),
       button_(buttonWindow),
       menu_(DescribedMenu(main)),
@@ -101,7 +101,7 @@ std::vector<MenuEntryState> TrayMenu::entryStates() const {
 }
 
 void TrayMenu::MouseBtnSelect(int btnsel) {
-    u_.AddToSendList(kRequestDeviceControl, kButtonSelect, 0, 1, {btnsel}, false);
+    link_.queue().AddToSendList(kRequestDeviceControl, kButtonSelect, 0, 1, {btnsel}, false);
     if (button_.IsOpen()) {
         button_.ChangeBtnMode(btnsel);
     }
@@ -120,18 +120,18 @@ void TrayMenu::ShowButtonWindow(bool show) {
 }
 
 void TrayMenu::AddTrayIcon() {
-    u_.system().AddTrayIcon(kTrayTip, [this](uint32_t message) { TrayNotify(message); });
+    link_.system().AddTrayIcon(kTrayTip, [this](uint32_t message) { TrayNotify(message); });
     // The tray icon stands for the program: no task-bar button.
     main_.setShowInTaskbar(false);
 }
 
 void TrayMenu::DeleteTrayIcon() {
-    u_.system().DeleteTrayIcon();
+    link_.system().DeleteTrayIcon();
 }
 
 void TrayMenu::RefreshTrayChecks() {
-    Check(kMenuSoundOn, u_.applied.Sound != 0);
-    Check(kMenuSoundOff, u_.applied.Sound == 0);
+    Check(kMenuSoundOn, link_.settings().applied().Sound != 0);
+    Check(kMenuSoundOff, link_.settings().applied().Sound == 0);
     Check(kMenuLeftButton, BtnSel == 0);
     Check(kMenuRightButton, BtnSel != 0);
     Check(kMenuButtonWindow, button_.IsOpen());

@@ -11,7 +11,7 @@
 
 #include "utility/forms/control_array.h"
 #include "utility/forms/form.h"
-#include "utility/link/utility.h"
+#include "utility/link/link.h"
 #include "utility/windows/f_right_btn.h"
 
 namespace orv::utility::windows {
@@ -39,7 +39,7 @@ struct MenuEntryState {
 class TrayMenu {
 public:
     // Adds MFILE to `main` (unless the window describes it already) and wires its entries.
-    TrayMenu(Utility& utility, forms::Form& main, FRightBtn& buttonWindow);
+    TrayMenu(Link& link, forms::Form& main, FRightBtn& buttonWindow);
     TrayMenu(const TrayMenu&) = delete;
     TrayMenu& operator=(const TrayMenu&) = delete;
 
@@ -70,7 +70,7 @@ public:
 private:
     void Check(int index, bool checked);
 
-    Utility& u_;
+    Link& link_;
     forms::Form& main_;
     FRightBtn& button_;
     forms::Control& menu_;

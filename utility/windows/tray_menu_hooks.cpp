@@ -1,6 +1,5 @@
 // The main window's tray and button-window steps, handed to the tray menu and f_RightBtn.
 #include "utility/windows/tool_windows.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows {
 

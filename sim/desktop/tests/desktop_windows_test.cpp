@@ -9,7 +9,7 @@
 #include "sim/desktop/desktop_user.h"
 #include "utility/forms/application.h"
 #include "utility/forms/form.h"
-#include "utility/testing/link_world.h"
+#include "utility/testing/utility_world.h"
 
 namespace orv::sim::testing {
 namespace {
@@ -35,7 +35,7 @@ struct Windows {
     UtilityApp::WindowsFactory factory() {
         auto holder = std::make_shared<TestWindows>();
         made = holder.get();
-        return [w = holder](utility::Utility& u, orv::forms::Application& forms) {
+        return [w = holder](utility::Link& u, orv::forms::Application& forms) {
             // The windows' handlers see their holder without owning it (no cycle).
             TestWindows* p = w.get();
             p->main = std::make_unique<Form>(forms, "f_test", "Test", Bounds{0, 0, 300, 200});
@@ -50,8 +50,8 @@ struct Windows {
             enable.setCaption("&Enable").setBounds({10, 10, 80, 25});
             enable.on.click = [p, &u] {
                 uint32_t returned = 0;
-                const bool ok = u.system().DeviceIoControl(u.writeHandle(), IOCTL_TOUCH_ENABLE, {0},
-                                                           101, &returned);
+                const bool ok = u.system().DeviceIoControl(u.driver().writeHandle(),
+                                                           IOCTL_TOUCH_ENABLE, {0}, 101, &returned);
                 p->log.push_back(ok ? "enabled" : "not enabled");
             };
             auto& open = p->main->add(ControlKind::Button, "cb_Open");
@@ -87,7 +87,7 @@ protected:
     }
     TestWindows& made() { return *windows_.made; }
 
-    LinkWorld w_{3};
+    UtilityWorld w_{3};
     Windows windows_;
     UtilityApp* app_ = nullptr;
     std::unique_ptr<DesktopUser> user_;

@@ -3,7 +3,7 @@
 // reloaded from the user's scheme, the arrow pointer loaded.
 #include <gtest/gtest.h>
 
-#include "utility/testing/link_world.h"
+#include "utility/testing/utility_world.h"
 
 namespace orv::sim::testing {
 namespace {
@@ -26,7 +26,7 @@ protected:
     }
     void PointersReloaded(Time, const std::string& arrow) override { arrows.push_back(arrow); }
 
-    LinkWorld w_{3, false};
+    UtilityWorld w_{3, false};
     Desktop desktop_{w_.kernel(), w_.world().registry(), {}, this};
     SimPlatform platform_{desktop_};
     std::vector<DoubleClickSettings> changes;
@@ -83,7 +83,7 @@ TEST_F(MouseSettings, PointersReloadFromTheUsersSchemeAndOtherActionsAreRefused)
 }
 
 TEST(MouseSettingsArrow, AnArrowThatCannotLoadGivesNoHandle) {
-    LinkWorld w(3, false);
+    UtilityWorld w(3, false);
     DesktopSettings settings;
     settings.arrowPointerLoads = false;
     Desktop desktop(w.kernel(), w.world().registry(), settings);

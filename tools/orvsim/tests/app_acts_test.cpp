@@ -95,7 +95,7 @@ TEST(AppActs, MalformedActsNameTheLineAndWhatIsWrong) {
 // The sample window with a control of every kind, shown as the utility's window.
 DesktopOptions SampleWindow() {
     DesktopOptions options;
-    options.windows = [](utility::Utility&, orv::forms::Application& forms) {
+    options.windows = [](utility::Link&, orv::forms::Application& forms) {
         auto form = std::make_shared<orv::forms::Form>(forms, "f_sample", "Sample",
                                                        orv::forms::Bounds{0, 0, 640, 480});
         orv::forms::testing::buildSampleForm(*form);

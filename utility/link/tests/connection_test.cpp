@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "orv/control_codes.h"
-#include "utility/testing/link_world.h"
+#include "utility/testing/utility_world.h"
 
 namespace orv::sim::testing {
 namespace {
@@ -14,19 +15,19 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 TEST(Connection, LinksAndShowsTheControllerAfterStart) {
-    LinkWorld w(3);
+    UtilityWorld w(3);
     w.Start();
     w.RunUntilMs(3000);
 
-    utility::Utility& u = w.utility();
-    EXPECT_EQ(u.gappMode, utility::kModeLinked);
-    EXPECT_EQ(u.form.activeDevice(), "[01] Serial/COM3/RX-TP50 V05");
-    ASSERT_EQ(u.form.devices().size(), 1u);
-    EXPECT_EQ(u.form.devices()[0].checksum, "1A2B");
-    EXPECT_TRUE(u.form.deviceControls());
-    EXPECT_EQ(u.devices[0].SensorCountX, 40);
-    EXPECT_EQ(u.devices[0].SensorCountY, 30);
-    EXPECT_FALSE(u.WideSensorNumbers);
+    utility::Link& u = w.link();
+    EXPECT_EQ(u.queue().gappMode(), utility::kModeLinked);
+    EXPECT_EQ(u.deviceList().activeDevice(), "[01] Serial/COM3/RX-TP50 V05");
+    ASSERT_EQ(u.deviceList().entries().size(), 1u);
+    EXPECT_EQ(u.deviceList().entries()[0].checksum, "1A2B");
+    EXPECT_TRUE(u.deviceControls());
+    EXPECT_EQ(u.settings().device().SensorCountX, 40);
+    EXPECT_EQ(u.settings().device().SensorCountY, 30);
+    EXPECT_FALSE(u.frames().WideSensorNumbers());
     // The connection steps, then the information request and, 100 ms after its reply, the
     // resolution request.
     EXPECT_EQ(w.Inputs(IOCTL_PORT_DETECT), (std::vector<Bytes>{{3}}));
@@ -40,94 +41,95 @@ TEST(Connection, LinksAndShowsTheControllerAfterStart) {
 }
 
 TEST(Connection, WithoutTheDriverRetriesEveryThreeSecondsAndLinksOnceItAppears) {
-    LinkWorld w(3, /*boot=*/false);
+    UtilityWorld w(3, /*boot=*/false);
     w.Start();
     w.RunUntilMs(4000);
-    utility::Utility& u = w.utility();
-    EXPECT_EQ(u.gappMode, utility::kModeOpenDriver);
-    EXPECT_EQ(u.form.status(), "Faild to open Serial-Driver.");
-    EXPECT_FALSE(u.form.minimised);
-    EXPECT_FALSE(u.form.autoLaunchEnabled);
+    utility::Link& u = w.link();
+    EXPECT_EQ(u.queue().gappMode(), utility::kModeOpenDriver);
+    EXPECT_EQ(u.status(), "Faild to open Serial-Driver.");
+    EXPECT_FALSE(u.bareMainWindow().minimised());
+    EXPECT_FALSE(u.bareMainWindow().autoLaunchEnabled());
     EXPECT_TRUE(w.requests.empty());
 
     w.Boot();
     w.RunUntilMs(9000);
-    EXPECT_EQ(u.gappMode, utility::kModeLinked);
-    EXPECT_EQ(u.form.activeDevice(), "[01] Serial/COM3/RX-TP50 V05");
-    EXPECT_TRUE(u.form.autoLaunchEnabled);
+    EXPECT_EQ(u.queue().gappMode(), utility::kModeLinked);
+    EXPECT_EQ(u.deviceList().activeDevice(), "[01] Serial/COM3/RX-TP50 V05");
+    EXPECT_TRUE(u.bareMainWindow().autoLaunchEnabled());
 }
 
 TEST(Connection, RemovalOfTheDeviceClosesTheLinkAndItReconnectsWhenTheNodeReturns) {
-    LinkWorld w(3);
+    UtilityWorld w(3);
     w.Start();
     w.RunUntilMs(3000);
     w.kernel().RunOnThread("remove", [&w] { w.world().pnp().Remove(); });
     w.RunUntilMs(4000);
-    utility::Utility& u = w.utility();
-    EXPECT_EQ(u.gappMode, utility::kModeOpenDriver);
-    EXPECT_EQ(u.form.activeDevice(), "...");
-    EXPECT_TRUE(u.form.devices().empty());
-    EXPECT_FALSE(u.IsDriverOpen());
-    EXPECT_FALSE(u.readerRunning());
+    utility::Link& u = w.link();
+    EXPECT_EQ(u.queue().gappMode(), utility::kModeOpenDriver);
+    EXPECT_EQ(u.deviceList().activeDevice(), "...");
+    EXPECT_TRUE(u.deviceList().entries().empty());
+    EXPECT_FALSE(u.driver().IsDriverOpen());
+    EXPECT_FALSE(u.driver().readerRunning());
 
     w.kernel().RunOnThread("add", [&w] {
         w.world().pnp().UnloadDriver();
         w.world().Boot();
     });
     w.RunUntilMs(12000);
-    EXPECT_EQ(u.gappMode, utility::kModeLinked);
-    EXPECT_EQ(u.form.activeDevice(), "[01] Serial/COM3/RX-TP50 V05");
+    EXPECT_EQ(u.queue().gappMode(), utility::kModeLinked);
+    EXPECT_EQ(u.deviceList().activeDevice(), "[01] Serial/COM3/RX-TP50 V05");
 }
 
 TEST(Connection, ASecondInformationReplyRefreshesTheRecordButAddsNoEntry) {
-    LinkWorld w(3);
+    UtilityWorld w(3);
     w.Start();
     w.RunUntilMs(3000);
-    utility::Utility& u = w.utility();
-    u.OnInformationFrame({0x55, '7', 0x01, 0x00, 'R', 'X', '-', 'T', 'P', '5',
-                          '0',  ' ', ' ',  ' ',  ' ', ' ', ' ', ' ', ' ', ' '});
-    EXPECT_EQ(u.form.devices().size(), 1u);
-    EXPECT_EQ(u.devices[0].InfoBlock[0], '7');
+    utility::Link& u = w.link();
+    u.frames().OnInformationFrame({0x55, '7', 0x01, 0x00, 'R', 'X', '-', 'T', 'P', '5',
+                                   '0',  ' ', ' ',  ' ',  ' ', ' ', ' ', ' ', ' ', ' '});
+    EXPECT_EQ(u.deviceList().entries().size(), 1u);
+    EXPECT_EQ(u.settings().device().InfoBlock[0], '7');
     // A short frame is refused with its length.
-    u.OnInformationFrame({0x55, 1, 2, 3, 4, 5, 6});
+    u.frames().OnInformationFrame({0x55, 1, 2, 3, 4, 5, 6});
     ASSERT_FALSE(w.messages.empty());
     EXPECT_EQ(w.messages.back().text, "Inforamtion Length is wrong..(07)");
 }
 
 TEST(Connection, TouchTypeOfModel) {
-    LinkWorld w(3, false);
+    UtilityWorld w(3, false);
     SimPlatform platform(w.desktop());
-    utility::Utility u(platform);
-    u.mActiveDevice = 0;
+    utility::Link u(platform);
+    u.settings().ActivateDevice();
     const std::pair<const char*, int> cases[] = {
         {"tm-100", 1}, {"TP50", 1},   {"LAxxxC", 1}, {"RX-TP50", 1},
         {"TR-1", 2},   {"LAxxxR", 2}, {"X-1", 0},    {"LAxxxZ", 0},
     };
     for (const auto& [name, type] : cases) {
-        std::fill(u.devices[0].InfoBlock.begin() + 4, u.devices[0].InfoBlock.end(), ' ');
-        std::copy(name, name + std::strlen(name), u.devices[0].InfoBlock.begin() + 4);
-        EXPECT_EQ(u.TouchTypeOfModel(), type) << name;
+        std::array<uint8_t, 20> info{};
+        std::fill(info.begin() + 4, info.end(), ' ');
+        std::copy(name, name + std::strlen(name), info.begin() + 4);
+        u.settings().SetInformation(info);
+        EXPECT_EQ(u.frames().TouchTypeOfModel(), type) << name;
     }
-    u.mActiveDevice = -1;
-    EXPECT_EQ(u.TouchTypeOfModel(), 0);
+    u.settings().ForgetActiveDevice();
+    EXPECT_EQ(u.frames().TouchTypeOfModel(), 0);
 }
 
 TEST(Connection, SearchOnAPortHeldByAnotherProgramLeavesTheLinkAlone) {
-    LinkWorld w(3);
+    UtilityWorld w(3);
     w.Start();
     w.RunUntilMs(3000);
-    utility::Utility& u = w.utility();
+    utility::Link& u = w.link();
     w.desktop().SetPortBusy(5, true);
-    u.form.comText = "COM5";
-    u.Search();
-    EXPECT_EQ(u.form.status(), "The port is already open by another.");
-    EXPECT_EQ(u.gappMode, utility::kModeLinked);
-    EXPECT_EQ(u.devices[0].Port, 3);
-    EXPECT_TRUE(u.form.searchEnabled);
+    u.search().Search("COM5");
+    EXPECT_EQ(u.status(), "The port is already open by another.");
+    EXPECT_EQ(u.queue().gappMode(), utility::kModeLinked);
+    EXPECT_EQ(u.settings().device().Port, 3);
+    EXPECT_TRUE(u.bareMainWindow().searchEnabled());
 }
 
 TEST(Connection, EveryPortOfSerialCommExistsAndASearchFindsNoControllerOnAnEmptyOne) {
-    LinkWorld w(3, false);
+    UtilityWorld w(3, false);
     registry::Key* serialComm =
         w.world().registry().CreateKey("HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM");
     serialComm->SetValue(*registry::Value::String("\\Device\\Serial0", "COM1"));
@@ -141,26 +143,24 @@ TEST(Connection, EveryPortOfSerialCommExistsAndASearchFindsNoControllerOnAnEmpty
     UtilityApp app(desktop);
     app.Start();
     w.RunUntilMs(3000);
-    utility::Utility& u = app.utility();
-    ASSERT_EQ(u.gappMode, utility::kModeLinked);
+    utility::Link& u = app.link();
+    ASSERT_EQ(u.queue().gappMode(), utility::kModeLinked);
 
     // A port that is not there cannot be opened: the utility takes it for one held by another.
     // (The search runs on the window thread, as the "&Search" button's click does.)
-    u.form.comText = "COM7";
-    app.platform().PostTask([&u] { u.Search(); });
+    app.platform().PostTask([&u] { u.search().Search("COM7"); });
     w.RunUntilMs(3100);
-    EXPECT_EQ(u.form.status(), "The port is already open by another.");
-    EXPECT_EQ(u.devices[0].Port, 3);
+    EXPECT_EQ(u.status(), "The port is already open by another.");
+    EXPECT_EQ(u.settings().device().Port, 3);
 
     // COM12 opens, and the driver takes it, but nothing answers on its line.
     w.requests.clear();
-    u.form.comText = "COM12";
-    app.platform().PostTask([&u] { u.Search(); });
+    app.platform().PostTask([&u] { u.search().Search("COM12"); });
     w.RunUntilMs(6000);
-    EXPECT_EQ(u.devices[0].Port, 12);
+    EXPECT_EQ(u.settings().device().Port, 12);
     EXPECT_EQ(w.Inputs(IOCTL_PORT_DETECT), (std::vector<Bytes>{{12}}));
     ASSERT_FALSE(w.Inputs(IOCTL_TOUCH_DETECT).empty());
-    EXPECT_NE(u.gappMode, utility::kModeLinked);
+    EXPECT_NE(u.queue().gappMode(), utility::kModeLinked);
     app.Kill();
     w.RunUntilMs(7000);
 }

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "utility/testing/link_world.h"
+#include "utility/testing/utility_world.h"
 
 namespace orv::sim::testing {
 namespace {
@@ -16,9 +16,10 @@ constexpr char kMode1[] =
 constexpr char kRun[] = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 struct Store {
-    LinkWorld w{3, false};
+    UtilityWorld w{3, false};
     SimPlatform platform{w.desktop()};
-    utility::Utility u{platform};
+    utility::MonitorList monitors;
+    utility::SettingsStore u{platform, monitors};
 
     void Set(const char* key, const char* name, uint32_t value) {
         w.world().registry().CreateKey(key)->SetValue(registry::Value::Dword(name, value));
@@ -36,30 +37,30 @@ TEST(SettingsStore, LoadFallbacks) {
         s.Set(kDefault, "LogonSecurity", c.logon);
         s.Set(kDefault, "Sound", c.sound);
         s.u.LoadDefaultSettings();
-        EXPECT_EQ(s.u.applied.LogonSecurity, c.wantLogon) << c.logon;
-        EXPECT_EQ(s.u.applied.Sound % 3, static_cast<int32_t>(c.sound % 3));
+        EXPECT_EQ(s.u.applied().LogonSecurity, c.wantLogon) << c.logon;
+        EXPECT_EQ(s.u.applied().Sound % 3, static_cast<int32_t>(c.sound % 3));
     }
     // An empty service key: every value 0, the device record as it was, and a display that is
     // not there becomes the first.
     Store empty;
     empty.w.world().registry().DeleteKey(kDefault);
     empty.w.world().registry().DeleteKey(kMode1);
-    empty.u.devices[0].DisplayDevice = 3;
-    empty.u.monitors.count = 1;
+    empty.u.SetDisplayDevice(3);
+    empty.monitors.count = 1;
     empty.u.LoadDefaultSettings();
     empty.u.LoadDeviceSettings();
-    EXPECT_EQ(empty.u.applied.LongP_Time, 0);
-    EXPECT_EQ(empty.u.devices[0].TouchMode, 0);
-    EXPECT_EQ(empty.u.devices[0].DisplayDevice, 0);
+    EXPECT_EQ(empty.u.applied().LongP_Time, 0);
+    EXPECT_EQ(empty.u.device().TouchMode, 0);
+    EXPECT_EQ(empty.u.device().DisplayDevice, 0);
     EXPECT_TRUE(empty.w.messages.empty());
 }
 
 TEST(SettingsStore, SavesInTheDriversOrder) {
     Store s;
-    s.u.mActiveDevice = 0;
-    s.u.devices[0].Port = 3;
-    s.u.devices[0].TouchMode = 4;
-    s.u.working.LongP_Time = 800;
+    s.u.ActivateDevice();
+    s.u.SetPort(3);
+    s.u.SetTouchMode(4);
+    s.u.SetWorkingOption(&utility::AppOptions::LongP_Time, 800);
     s.u.SaveDefaultSettings();
     s.u.SaveDeviceSettings();
     std::vector<std::string> names;
@@ -80,7 +81,7 @@ TEST(SettingsStore, SavesInTheDriversOrder) {
 
     // Without an active device the Default set leaves the device's values out.
     s.w.registryWrites.clear();
-    s.u.mActiveDevice = -1;
+    s.u.ForgetActiveDevice();
     s.u.SaveDefaultSettings();
     EXPECT_EQ(s.w.registryWrites.size(), 10u);
 }
@@ -99,9 +100,8 @@ TEST(SettingsStore, RunValueTexts) {
     };
     for (const Case& c : cases) {
         Store s;
-        s.u.form.autoLaunch = c.box;
-        s.u.working.LogonSecurity = c.logon;
-        s.u.ApplyAutoStart();
+        s.u.SetWorkingOption(&utility::AppOptions::LogonSecurity, c.logon);
+        s.u.ApplyAutoStart(c.box);
         const registry::Value* value = s.w.world().registry().FindValue(kRun, "Orvirsrmon");
         if (c.text == nullptr) {
             EXPECT_EQ(value, nullptr);
@@ -111,15 +111,12 @@ TEST(SettingsStore, RunValueTexts) {
         EXPECT_EQ(value->type, registry::kRegSz);
         EXPECT_EQ(value->AsString(), c.text);
         // Read back, the box follows the mouse switch in any letter case.
-        s.u.form.autoLaunch = !c.box;
-        s.u.LoadAutoStart();
-        EXPECT_EQ(s.u.form.autoLaunch, c.box);
+        EXPECT_EQ(s.u.LoadAutoStart(), c.box);
     }
     Store upper;
     upper.w.world().registry().CreateKey(kRun)->SetValue(
         *registry::Value::String("Orvirsrmon", "C:\\x\\OrvantaSr2.exe /MOUSE"));
-    upper.u.LoadAutoStart();
-    EXPECT_TRUE(upper.u.form.autoLaunch);
+    EXPECT_TRUE(upper.u.LoadAutoStart());
 }
 
 TEST(SettingsStore, IniFileBesideTheProgram) {
@@ -128,12 +125,13 @@ TEST(SettingsStore, IniFileBesideTheProgram) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "Orvanta.ini")
         << "[Screen Regulation]\r\nSelection=3\r\nRX-TP50=1,2,3,4\r\n";
-    LinkWorld w(3, false);
+    UtilityWorld w(3, false);
     DesktopSettings settings;
     settings.appDir = dir;
     Desktop desktop(w.kernel(), w.world().registry(), settings);
     SimPlatform platform(desktop);
-    utility::Utility u(platform);
+    utility::MonitorList monitors;
+    utility::SettingsStore u(platform, monitors);
     const std::string file = "C:\\Program Files\\Orvanta\\Orvanta.ini";
     EXPECT_EQ(u.IniRead(file, "Screen Regulation", "rx-tp50"), "1,2,3,4");
     EXPECT_EQ(u.IniRead(file, "Screen Regulation", "Selection"), "3");
@@ -143,7 +141,7 @@ TEST(SettingsStore, IniFileBesideTheProgram) {
     // No file: empty, and the file is created.
     Desktop bare(w.kernel(), w.world().registry());
     SimPlatform barePlatform(bare);
-    utility::Utility other(barePlatform);
+    utility::SettingsStore other(barePlatform, monitors);
     EXPECT_FALSE(barePlatform.FileExists(file));
     EXPECT_EQ(other.IniRead(file, "Screen Regulation", "Selection"), "");
     EXPECT_TRUE(barePlatform.FileExists(file));
@@ -156,12 +154,10 @@ TEST(SettingsStore, ComListIsSortedAndReadFromSerialComm) {
     comm->SetValue(*registry::Value::String("\\Device\\Serial2", "COM2"));
     comm->SetValue(*registry::Value::String("\\Device\\Serial10", "COM10"));
     comm->SetValue(*registry::Value::String("\\Device\\Serial7", "COM7"));
-    s.u.FillComList();
-    EXPECT_EQ(s.u.form.comList, (std::vector<std::string>{"COM10", "COM2", "COM7"}));
-    s.u.form.comText = " COM7 ";
-    EXPECT_EQ(s.u.GetCurSettedPort(), 7);
-    s.u.form.comText = "";
-    EXPECT_EQ(s.u.GetCurSettedPort(), 0);
+    utility::Link link(s.platform);
+    EXPECT_EQ(link.search().ComList(), (std::vector<std::string>{"COM10", "COM2", "COM7"}));
+    EXPECT_EQ(link.search().GetCurSettedPort(" COM7 "), 7);
+    EXPECT_EQ(link.search().GetCurSettedPort(""), 0);
 }
 
 }  // namespace

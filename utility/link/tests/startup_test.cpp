@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "orv/control_codes.h"
-#include "utility/testing/link_world.h"
+#include "utility/testing/utility_world.h"
 
 namespace orv::sim::testing {
 namespace {
 
 TEST(Startup, ASecondStartHandsItsKeyToTheRunningCopyAndEnds) {
-    LinkWorld w(3);
+    UtilityWorld w(3);
     UtilityApp& first = w.Start("/logon");
     w.RunUntilMs(1000);
-    EXPECT_FALSE(first.utility().form.visible);
-    EXPECT_TRUE(first.utility().BackgroundMode);
+    EXPECT_FALSE(first.link().bareMainWindow().visible());
+    EXPECT_TRUE(first.link().BackgroundMode());
 
     UtilityApp& second = w.Start();
     w.RunUntilMs(1100);
@@ -21,7 +21,7 @@ TEST(Startup, ASecondStartHandsItsKeyToTheRunningCopyAndEnds) {
     EXPECT_EQ(w.exits, (std::vector<int>{0}));
     EXPECT_EQ(w.secondStarts, (std::vector<int>{116}));
     // F5 shows the running copy's window.
-    EXPECT_TRUE(first.utility().form.visible);
+    EXPECT_TRUE(first.link().bareMainWindow().visible());
     EXPECT_FALSE(first.ended());
 
     UtilityApp& third = w.Start("/MOUSE");
@@ -31,7 +31,7 @@ TEST(Startup, ASecondStartHandsItsKeyToTheRunningCopyAndEnds) {
 }
 
 TEST(Startup, AnOldSystemIsRefused) {
-    LinkWorld w(3, false);
+    UtilityWorld w(3, false);
     DesktopSettings settings;
     settings.version = {utility::platform::kPlatformWindows, 4, 10, 2222, ""};
     Desktop desktop(w.kernel(), w.world().registry(), settings, &w);
@@ -47,58 +47,59 @@ TEST(Startup, AnOldSystemIsRefused) {
 }
 
 TEST(Startup, VersionAndMonitorsAtStart) {
-    LinkWorld w(3);
+    UtilityWorld w(3);
     w.desktop().SetMonitors({MonitorSpec{1920, 1080, 0, 0, true},
                              MonitorSpec{1280, 1024, 1920, 0, false},
                              MonitorSpec{800, 600, 0, 0, false, 32, /*mirroring=*/true},
                              MonitorSpec{800, 600, 0, 0, false, 32, false, /*detached=*/true}});
     w.Start();
     w.RunUntilMs(100);
-    const utility::Utility& u = w.utility();
-    EXPECT_EQ(u.OsPlatform, "WIN32_NT");
-    EXPECT_EQ(u.OsVersionNumberValue, 6029200);
-    EXPECT_EQ(u.monitors.count, 2);
-    EXPECT_EQ(u.monitors.primary, 0);
-    EXPECT_EQ(u.monitors.entries[1].normalised, (utility::platform::Rect{65535, 0, 109225, 62137}));
-    EXPECT_EQ(u.monitors.entries[0].work.bottom, 1040);
+    const utility::Link& u = w.link();
+    EXPECT_EQ(u.OsPlatform(), "WIN32_NT");
+    EXPECT_EQ(u.OsVersionNumber(), 6029200);
+    EXPECT_EQ(u.monitors().count, 2);
+    EXPECT_EQ(u.monitors().primary, 0);
+    EXPECT_EQ(u.monitors().entries[1].normalised,
+              (utility::platform::Rect{65535, 0, 109225, 62137}));
+    EXPECT_EQ(u.monitors().entries[0].work.bottom, 1040);
 }
 
 TEST(Startup, ADisplayChangeRefillsTheMonitorList) {
-    LinkWorld w(3);
+    UtilityWorld w(3);
     UtilityApp& app = w.Start();
     w.RunUntilMs(1500);
-    ASSERT_EQ(w.utility().monitors.count, 1);
+    ASSERT_EQ(w.link().monitors().count, 1);
     // A second monitor left of the primary, and the primary larger.
     w.desktop().SetMonitors(
         {MonitorSpec{2560, 1440, 0, 0, true}, MonitorSpec{1280, 1024, -1280, 0, false}});
     // Nothing changes until the system tells the window.
     w.RunUntilMs(1600);
-    EXPECT_EQ(w.utility().monitors.count, 1);
+    EXPECT_EQ(w.link().monitors().count, 1);
     app.DisplayChange();
     w.RunUntilMs(1700);
-    const utility::Utility& u = w.utility();
-    ASSERT_EQ(u.monitors.count, 2);
-    EXPECT_EQ(u.monitors.primary, 0);
-    EXPECT_EQ(u.monitors.entries[0].monitor, (utility::platform::Rect{0, 0, 2560, 1440}));
-    EXPECT_EQ(u.monitors.entries[0].normalised, (utility::platform::Rect{0, 0, 65535, 65535}));
-    EXPECT_EQ(u.monitors.entries[1].monitor, (utility::platform::Rect{-1280, 0, 0, 1024}));
-    EXPECT_LT(u.monitors.entries[1].normalised.left, 0);
+    const utility::Link& u = w.link();
+    ASSERT_EQ(u.monitors().count, 2);
+    EXPECT_EQ(u.monitors().primary, 0);
+    EXPECT_EQ(u.monitors().entries[0].monitor, (utility::platform::Rect{0, 0, 2560, 1440}));
+    EXPECT_EQ(u.monitors().entries[0].normalised, (utility::platform::Rect{0, 0, 65535, 65535}));
+    EXPECT_EQ(u.monitors().entries[1].monitor, (utility::platform::Rect{-1280, 0, 0, 1024}));
+    EXPECT_LT(u.monitors().entries[1].normalised.left, 0);
     // The link goes on.
-    EXPECT_EQ(u.gappMode, utility::kModeLinked);
+    EXPECT_EQ(u.queue().gappMode(), utility::kModeLinked);
 
     // Back to one: the second entry goes from the count.
     w.desktop().SetMonitors({MonitorSpec{}});
     app.DisplayChange();
     w.RunUntilMs(1800);
-    EXPECT_EQ(w.utility().monitors.count, 1);
-    EXPECT_EQ(w.utility().monitors.entries[0].monitor, (utility::platform::Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(w.link().monitors().count, 1);
+    EXPECT_EQ(w.link().monitors().entries[0].monitor, (utility::platform::Rect{0, 0, 1920, 1080}));
 }
 
 TEST(Startup, ClosingInCalibrationModeEndsTheCalibrationFirst) {
-    LinkWorld w(3);
+    UtilityWorld w(3);
     UtilityApp& app = w.Start();
     w.RunUntilMs(3000);
-    app.utility().SetMode(utility::kModeCalibration);
+    app.link().queue().SetMode(utility::kModeCalibration);
     w.requests.clear();
     app.Close();
     w.RunUntilMs(4000);
@@ -113,7 +114,7 @@ TEST(Startup, ClosingInCalibrationModeEndsTheCalibrationFirst) {
 // The reader thread is inside its synchronous hand-off to the window thread while the window
 // thread is ending it (the close's pause after StopListen): ending it must not wait for it.
 TEST(Startup, ClosingWhileTheReaderHandsOverAFrameDoesNotHang) {
-    LinkWorld w(3);
+    UtilityWorld w(3);
     UtilityApp& app = w.Start();
     w.RunUntilMs(3000);
     app.Close();

@@ -1,6 +1,7 @@
 // The real configuration utility under Wine, without the driver: its window is found by its
 // caption, its status line tells that the driver could not be opened, its seven pages show their
-// controls with their texts and states, and a close ends the program.
+// controls with their texts and states, a close ends the program, and a second start hands its
+// key to the copy that runs.
 #include <windows.h>
 // The common controls' declarations need the system's types first.
 #include <commctrl.h>
@@ -150,6 +151,30 @@ TEST_F(UtilityWineTest, TheCloseBoxEndsTheProgram) {
     DWORD code = 1;
     GetExitCodeProcess(process, &code);
     EXPECT_EQ(code, 0u);
+}
+
+// The key a second start sends (F5) reaches the running copy's window, whose procedure hands it
+// to the utility: the copy started in the background shows its window, the second one ends.
+TEST(UtilityWineSecondStart, ItsKeyBringsUpTheWindowOfTheCopyInTheBackground) {
+    HANDLE first = StartProgram(kProgram, L"/logon");
+    ASSERT_NE(first, nullptr);
+    // In the background the window is there, found by its caption, but not shown.
+    EXPECT_TRUE(WaitFor([] { return FindWindowW(nullptr, kCaption) != nullptr; }, 30000));
+    HWND window = FindWindowW(nullptr, kCaption);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    HANDLE second = StartProgram(kProgram, L"");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(WaitForSingleObject(second, 30000), WAIT_OBJECT_0) << "the second copy ends";
+    CloseHandle(second);
+    EXPECT_NE(WaitForWindow(kCaption, 30000), nullptr) << "the running copy's window comes up";
+    EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    // In the background a close only hides the window: the copy is ended from outside.
+    TerminateProcess(first, 0);
+    WaitForSingleObject(first, 10000);
+    CloseHandle(first);
 }
 
 }  // namespace

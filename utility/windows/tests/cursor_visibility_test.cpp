@@ -6,16 +6,15 @@
 
 #include <cstdlib>
 
-#include "utility/windows/tests/tools_world.h"
-#include "utility/windows/window_hooks.h"
+#include "utility/windows/tests/main_window_world.h"
 
 namespace orv::utility::windows {
 namespace {
 
 TEST(CursorVisibility, ThePreviewShowsTheArrowAndTheButtonsStayDisabled) {
-    testing::ToolsWorld w;
+    testing::MainWindowWorld w;
     w.Start("", 3000);  // linked: the device-dependent controls are on
-    EXPECT_FALSE(w.link().form.devices().empty());
+    EXPECT_FALSE(w.link().deviceList().entries().empty());
     for (int index = 0; index < 2; ++index) {
         EXPECT_FALSE(w.main->form().control("cb_Cursor", index).enabled()) << index;
     }
@@ -23,8 +22,8 @@ TEST(CursorVisibility, ThePreviewShowsTheArrowAndTheButtonsStayDisabled) {
     EXPECT_EQ(preview.backColor(), forms::colors::ButtonFace);
     const forms::Bitmap shown = sim::forms::headlessPeer(w.main->form())->picture(&preview);
     if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
-        EXPECT_EQ(w.world.user().picture("f_main.pic_CurrentCursor",
-                                         std::string(folder) + "/pic_CurrentCursor.png"),
+        EXPECT_EQ(w.user().picture("f_main.pic_CurrentCursor",
+                                   std::string(folder) + "/pic_CurrentCursor.png"),
                   "");
     }
     EXPECT_EQ(shown.pixel(0, 3), forms::colors::Black);  // the left edge near the tip
@@ -32,12 +31,12 @@ TEST(CursorVisibility, ThePreviewShowsTheArrowAndTheButtonsStayDisabled) {
     EXPECT_EQ(shown.pixel(0, 8), forms::colors::Black);  // its outline
     EXPECT_EQ(shown.pixel(20, 20), forms::colors::ButtonFace);
     // A click on either does nothing (no pointer scheme is written).
-    w.records().registryWrites.clear();
+    w.registryWrites.clear();
     w.OnWindowThread([&] {
         CursorButtonClick(*w.main, 1);
         CursorButtonClick(*w.main, 0);
     });
-    EXPECT_TRUE(w.records().registryWrites.empty());
+    EXPECT_TRUE(w.registryWrites.empty());
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "orv/registry_values.h"
 #include "sim/forms/form_picture.h"
 #include "utility/windows/tests/f_main_fixture.h"
-#include "utility/windows/tests/window_fixture.h"
 
 namespace orv::utility::windows::testing {
 namespace {
@@ -22,9 +21,9 @@ using forms::Control;
 using forms::Form;
 using sim::MonitorSpec;
 
-constexpr MonitorSpec kPrimary{1920, 1080, 0, 0, true};
+const MonitorSpec kPrimary{1920, 1080, 0, 0, true};
 
-class DisplayPageTest : public WindowTest {
+class DisplayPageTest : public WindowWorld<DesktopSystem> {
 protected:
     // The main window's load as far as the page takes part: the active device 0, the map drawn.
     void load(std::vector<MonitorSpec> monitors) {
@@ -39,13 +38,21 @@ protected:
         frame.setBounds(Bounds{10, 32, 484, 304});
         DisplayPage::Describe(main, frame);
         page = std::make_unique<DisplayPage>(
-            main, utility, [this] { ++marks; }, numberWindows);
-        utility.hooks.displayChanged = [this] { page->Init_DisplayDevice(); };
+            main, link, [this] { ++marks; }, numberWindows);
+        pageWindow.page = page.get();
+        link.SetMainWindow(&pageWindow);
         main.show();
         tabs.setValue(5);
-        utility.mActiveDevice = 0;
+        link.settings().ActivateDevice();
         page->Init_DisplayDeviceEx();
     }
+    void TearDown() override { link.SetMainWindow(nullptr); }
+
+    // The main window as far as the page takes part: a display change redraws the page.
+    struct PageWindow final : LinkObserver {
+        void DisplayChanged() override { page->Init_DisplayDevice(); }
+        DisplayPage* page = nullptr;
+    };
 
     Control& control(const char* name, int index = -1) { return main.control(name, index); }
     Bounds bounds(const char* name, int index = -1) { return control(name, index).bounds(); }
@@ -53,6 +60,7 @@ protected:
     Form main{app, "f_main", "Orvanta Serial Configuration", Bounds{0, 0, 517, 424}};
     NumberWindows numberWindows;
     std::unique_ptr<DisplayPage> page;
+    PageWindow pageWindow;
     int marks = 0;
 };
 
@@ -75,9 +83,13 @@ TEST_F(DisplayPageTest, ListNamesASecondOutputOfTheSameAdapterSecondary) {
         four.push_back(MonitorSpec{1920, 1080, 1920 * i, 0, i == 0});
     load(four);
     for (const Case& c : cases) {
-        utility.monitors.count = static_cast<int16_t>(c.adapters.size());
-        for (std::size_t i = 0; i < c.adapters.size(); ++i)
-            utility.monitors.entries[i].DeviceString = c.adapters[i];
+        std::vector<MonitorSpec> monitors;
+        for (std::size_t i = 0; i < c.adapters.size(); ++i) {
+            MonitorSpec monitor{1920, 1080, 1920 * static_cast<int32_t>(i), 0, i == 0};
+            monitor.adapter = c.adapters[i];
+            monitors.push_back(monitor);
+        }
+        setMonitors(monitors);
         page->Init_DisplayDeviceEx();
         EXPECT_EQ(control("cbo_DispDev").items(), c.items);
     }
@@ -141,7 +153,7 @@ TEST_F(DisplayPageTest, OnlyASelectionAfterTheLoadsOwnEnablesApplyWhichSetsTheTo
     EXPECT_EQ(control("cbo_DispDev").tag(), "1");
 
     // The settings load shows the stored display: the second selection counts.
-    utility.devices[0].DisplayDevice = 1;
+    link.settings().SetDisplayDevice(1);
     page->ShowDeviceSettings();
     EXPECT_EQ(control("cbo_DispDev").value(), 1);
     EXPECT_TRUE(control("cb_DispDevApply").enabled());
@@ -152,38 +164,38 @@ TEST_F(DisplayPageTest, OnlyASelectionAfterTheLoadsOwnEnablesApplyWhichSetsTheTo
     EXPECT_EQ(control("cbo_DispDev").value(), 0);
     EXPECT_EQ(marks, 0);
     ASSERT_EQ(user.click("f_main.cb_DispDevApply"), "");
-    EXPECT_EQ(utility.devices[0].DisplayDevice, 0);
+    EXPECT_EQ(link.settings().device().DisplayDevice, 0);
     EXPECT_EQ(marks, 1);
     EXPECT_FALSE(control("cb_DispDevApply").enabled());
 }
 
 TEST_F(DisplayPageTest, AStoredDisplayThatIsGoneShowsTheFirst) {
     load({kPrimary});
-    utility.devices[0].DisplayDevice = 3;
+    link.settings().SetDisplayDevice(3);
     page->ShowDeviceSettings();
-    EXPECT_EQ(utility.devices[0].DisplayDevice, 0);
+    EXPECT_EQ(link.settings().device().DisplayDevice, 0);
     EXPECT_EQ(control("cbo_DispDev").value(), 0);
     EXPECT_FALSE(control("cb_DispDevApply").enabled());
 }
 
 TEST_F(DisplayPageTest, Win10BoxSwitchesTheNormalisationAndIsStored) {
     load({MonitorSpec{1920, 1080, 0, 0, true}, MonitorSpec{1920, 1080, -1920, 0, false}});
-    EXPECT_EQ(utility.monitors.entries[1].normalised, (platform::Rect{-65535, 0, 0, 65535}));
+    EXPECT_EQ(link.monitors().entries[1].normalised, (platform::Rect{-65535, 0, 0, 65535}));
     ASSERT_EQ(user.click("f_main.chk_Win10Old"), "");
-    EXPECT_EQ(utility.devices[0].Win10OldVer, 1);
+    EXPECT_EQ(link.settings().device().Win10OldVer, 1);
     EXPECT_TRUE(control("cb_DispDevApply").enabled());
-    EXPECT_EQ(utility.monitors.entries[0].normalised, (platform::Rect{32768, 0, 65535, 65535}));
-    EXPECT_EQ(utility.monitors.entries[1].normalised, (platform::Rect{0, 0, 32768, 65535}));
+    EXPECT_EQ(link.monitors().entries[0].normalised, (platform::Rect{32768, 0, 65535, 65535}));
+    EXPECT_EQ(link.monitors().entries[1].normalised, (platform::Rect{0, 0, 32768, 65535}));
     ASSERT_EQ(user.click("f_main.chk_Win10Old"), "");
-    EXPECT_EQ(utility.devices[0].Win10OldVer, 0);
-    EXPECT_EQ(utility.monitors.entries[1].normalised, (platform::Rect{-65535, 0, 0, 65535}));
+    EXPECT_EQ(link.settings().device().Win10OldVer, 0);
+    EXPECT_EQ(link.monitors().entries[1].normalised, (platform::Rect{-65535, 0, 0, 65535}));
 
     // Loading a stored value ticks the box and runs its click.
-    utility.devices[0].Win10OldVer = 5;
+    link.settings().SetWin10OldVer(5);
     page->ShowDeviceSettings();
     EXPECT_EQ(control("chk_Win10Old").value(), 1);
-    EXPECT_EQ(utility.devices[0].Win10OldVer, 1);
-    EXPECT_EQ(utility.monitors.entries[1].normalised, (platform::Rect{0, 0, 32768, 65535}));
+    EXPECT_EQ(link.settings().device().Win10OldVer, 1);
+    EXPECT_EQ(link.monitors().entries[1].normalised, (platform::Rect{0, 0, 32768, 65535}));
 }
 
 TEST_F(DisplayPageTest, IdentifyShowsEachMonitorsNumberForThreeSeconds) {
@@ -278,13 +290,13 @@ TEST_F(DisplayPageTest, ANumberWindowShowsItsNumberInItsMiddle) {
 
 TEST_F(DisplayPageTest, ADisplayChangeRebuildsTheMapWithGapsBetweenApartMonitors) {
     load({kPrimary});
-    utility.devices[0].DisplayDevice = 1;
+    link.settings().SetDisplayDevice(1);
     ASSERT_EQ(user.click("f_main.chk_Win10Old"), "");
     // The secondary left of the primary: the notification reads the list again (primary-based,
     // whatever the box shows) and the page redraws.
-    desktop.SetMonitors({kPrimary, MonitorSpec{1920, 1080, -1920, 0, false}});
-    utility.MainWndProc(platform::kWmDisplayChange, 32, 0);
-    EXPECT_EQ(utility.monitors.entries[1].normalised, (platform::Rect{-65535, 0, 0, 65535}));
+    system.desktop.SetMonitors({kPrimary, MonitorSpec{1920, 1080, -1920, 0, false}});
+    link.driver().MainWndProc(platform::kWmDisplayChange, 32, 0);
+    EXPECT_EQ(link.monitors().entries[1].normalised, (platform::Rect{-65535, 0, 0, 65535}));
     EXPECT_EQ(control("chk_Win10Old").value(), 1);
     EXPECT_EQ(control("cbo_DispDev").items().size(), 2u);
     EXPECT_EQ(control("cbo_DispDev").value(), 1);
@@ -315,7 +327,7 @@ protected:
     DisplayPageInMain() : HeadlessMain(twoOutputs()) {}
 
     void storeDisplay(uint32_t display) {
-        world.registry()
+        system.registry
             .CreateKey(std::string("HKEY_LOCAL_MACHINE\\") + kServiceKeyPathA + "\\Ser001\\Mode1")
             ->SetValue(sim::registry::Value::Dword("DisplayDevice", display));
     }
@@ -324,7 +336,7 @@ protected:
 TEST_F(DisplayPageInMain, TheLoadShowsTheStoredDisplayAndApplyHandsItToTheWindowsApply) {
     storeDisplay(1);
     // The entry procedure's monitor list, before the window exists.
-    LoadMonitorList(platform, link.monitors, Normalisation::Primary);
+    link.Load_MonitorList(Normalisation::Primary);
     form().show();
     control("Tab_Menu").setValue(kPageDisplay);
     EXPECT_EQ(control("cbo_DispDev").items(),
@@ -337,12 +349,12 @@ TEST_F(DisplayPageInMain, TheLoadShowsTheStoredDisplayAndApplyHandsItToTheWindow
     EXPECT_FALSE(control("cb_Ok", 1).enabled());
     ASSERT_EQ(user.set("f_main.cbo_DispDev", "#0"), "");
     ASSERT_EQ(user.click("f_main.cb_DispDevApply"), "");
-    EXPECT_EQ(link.devices[0].DisplayDevice, 0);
+    EXPECT_EQ(link.settings().device().DisplayDevice, 0);
     EXPECT_TRUE(control("cb_Ok", 1).enabled());
 
     // A display change reaches the page through the link.
-    desktop.SetMonitors({sim::MonitorSpec{1920, 1080, 0, 0, true}});
-    link.MainWndProc(platform::kWmDisplayChange, 32, 0);
+    system.desktop.SetMonitors({sim::MonitorSpec{1920, 1080, 0, 0, true}});
+    link.driver().MainWndProc(platform::kWmDisplayChange, 32, 0);
     EXPECT_EQ(control("cbo_DispDev").items().size(), 1u);
     EXPECT_FALSE(control("pic_DispDev", 1).visible());
 }

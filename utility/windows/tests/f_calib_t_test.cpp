@@ -5,11 +5,15 @@
 #include <cmath>
 
 #include "orv/control_codes.h"
+#include "utility/testing/window_world.h"
 #include "utility/windows/calc_calibration.h"
 #include "utility/windows/f_calib_t.h"
-#include "utility/windows/tests/windows_fixture.h"
+#include "utility/windows/tests/touch_reports.h"
 
 namespace orv::utility::windows::testing {
+
+using utility::testing::FakePlatform;
+using utility::testing::WindowWorld;
 namespace {
 
 using orv::forms::rgb;
@@ -156,24 +160,25 @@ TEST(TouchWalkTest, DamagedDigitsEndTheBufferQuietly) {
     EXPECT_EQ(DecodeTouch(shortFrame, sizeof shortFrame), (CalibPoint{0, 0}));
 }
 
-class CalibrationScreenTest : public WindowsTest {
+class CalibrationScreenTest : public WindowWorld<FakePlatform> {
 protected:
-    void SetUp() override {
-        LinkOneMonitor(link);
-        link.devices[0].CalibX0 = 11;
-        link.devices[0].CalibY0 = 22;
-        link.devices[0].CalibX1 = 33;
-        link.devices[0].CalibY1 = 44;
+    void SetUp() override { Begin(1920, 1080); }
+    // The screen opens at the thread's time 0 over a monitor of this size (none for 0 x 0).
+    void Begin(int monitorWidth, int monitorHeight) {
+        oneMonitorAndDriver(monitorWidth, monitorHeight);
+        link.settings().SetCalibration(11, 22, 33, 44);
         thread.at(0, [this] { CalibClick(app, link, nullptr); });
     }
 
     void touch(uint64_t at, CalibPoint p) {
         thread.at(at, [this, p] {
-            link.hooks.updateTouchData(
+            link.router().Deliver(
+                FrameKind::TouchReport,
                 Report(kTouchPress, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)));
         });
         thread.at(at + 50, [this, p] {
-            link.hooks.updateTouchData(
+            link.router().Deliver(
+                FrameKind::TouchReport,
                 Report(kTouchRelease, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)));
         });
     }
@@ -188,7 +193,7 @@ TEST_F(CalibrationScreenTest, FourTouchesSaveTheValuesBeforeTheDriverLeavesCalib
     }
     thread.at(5, [this] {
         ASSERT_NE(screen(), nullptr);
-        EXPECT_EQ(link.gappMode, kModeCalibration);
+        EXPECT_EQ(link.queue().gappMode(), kModeCalibration);
         EXPECT_EQ(system.cursorCount, -1) << "the pointer hides while the screen is open";
         EXPECT_EQ(screen()->bounds(), (orv::forms::Bounds{0, 0, 1920, 1080}));
         EXPECT_EQ(screen()->windowState(), orv::forms::WindowState::Maximized);
@@ -200,14 +205,15 @@ TEST_F(CalibrationScreenTest, FourTouchesSaveTheValuesBeforeTheDriverLeavesCalib
     EXPECT_EQ(screen(), nullptr);
     EXPECT_EQ(system.cursorCount, 0);
     EXPECT_EQ(queued(), (std::vector<int32_t>{kStart, kEnd}));
-    EXPECT_EQ(link.gappMode, kModeLinked);
+    EXPECT_EQ(link.queue().gappMode(), kModeLinked);
     EXPECT_EQ(static_cast<int32_t>(system.dwords["Mode1\\CalibX0"]), kValues.x0);
     EXPECT_EQ(static_cast<int32_t>(system.dwords["Mode1\\CalibY1"]), kValues.y1);
     ASSERT_EQ(system.messages.size(), 1u);
     EXPECT_EQ(system.messages[0].title, "Calibraton Information");
     EXPECT_EQ(system.messages[0].text, "Calibration is successful!(-146,-307,4223,3334)");
     EXPECT_EQ(system.messages[0].flags, platform::kMbOk | platform::kMbIconInformation);
-    EXPECT_FALSE(link.hooks.updateTouchData) << "the screen's hook goes with it";
+    EXPECT_FALSE(link.router().Subscribed(FrameKind::TouchReport))
+        << "the screen's hook goes with it";
 }
 
 TEST_F(CalibrationScreenTest, FourEqualTouchesFailAndKeepTheStoredCalibration) {
@@ -217,8 +223,8 @@ TEST_F(CalibrationScreenTest, FourEqualTouchesFailAndKeepTheStoredCalibration) {
     thread.runUntil(2000);
     EXPECT_EQ(screen(), nullptr);
     EXPECT_TRUE(system.dwords.empty()) << "nothing saved";
-    EXPECT_EQ(link.devices[0].CalibX0, 11);
-    EXPECT_EQ(link.devices[0].CalibY1, 44);
+    EXPECT_EQ(link.settings().device().CalibX0, 11);
+    EXPECT_EQ(link.settings().device().CalibY1, 44);
     EXPECT_EQ(queued(), (std::vector<int32_t>{kStart, kEnd}));
     ASSERT_EQ(system.messages.size(), 1u);
     EXPECT_EQ(system.messages[0].text, "Calibration is failed!");
@@ -237,7 +243,7 @@ TEST_F(CalibrationScreenTest, AnyKeyAtTheThirdTargetCancelsAndStillEndsCalibrati
     EXPECT_EQ(system.cursorCount, 0);
     EXPECT_EQ(queued(), (std::vector<int32_t>{kStart, kEnd}));
     EXPECT_EQ(system.messages.at(0).text, "Calibration is failed!");
-    EXPECT_EQ(link.devices[0].CalibX0, 11);
+    EXPECT_EQ(link.settings().device().CalibX0, 11);
 
     // Any other key does the same; a click does nothing.
     system.messages.clear();
@@ -253,9 +259,12 @@ TEST_F(CalibrationScreenTest, AnyKeyAtTheThirdTargetCancelsAndStillEndsCalibrati
     EXPECT_EQ(system.messages.at(0).text, "Calibration is failed!");
 }
 
-TEST_F(CalibrationScreenTest, WithoutAMonitorListTheScreenCoversThePrimaryMonitor) {
-    link.monitors.count = 0;
-    link.monitors.entries[0] = MonitorEntry{};
+class CalibrationScreenWithoutMonitors : public CalibrationScreenTest {
+protected:
+    void SetUp() override { Begin(0, 0); }
+};
+
+TEST_F(CalibrationScreenWithoutMonitors, TheScreenCoversThePrimaryMonitor) {
     thread.at(5, [this] {
         ASSERT_NE(screen(), nullptr);
         EXPECT_EQ(screen()->bounds(), (orv::forms::Bounds{0, 0, 1024, 768}));
@@ -301,7 +310,9 @@ TEST_F(CalibrationScreenTest, TheScreenShowsTheGradientOneTargetAndItsPrompts) {
     });
     touch(100, kTouches[0]);
     // The second target flickers while pressed: filled red on the first tick.
-    thread.at(300, [this] { link.hooks.updateTouchData(Report(kTouchPress, 3600, 300)); });
+    thread.at(300, [this] {
+        link.router().Deliver(FrameKind::TouchReport, Report(kTouchPress, 3600, 300));
+    });
     thread.at(810, [this] {
         const orv::forms::Bitmap shown = picture(*screen(), &screen()->control("pic_Screen"));
         keep(shown, "f_CalibT-target1-pressed");

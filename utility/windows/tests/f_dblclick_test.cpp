@@ -9,9 +9,12 @@
 
 #include "orv/registry_values.h"
 #include "sim/forms/form_picture.h"
-#include "utility/windows/tests/window_fixture.h"
+#include "utility/testing/window_world.h"
 
 namespace orv::utility::windows::testing {
+
+using utility::testing::DesktopSystem;
+using utility::testing::WindowWorld;
 namespace {
 
 using forms::Bounds;
@@ -22,14 +25,14 @@ const std::string kDefault =
     std::string("HKEY_LOCAL_MACHINE\\") + kServiceKeyPathA + "\\Ser001\\Default";
 const std::string kMouse = "HKEY_CURRENT_USER\\Control Panel\\Mouse";
 
-class DblClickTest : public WindowTest {
+class DblClickTest : public WindowWorld<DesktopSystem> {
 protected:
     // Opens the window on a desktop whose double-click settings are `time` ms, `width` x `height`.
     void open(uint32_t time, int width, int height) {
-        desktop.SetDoubleClick(sim::DoubleClickSettings{time, width, height});
+        system.desktop.SetDoubleClick(sim::DoubleClickSettings{time, width, height});
         setMonitors({sim::MonitorSpec{1920, 1080, 0, 0, true}});
-        utility.mActiveDevice = 0;
-        window = std::make_unique<DblClickWindow>(app, utility, [this] { ++reloads; });
+        link.settings().ActivateDevice();
+        window = std::make_unique<DblClickWindow>(app, link, [this] { ++reloads; });
         window->form().show();
     }
 
@@ -40,11 +43,11 @@ protected:
         return sim::forms::headlessPeer(window->form())->picture(&control("pic_exam"));
     }
     int dword(const std::string& name) {
-        const auto v = value(kDefault, name);
+        const auto v = system.Value(kDefault, name);
         return v && v->AsDword() ? static_cast<int>(*v->AsDword()) : -1;
     }
     std::string text(const std::string& name) {
-        const auto v = value(kMouse, name);
+        const auto v = system.Value(kMouse, name);
         return v && v->AsString() ? *v->AsString() : "(none)";
     }
 
@@ -80,16 +83,16 @@ TEST_F(DblClickTest, ApplyWritesTheDriversSetTheProfileAndTheLiveSetting) {
     ASSERT_EQ(user.click("f_DblClick.cb_ok(2)"), "");
     EXPECT_FALSE(control("cb_ok", 2).enabled());
     // 4 pixels of a 1920 x 1080 touch monitor: R(65535 / 1919 * 4), R(65535 / 1079 * 4).
-    EXPECT_EQ(utility.applied.DblTime, 450);
-    EXPECT_EQ(utility.applied.DblWidth, 137);
-    EXPECT_EQ(utility.applied.DblHeight, 243);
+    EXPECT_EQ(link.settings().applied().DblTime, 450);
+    EXPECT_EQ(link.settings().applied().DblWidth, 137);
+    EXPECT_EQ(link.settings().applied().DblHeight, 243);
     EXPECT_EQ(dword("DblTime"), 450);
     EXPECT_EQ(dword("DblWidth"), 137);
     EXPECT_EQ(dword("DblHeight"), 243);
     EXPECT_EQ(text("DoubleClickSpeed"), "450");
     EXPECT_EQ(text("DoubleClickWidth"), "4");
     EXPECT_EQ(text("DoubleClickHeight"), "4");
-    EXPECT_EQ(desktop.doubleClick().time, 450u);
+    EXPECT_EQ(system.desktop.doubleClick().time, 450u);
     EXPECT_EQ(reloads, 1);
 }
 
@@ -108,7 +111,7 @@ TEST_F(DblClickTest, OkAppliesEvenWithApplyDisabledAndCancelWritesNothing) {
     ASSERT_EQ(user.click("f_DblClick.cb_ok(0)"), "");
     EXPECT_FALSE(window->form().loaded());
     EXPECT_EQ(text("DoubleClickWidth"), "12");
-    EXPECT_EQ(desktop.doubleClick().width, 12);
+    EXPECT_EQ(system.desktop.doubleClick().width, 12);
 }
 
 TEST_F(DblClickTest, TheExampleRectangleAndTheDoubleClicksCountedInIt) {

@@ -1,7 +1,7 @@
 // "&Apply" against the driver: its order (both registry sets, the touch-mode byte when the mode
 // changed and the link is open, IOCTL_CALIB_END last) and what it skips with the link closed.
 #include "utility/windows/tests/f_main_fixture.h"
-#include "utility/windows/tests/f_main_world.h"
+#include "utility/windows/tests/main_window_world.h"
 
 namespace orv::utility::windows::testing {
 namespace {
@@ -20,7 +20,7 @@ bool Wrote(const std::vector<std::string>& writes, const std::string& key, const
 
 TEST_F(MainWorld, ApplyWithTheTouchModeChangedSendsItsByteThenReloadsTheDriver) {
     StartLinked();
-    const auto& writes = w.link().registryWrites;
+    const auto& writes = w.registryWrites;
     ASSERT_FALSE(main->changed());
     EXPECT_EQ(Click("f_main.Tab_Menu(1)"), "");
     EXPECT_EQ(Set("f_main.Opt_TouchMode(3)", "1"), "");
@@ -42,7 +42,7 @@ TEST_F(MainWorld, ApplyWithTheTouchModeChangedSendsItsByteThenReloadsTheDriver) 
     EXPECT_TRUE(Wrote(applied, kDefaultKey, "LongP_Time"));
     EXPECT_TRUE(Wrote(applied, kMode1Key, "TouchMode"));
     EXPECT_TRUE(Wrote(applied, kMode1Key, "Win10OldVer"));
-    EXPECT_EQ(w.utility().devices[0].TouchMode, 4);
+    EXPECT_EQ(w.link().settings().device().TouchMode, 4);
     EXPECT_EQ(RequestsSince(clicked), std::vector<std::string>{});
     EXPECT_FALSE(main->changed());
 
@@ -60,8 +60,8 @@ TEST_F(MainWorld, ApplyWithoutAModeChangeSendsOnlyTheReload) {
     EXPECT_LT(w.kernel().Now() - clicked, 1000 * sim::kMillisecond);
     w.RunForMs(2000);
     EXPECT_EQ(RequestsSince(clicked), std::vector<std::string>{"IOCTL_CALIB_END"});
-    EXPECT_TRUE(Wrote(w.link().registryWrites, kDefaultKey, "SoundFrequency"));
-    EXPECT_EQ(w.utility().applied.SoundFrequency, 1000);
+    EXPECT_TRUE(Wrote(w.registryWrites, kDefaultKey, "SoundFrequency"));
+    EXPECT_EQ(w.link().settings().applied().SoundFrequency, 1000);
 }
 
 // A port chosen in the COM list that differs from the record's: the device search runs before
@@ -78,14 +78,14 @@ TEST_F(MainWorld, ApplyWithAnotherPortSearchesFirst) {
     });
     Click("f_main.Tab_Menu(0)");
     EXPECT_EQ(Set("f_main.cbo_ComList", "COM1"), "");
-    const std::size_t writesBefore = w.link().registryWrites.size();
+    const std::size_t writesBefore = w.registryWrites.size();
     EXPECT_EQ(Click("f_main.cb_Ok(1)"), "");
     EXPECT_EQ(f.control("la_status").caption(), "The port is already open by another.");
     EXPECT_TRUE(f.control("cb_Search").enabled());
     EXPECT_TRUE(f.enabled());
-    EXPECT_EQ(w.utility().devices[0].Port, 3);
-    EXPECT_GT(w.link().registryWrites.size(), writesBefore);
-    EXPECT_EQ(w.link().world().registry().FindKey(kMode1Key)->FindValue("Port")->AsDword(), 3u);
+    EXPECT_EQ(w.link().settings().device().Port, 3);
+    EXPECT_GT(w.registryWrites.size(), writesBefore);
+    EXPECT_EQ(w.world().registry().FindKey(kMode1Key)->FindValue("Port")->AsDword(), 3u);
 }
 
 class ClosedLinkApply : public HeadlessMain {};
@@ -94,19 +94,19 @@ class ClosedLinkApply : public HeadlessMain {};
 // queued.
 TEST_F(ClosedLinkApply, WritesEverythingButTheTouchMode) {
     Start();
-    ASSERT_FALSE(link.IsDriverOpen());
+    ASSERT_FALSE(link.driver().IsDriverOpen());
     control("Tab_Menu").setValue(kPageSetting);
     EXPECT_EQ(user.set("f_main.Opt_TouchMode(5)", "1"), "");
     EXPECT_EQ(user.set("f_main.hsc_longtouchDur", "2000"), "");
     EXPECT_TRUE(main.changed());
     EXPECT_EQ(user.click("f_main.cb_Ok(1)"), "");
     EXPECT_FALSE(main.changed());
-    EXPECT_EQ(link.devices[0].TouchMode, 3);
+    EXPECT_EQ(link.settings().device().TouchMode, 3);
     EXPECT_EQ(Dword(kMode1, "TouchMode"), 3u);
     EXPECT_EQ(Dword(kDefault, "LongP_Time"), 2000u);
     EXPECT_EQ(Dword(kDefault, "Mode"), 1u);
-    EXPECT_EQ(link.applied.LongP_Time, 2000);
-    EXPECT_TRUE(link.SendList.empty());
+    EXPECT_EQ(link.settings().applied().LongP_Time, 2000);
+    EXPECT_TRUE(link.queue().SendList().empty());
     EXPECT_TRUE(backend.pointerHistory().empty());
 }
 
@@ -114,13 +114,12 @@ TEST_F(ClosedLinkApply, WritesEverythingButTheTouchMode) {
 // monitor's rectangle as the mapping when the pre-defined offset box is not.
 TEST_F(ClosedLinkApply, AutoCalibrationAndTheMonitorsRectangle) {
     Start();
-    link.devices[0].SensorCountX = 40;
-    link.devices[0].SensorCountY = 30;
+    link.settings().SetResolution(40, 30, {});
     for (const int rotation : {0, 1}) {
-        link.devices[0].Rotation = rotation;
+        link.settings().SetRotation(rotation);
         control("chk_TouchCalibDefault").setValue(1);
         main.Apply_Settings();
-        const DeviceRecord& d = link.devices[0];
+        const DeviceRecord& d = link.settings().device();
         const std::array<int32_t, 4> want = rotation == 0 ? std::array<int32_t, 4>{1, 1, 625, 465}
                                                           : std::array<int32_t, 4>{465, 1, 1, 625};
         EXPECT_EQ((std::array<int32_t, 4>{d.CalibX0, d.CalibY0, d.CalibX1, d.CalibY1}), want);
@@ -130,7 +129,8 @@ TEST_F(ClosedLinkApply, AutoCalibrationAndTheMonitorsRectangle) {
     }
     // Unchecked, the calibration screen's values stay.
     control("chk_TouchCalibDefault").setValue(0);
-    link.devices[0].CalibX0 = 77;
+    const DeviceRecord& d = link.settings().device();
+    link.settings().SetCalibration(77, d.CalibY0, d.CalibX1, d.CalibY1);
     main.Apply_Settings();
     EXPECT_EQ(Dword(kMode1, "CalibX0"), 77u);
 }

@@ -9,13 +9,13 @@ class MainLoad : public HeadlessMain {};
 TEST_F(MainLoad, AnEmptyServiceKeyLoadsEveryOptionAtZero) {
     EmptyServiceKey();
     Start();
-    const AppOptions& w = link.working;
+    const AppOptions& w = link.settings().working();
     for (int32_t v : {w.Sound, w.SoundFrequency, w.SoundDuration, w.LongP_RClick, w.LongP_Time,
                       w.LongP_Area, w.Scroll, w.LogonSecurity, w.AutoStartFlags}) {
         EXPECT_EQ(v, 0);
     }
-    EXPECT_EQ(link.devices[0].TouchMode, 0);
-    EXPECT_EQ(link.devices[0].Rotation, 0);
+    EXPECT_EQ(link.settings().device().TouchMode, 0);
+    EXPECT_EQ(link.settings().device().Rotation, 0);
     EXPECT_FALSE(control("cb_Ok", 1).enabled());
     EXPECT_EQ(control("Opt_Sound", 0).value(), 1);
     // The sliders at their minimum, the boxes clear; the touch mode as the window was made.
@@ -32,7 +32,7 @@ TEST_F(MainLoad, AnEmptyServiceKeyLoadsEveryOptionAtZero) {
     EXPECT_EQ(control("opt_secu", 0).value(), 1);
     EXPECT_EQ(control("la_offset", 0).caption(), "X : 0");
     // No "Cannot find Configuration!": the key is created by the read.
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(system.messages.empty());
 }
 
 TEST_F(MainLoad, StoredSettingsShowAndLeaveApplyDisabled) {
@@ -53,8 +53,8 @@ TEST_F(MainLoad, StoredSettingsShowAndLeaveApplyDisabled) {
     EXPECT_EQ(control("Opt_TouchMode", 5).value(), 1);
     EXPECT_EQ(control("opt_rotate", 2).value(), 1);
     // The working copy is the applied one, not what the controls' clamps made of it.
-    EXPECT_EQ(link.working.SoundFrequency, 9000);
-    EXPECT_EQ(link.working.Sound, 5);
+    EXPECT_EQ(link.settings().working().SoundFrequency, 9000);
+    EXPECT_EQ(link.settings().working().Sound, 5);
     // Loading leaves the device-dependent controls off.
     EXPECT_FALSE(control("chk_TouchCalibDefault").enabled());
     EXPECT_FALSE(control("opt_rotate", 0).enabled());
@@ -68,14 +68,13 @@ TEST_F(MainLoad, LogonSecurityKeepsItsLowestThreeBits) {
     };
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{4, 1}, Case{8, 0}, Case{9, 1}}) {
         SetDword(kDefault, "LogonSecurity", c.stored);
-        Utility fresh(platform);
+        Link fresh(system.platform);
         FMain other(app, fresh);
-        fresh.commandLine.clear();
         other.Create("");
         SCOPED_TRACE(c.stored);
         EXPECT_EQ(other.form().control("opt_secu", c.selected).value(), 1);
         EXPECT_EQ(other.form().control("opt_secu", 1 - c.selected).value(), 0);
-        EXPECT_EQ(fresh.applied.LogonSecurity, c.selected);
+        EXPECT_EQ(fresh.settings().applied().LogonSecurity, c.selected);
         EXPECT_FALSE(other.form().control("cb_Ok", 1).enabled());
     }
 }
@@ -101,7 +100,7 @@ TEST_F(MainLoad, LogonStaysHiddenInTheBackground) {
     EXPECT_FALSE(form().visible());
     EXPECT_TRUE(main.BackgroundMode());
     EXPECT_FALSE(main.shown);
-    EXPECT_TRUE(link.commandLine.empty());
+    EXPECT_TRUE(main.commandLine().empty());
     EXPECT_FALSE(form().topMost());
 }
 
@@ -109,7 +108,7 @@ TEST_F(MainLoad, MouseOpensTheButtonWindowAndHides) {
     Start("/Mouse");
     EXPECT_FALSE(form().visible());
     EXPECT_FALSE(main.BackgroundMode());
-    EXPECT_TRUE(link.commandLine.empty());
+    EXPECT_TRUE(main.commandLine().empty());
 }
 
 TEST_F(MainLoad, SecuritySwitchInCapitalsIsRecognised) {
@@ -125,13 +124,13 @@ TEST_F(MainLoad, SecuritySwitchInCapitalsIsRecognised) {
 TEST_F(MainLoad, O1DeletesTheRunOnceValueAndStaysMinimised) {
     constexpr char kRunOnce[] =
         "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-    world.registry().CreateKey(kRunOnce)->SetValue(
+    system.registry.CreateKey(kRunOnce)->SetValue(
         *sim::registry::Value::String("Orvirsrmon", "C:\\x.exe"));
-    world.registry().CreateKey(kRunOnce)->SetValue(
+    system.registry.CreateKey(kRunOnce)->SetValue(
         *sim::registry::Value::String("Other", "C:\\y.exe"));
     Start("/o1");
-    EXPECT_EQ(world.registry().FindKey(kRunOnce)->FindValue("Orvirsrmon"), nullptr);
-    EXPECT_NE(world.registry().FindKey(kRunOnce)->FindValue("Other"), nullptr);
+    EXPECT_EQ(system.registry.FindKey(kRunOnce)->FindValue("Orvirsrmon"), nullptr);
+    EXPECT_NE(system.registry.FindKey(kRunOnce)->FindValue("Other"), nullptr);
     EXPECT_EQ(form().windowState(), forms::WindowState::Minimized);
     EXPECT_FALSE(main.shown);
     EXPECT_FALSE(main.BackgroundMode());
@@ -140,19 +139,24 @@ TEST_F(MainLoad, O1DeletesTheRunOnceValueAndStaysMinimised) {
     EXPECT_TRUE(main.shown);
 }
 
+TEST_F(MainLoad, F7SetsTheBackgroundModeWhichNothingClears) {
+    Start();
+    EXPECT_FALSE(main.BackgroundMode());
+    EXPECT_EQ(user.key("f_main", "F7"), "");
+    EXPECT_TRUE(main.BackgroundMode());
+    EXPECT_EQ(user.key("f_main", "F5"), "");
+    EXPECT_TRUE(main.BackgroundMode());
+}
+
 TEST_F(MainLoad, KeysSeenBeforeTheFocusedControl) {
     Start("/logon");
     int details = 0;
     control("cb_detail").on.click = [&details] { ++details; };
 
-    // F5 (as a second start sends it to the hidden window) shows the window; F7 sets the
-    // background mode, which nothing clears.
-    link.hooks.keyDown(116);
+    // F5 (as a second start sends it to the hidden window, through the link) shows the window.
+    main.KeyDown(116);
     EXPECT_TRUE(form().visible());
     EXPECT_EQ(form().windowState(), forms::WindowState::Normal);
-    link.BackgroundMode = false;
-    EXPECT_EQ(user.key("f_main", "F7"), "");
-    EXPECT_TRUE(main.BackgroundMode());
 
     // The hidden sequence: both keys with Ctrl and Alt held, the second right after the first.
     struct Case {
@@ -176,7 +180,7 @@ TEST_F(MainLoad, KeysSeenBeforeTheFocusedControl) {
         EXPECT_EQ(details, c.opened) << c.keys.size() << " keys, last " << c.keys.back();
     }
     // Without an active device the sequence opens nothing.
-    link.mActiveDevice = -1;
+    link.settings().ForgetActiveDevice();
     details = 0;
     user.key("f_main", "Ctrl+Alt+O");
     user.key("f_main", "Ctrl+Alt+D");

@@ -8,19 +8,19 @@
 #include <cstdlib>
 
 #include "orv/control_codes.h"
-#include "utility/windows/tests/tools_world.h"
+#include "utility/windows/tests/main_window_world.h"
 
 namespace orv::utility::windows {
 namespace {
 
-using testing::ToolsWorld;
+using testing::MainWindowWorld;
 
 class RightBtnTest : public ::testing::Test {
 protected:
     FRightBtn& button() { return w.tools().buttonWindow; }
-    std::vector<std::vector<uint8_t>> Choices() { return w.records().Inputs(IOCTL_BUTTON_SELECT); }
+    std::vector<std::vector<uint8_t>> Choices() { return w.Inputs(IOCTL_BUTTON_SELECT); }
 
-    ToolsWorld w;
+    MainWindowWorld w;
 };
 
 TEST_F(RightBtnTest, MouseSwitchOpensItTopMostInTheWorkAreasCornerWithTheLeftButton) {
@@ -41,7 +41,7 @@ TEST_F(RightBtnTest, MouseSwitchOpensItTopMostInTheWorkAreasCornerWithTheLeftBut
 
 TEST_F(RightBtnTest, TwoTapsSendRightThenLeft) {
     w.Start("/mouse", 2000);
-    w.records().requests.clear();
+    w.requests.clear();
     EXPECT_EQ(w.Click("f_RightBtn.Picture1"), "");
     EXPECT_EQ(button().form().caption(), "Right");
     EXPECT_EQ(w.tools().tray.BtnSel, 1);
@@ -55,14 +55,14 @@ TEST_F(RightBtnTest, TwoTapsSendRightThenLeft) {
 
 TEST_F(RightBtnTest, TwoDoubleClicksCloseOnlyWithinThreeSeconds) {
     w.Start("/mouse", 2000);
-    EXPECT_EQ(w.world.user().dblclick("f_RightBtn.Picture1"), "");
+    EXPECT_EQ(w.user().dblclick("f_RightBtn.Picture1"), "");
     w.RunUntilMs(6000);
-    EXPECT_EQ(w.world.user().dblclick("f_RightBtn.Picture1"), "");
+    EXPECT_EQ(w.user().dblclick("f_RightBtn.Picture1"), "");
     // 4 s apart: the count started again with the second one.
     EXPECT_TRUE(button().IsOpen());
     EXPECT_EQ(button().dblClickCount(), 1);
     w.RunUntilMs(8500);
-    EXPECT_EQ(w.world.user().dblclick("f_RightBtn"), "");
+    EXPECT_EQ(w.user().dblclick("f_RightBtn"), "");
     EXPECT_FALSE(button().IsOpen());
     // The tray menu no longer says it is open.
     EXPECT_EQ(w.tools().tray.entry(kMenuButtonWindow).value(), 0);
@@ -73,16 +73,16 @@ TEST_F(RightBtnTest, ClosingItWhileTheMainWindowIsHiddenEndsTheUtilityASecondLat
     w.OnWindowThread([&] { button().Close(); });
     const double closedAt = w.NowMs();
     w.RunUntilMs(closedAt + 900);
-    EXPECT_TRUE(w.records().exits.empty());
+    EXPECT_TRUE(w.exits.empty());
     w.RunUntilMs(closedAt + 3000);
-    EXPECT_EQ(w.records().exits, (std::vector<int>{0}));
+    EXPECT_EQ(w.exits, (std::vector<int>{0}));
 }
 
 TEST_F(RightBtnTest, TheCloseRulesMayKeepTheUtilityInTheTray) {
     w.Start("/mouse /logon", 2000);
     w.OnWindowThread([&] { button().Close(); });
     w.RunUntilMs(6000);
-    EXPECT_TRUE(w.records().exits.empty());
+    EXPECT_TRUE(w.exits.empty());
     EXPECT_FALSE(w.main->form().visible());
 }
 
@@ -109,8 +109,7 @@ TEST_F(RightBtnTest, ThePicturesShowTheChosenButton) {
     EXPECT_EQ(right.pixel(3 * quarter, y), pressed);
     EXPECT_NE(right.pixel(quarter, y), pressed);
     if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
-        EXPECT_EQ(w.world.user().picture("f_RightBtn", std::string(folder) + "/f_RightBtn.png"),
-                  "");
+        EXPECT_EQ(w.user().picture("f_RightBtn", std::string(folder) + "/f_RightBtn.png"), "");
     }
 }
 

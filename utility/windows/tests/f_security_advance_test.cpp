@@ -9,7 +9,7 @@
 #include "orv/control_codes.h"
 #include "sim/world/driver_world.h"
 #include "utility/windows/security_strings.h"
-#include "utility/windows/tests/tools_world.h"
+#include "utility/windows/tests/main_window_world.h"
 
 namespace orv::utility::windows {
 namespace {
@@ -31,7 +31,7 @@ TEST(FileSelection, SplitsOnePathOrAFolderWithItsNames) {
 }
 
 TEST(SecurityStrings, TheUserInterfaceLanguageChoosesTheText) {
-    sim::testing::LinkWorld world(3, false);
+    sim::testing::UtilityWorld world(3, false);
     sim::SimPlatform platform(world.desktop());
     EXPECT_EQ(LoadResString(platform, kStrSameFileName), "The same file name is exist..");
     EXPECT_EQ(LoadResString(platform, kStrDeleteQuestion),
@@ -48,7 +48,7 @@ TEST(SecurityStrings, TheUserInterfaceLanguageChoosesTheText) {
 class SecurityAdvanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::registry::Key* key = w.records().world().registry().CreateKey(sim::kDefaultKey);
+        sim::registry::Key* key = w.world().registry().CreateKey(sim::kDefaultKey);
         key->SetValue(sim::registry::Value::Dword("LogonSecurity", 1));
         key->SetValue(*sim::registry::Value::MultiString(
             "SecuFile", {"C:\\Kiosk\\kiosk.exe", "D:\\Tools\\viewer.exe"}));
@@ -60,10 +60,10 @@ protected:
     void Open() {
         ASSERT_EQ(w.Click("f_main.Tab_Menu(1)"), "");
         ASSERT_EQ(w.Click("f_main.cb_secqadv"), "");
-        ASSERT_NE(w.world.form(kSecurityAdvanceFormName), nullptr);
+        ASSERT_NE(w.form(kSecurityAdvanceFormName), nullptr);
     }
     forms::Form& window() { return w.tools().securityAdvance.form(); }
-    Utility& link() { return w.link(); }
+    Link& link() { return w.link(); }
 
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
@@ -81,7 +81,7 @@ protected:
         return w.Click("f_securityAdvance." + control);
     }
 
-    testing::ToolsWorld w;
+    testing::MainWindowWorld w;
 };
 
 TEST_F(SecurityAdvanceTest, ShowsTheAppliedListWithEachProgramsState) {
@@ -112,9 +112,9 @@ TEST_F(SecurityAdvanceTest, ShowsTheAppliedListWithEachProgramsState) {
     EXPECT_TRUE(running.cellBold[3]);
     EXPECT_FALSE(f.control("lv_FileList").rows()[0].cellBold[3]);
     if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
-        EXPECT_EQ(w.world.user().picture("f_securityAdvance",
-                                         std::string(folder) + "/f_securityAdvance.png"),
-                  "");
+        EXPECT_EQ(
+            w.user().picture("f_securityAdvance", std::string(folder) + "/f_securityAdvance.png"),
+            "");
     }
     EXPECT_EQ(Click("cb_cancel"), "");
     EXPECT_FALSE(f.loaded());
@@ -131,21 +131,20 @@ TEST_F(SecurityAdvanceTest, AddsTheChosenFilesGreyAndRefusesAFileNameListedAlrea
                           "3|E:\\Apps|new.exe|...", "4|E:\\Apps|other.dll|..."}));
     EXPECT_EQ(window().control("lv_FileList").rows()[2].color, forms::rgb(128, 128, 128));
     EXPECT_TRUE(window().control("cb_ok").enabled());
-    const SecurityList& edited = link().working.SecurityList;
+    const SecurityList& edited = link().settings().working().SecurityList;
     EXPECT_EQ(edited[3].Dir, "E:\\Apps");
     EXPECT_EQ(edited[3].Name, "other.dll");
     // Nothing applied yet.
-    EXPECT_EQ(UsedEntries(link().applied.SecurityList), 2u);
+    EXPECT_EQ(UsedEntries(link().settings().applied().SecurityList), 2u);
     // A cancelled dialog adds nothing.
     EXPECT_EQ(Click("cb_add"), "");
     EXPECT_EQ(Rows().size(), 4u);
 
-    const auto& messages = w.records().messages;
+    const auto& messages = w.messages;
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "The same file name is exist..");
     EXPECT_EQ(messages[0].title, "Add Files");
-    EXPECT_EQ(w.world.app().platform().fileDialogs(),
-              (std::vector<std::string>{"파일열기", "파일열기"}));
+    EXPECT_EQ(w.app().platform().fileDialogs(), (std::vector<std::string>{"파일열기", "파일열기"}));
 }
 
 TEST_F(SecurityAdvanceTest, TheKoreanInterfaceGetsTheKoreanTexts) {
@@ -155,7 +154,7 @@ TEST_F(SecurityAdvanceTest, TheKoreanInterfaceGetsTheKoreanTexts) {
     EXPECT_EQ(window().control("lv_FileList").columns()[2].caption, "이름");
     EXPECT_EQ(Rows()[1], "2|D:\\Tools|viewer.exe|시작됨");
     EXPECT_EQ(Click("cb_add"), "");
-    const auto& messages = w.records().messages;
+    const auto& messages = w.messages;
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "동일한 파일이름이 존재합니다.");
     EXPECT_EQ(messages[0].title, "파일 추가");
@@ -167,17 +166,17 @@ TEST_F(SecurityAdvanceTest, DeletingRowTwoOfFourKeepsTheOthersInOrder) {
     Open();
     EXPECT_EQ(Click("cb_add"), "");
     // Answered No: nothing removed, the button disabled again.
-    EXPECT_EQ(w.world.user().set("f_securityAdvance.lv_FileList", "#1"), "");
+    EXPECT_EQ(w.user().set("f_securityAdvance.lv_FileList", "#1"), "");
     EXPECT_TRUE(window().control("cb_del").enabled());
     EXPECT_EQ(Click("cb_del"), "");
     EXPECT_EQ(Rows().size(), 4u);
     EXPECT_FALSE(window().control("cb_del").enabled());
 
-    EXPECT_EQ(w.world.user().set("f_securityAdvance.lv_FileList", "#1"), "");
+    EXPECT_EQ(w.user().set("f_securityAdvance.lv_FileList", "#1"), "");
     EXPECT_EQ(Click("cb_del"), "");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1|C:\\Kiosk|kiosk.exe|Unloaded",
                                                 "2|E:\\Apps|c.exe|...", "3|E:\\Apps|d.exe|..."}));
-    const SecurityList& edited = link().working.SecurityList;
+    const SecurityList& edited = link().settings().working().SecurityList;
     EXPECT_EQ(UsedEntries(edited), 3u);
     EXPECT_EQ(edited[0].Name, "kiosk.exe");
     EXPECT_EQ(edited[1].Name, "c.exe");
@@ -185,7 +184,7 @@ TEST_F(SecurityAdvanceTest, DeletingRowTwoOfFourKeepsTheOthersInOrder) {
     EXPECT_EQ(edited[3].Dir, "");
     EXPECT_TRUE(window().control("cb_ok").enabled());
 
-    const auto& messages = w.records().messages;
+    const auto& messages = w.messages;
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, "Are you sure you want to delete file in this List ?");
     EXPECT_EQ(messages[1].title, "보안 - 고급설정");
@@ -202,18 +201,18 @@ TEST_F(SecurityAdvanceTest, ApplyStoresTheListAndInspectsAtOnce) {
         w.main->shown = false;
     });
     w.desktop().StartProcess("kiosk2.exe");
-    w.records().requests.clear();
+    w.requests.clear();
     const double before = w.NowMs();
     EXPECT_EQ(Click("cb_ok"), "");
     // Apply waits 3 s and refreshes (2 s more) while events run: the inspection 100 ms after
     // the copy found the new program and enabled touch.
     EXPECT_GE(w.NowMs() - before, 5000);
-    ASSERT_FALSE(w.records().requests.empty());
-    EXPECT_EQ(w.records().requests.front().code, IOCTL_TOUCH_ENABLE);
-    EXPECT_LT(w.records().requests.front().at - static_cast<sim::Time>(before * sim::kMillisecond),
+    ASSERT_FALSE(w.requests.empty());
+    EXPECT_EQ(w.requests.front().code, IOCTL_TOUCH_ENABLE);
+    EXPECT_LT(w.requests.front().at - static_cast<sim::Time>(before * sim::kMillisecond),
               500 * sim::kMillisecond);
     EXPECT_FALSE(window().control("cb_ok").enabled());
-    EXPECT_EQ(UsedEntries(link().applied.SecurityList), 3u);
+    EXPECT_EQ(UsedEntries(link().settings().applied().SecurityList), 3u);
     // The new row turned black with its state.
     const forms::ListRow& added = window().control("lv_FileList").rows()[2];
     EXPECT_EQ(added.color, forms::colors::Black);
@@ -222,14 +221,14 @@ TEST_F(SecurityAdvanceTest, ApplyStoresTheListAndInspectsAtOnce) {
     EXPECT_EQ(Click("cb_add"), "");
     EXPECT_EQ(Click("cb_cancel"), "");
     const sim::registry::Value* stored =
-        w.records().world().registry().FindValue(sim::kDefaultKey, "SecuFile");
+        w.world().registry().FindValue(sim::kDefaultKey, "SecuFile");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(*stored, *sim::registry::Value::MultiString(
                            "SecuFile", {"C:\\Kiosk\\kiosk.exe", "D:\\Tools\\viewer.exe",
                                         "E:\\Apps\\Kiosk2.exe"}));
     // later.exe was not applied: the edited list is the applied one again.
-    EXPECT_EQ(UsedEntries(link().working.SecurityList), 3u);
-    EXPECT_EQ(link().working.SecurityList[2].Name, "Kiosk2.exe");
+    EXPECT_EQ(UsedEntries(link().settings().working().SecurityList), 3u);
+    EXPECT_EQ(link().settings().working().SecurityList[2].Name, "Kiosk2.exe");
 }
 
 TEST_F(SecurityAdvanceTest, TheListHoldsSixteenPrograms) {
@@ -241,7 +240,7 @@ TEST_F(SecurityAdvanceTest, TheListHoldsSixteenPrograms) {
     Open();
     EXPECT_EQ(Click("cb_add"), "");
     EXPECT_EQ(Rows().size(), 16u);
-    EXPECT_EQ(link().working.SecurityList[15].Name, "p13.exe");
+    EXPECT_EQ(link().settings().working().SecurityList[15].Name, "p13.exe");
 }
 
 }  // namespace

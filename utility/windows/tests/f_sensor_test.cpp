@@ -6,14 +6,18 @@
 #include "sim/forms/form_picture.h"
 #include "utility/forms/bitmap_canvas.h"
 #include "utility/resources/digit_font.h"
+#include "utility/testing/window_world.h"
 #include "utility/windows/diagnostic_page.h"
 #include "utility/windows/f_sensor.h"
 #include "utility/windows/f_sensor_chart.h"
 #include "utility/windows/f_sensor_debug.h"
 #include "utility/windows/f_sensor_font.h"
-#include "utility/windows/tests/windows_fixture.h"
+#include "utility/windows/tests/touch_reports.h"
 
 namespace orv::utility::windows::testing {
+
+using utility::testing::FakePlatform;
+using utility::testing::WindowWorld;
 namespace {
 
 using orv::forms::Bitmap;
@@ -199,15 +203,12 @@ TEST_F(SensorChartPixels, AChangedTestKindDrawsOnTheSecondReply) {
     EXPECT_EQ(chart.pixel(2, 345), colors::Red) << "the off level, 30, between the levels";
 }
 
-class SensorWindowTest : public WindowsTest {
+class SensorWindowTest : public WindowWorld<FakePlatform> {
 protected:
     void open(int16_t countX, int16_t countY) {
-        LinkOneMonitor(link);
-        DeviceRecord& device = link.devices[0];
-        device.SensorCountX = countX;
-        device.SensorCountY = countY;
-        device.ResolutionExtra = {100, 0, 10, 0};
-        device.TouchMode = 3;
+        oneMonitorAndDriver();
+        link.settings().SetResolution(countX, countY, {100, 0, 10, 0});
+        link.settings().SetTouchMode(3);
         thread.at(0, [this] { DetailClick(app, link, nullptr); });
     }
 
@@ -217,16 +218,14 @@ protected:
     }
     // What the send timer would ask for now.
     std::optional<std::pair<int, int>> next() {
-        int first = 0;
-        int last = 0;
-        if (!link.hooks.querySensorFrameStatus ||
-            !link.hooks.querySensorFrameStatus(&first, &last)) {
+        const std::optional<SensorRange> range = link.router().NextSensorRange();
+        if (!range) {
             return std::nullopt;
         }
-        return std::make_pair(first, last);
+        return std::make_pair(range->first, range->last);
     }
     void reply(uint64_t at, std::vector<uint8_t> frame) {
-        thread.at(at, [this, frame] { link.hooks.setStatusFrame(frame); });
+        thread.at(at, [this, frame] { link.router().Deliver(FrameKind::SensorCheck, frame); });
     }
 };
 
@@ -235,7 +234,7 @@ TEST_F(SensorWindowTest, ThirtyFiveSensorsShowThirtyFiveBarsAndNoRoomToScroll) {
     thread.at(5, [this] {
         ASSERT_NE(window(), nullptr);
         EXPECT_EQ(window()->caption(), "TCheck ");
-        EXPECT_EQ(link.gappMode, kModeSensorCheck);
+        EXPECT_EQ(link.queue().gappMode(), kModeSensorCheck);
         EXPECT_EQ(control("hsc_Sensor").minimum(), 1);
         EXPECT_EQ(control("hsc_Sensor").maximum(), 1);
         EXPECT_EQ(control("la_lineStatus").caption(), "On Line!");
@@ -257,10 +256,11 @@ TEST_F(SensorWindowTest, ThirtyFiveSensorsShowThirtyFiveBarsAndNoRoomToScroll) {
     });
     thread.runUntil(1000);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(link.gappMode, kModeLinked);
-    ASSERT_FALSE(link.SendList.empty());
-    EXPECT_EQ(link.SendList.back().Buffer, std::vector<uint8_t>{0xD7}) << "touch mode again";
-    EXPECT_FALSE(link.hooks.setStatusFrame);
+    EXPECT_EQ(link.queue().gappMode(), kModeLinked);
+    ASSERT_FALSE(link.queue().SendList().empty());
+    EXPECT_EQ(link.queue().SendList().back().Buffer, std::vector<uint8_t>{0xD7})
+        << "touch mode again";
+    EXPECT_FALSE(link.router().Subscribed(FrameKind::SensorCheck));
 }
 
 TEST_F(SensorWindowTest, NinetySensorsScrollOverTwentySevenPlacesWithTheArrowKeys) {
@@ -339,7 +339,7 @@ TEST_F(SensorWindowTest, AReplyShorterThanItsFormClosesTheWindow) {
     ASSERT_EQ(system.messages.size(), 1u);
     EXPECT_EQ(system.messages[0].text, "UpateSensorData: Size wrong..");
     EXPECT_EQ(system.messages[0].flags, platform::kMbOk);
-    EXPECT_EQ(link.gappMode, kModeLinked);
+    EXPECT_EQ(link.queue().gappMode(), kModeLinked);
 }
 
 TEST_F(SensorWindowTest, UnknownSensorCountsLeaveTheWindowEmptyAndSilent) {
@@ -366,7 +366,7 @@ TEST_F(SensorWindowTest, LosingTheFocusClosesTheWindow) {
     });
     thread.runUntil(200);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(link.gappMode, kModeLinked);
+    EXPECT_EQ(link.queue().gappMode(), kModeLinked);
 }
 
 TEST(SensorDataView, BlocksOfThirtyTwoBytesAndAViewEmptiedPastAHundredLines) {
@@ -393,18 +393,17 @@ TEST(SensorDataView, BlocksOfThirtyTwoBytesAndAViewEmptiedPastAHundredLines) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9 * 2 - 1);
 }
 
-class DiagnosticPageTest : public WindowsTest {
+class DiagnosticPageTest : public WindowWorld<FakePlatform> {
 protected:
     void SetUp() override {
-        LinkOneMonitor(link);
-        link.devices[0].SensorCountX = 40;
-        link.devices[0].SensorCountY = 30;
-        link.devices[0].TouchMode = 1;
-        HookSensorDiagnostic(link, button, text);
+        oneMonitorAndDriver();
+        link.settings().SetResolution(40, 30, {});
+        link.settings().SetTouchMode(1);
     }
     orv::forms::Form main{app, "f_main", "main", orv::forms::Bounds{0, 0, 400, 300}};
     orv::forms::Control& button = main.add(orv::forms::ControlKind::Button, "cb_SensorStatus");
     orv::forms::Control& text = main.add(orv::forms::ControlKind::TextBox, "txt_sensor");
+    FrameRouter::Subscription summary = SubscribeSensorSummary(link, button, text);
 };
 
 TEST_F(DiagnosticPageTest, TheSummaryListsTheSensorsInErrorOrSaysAllIsWell) {
@@ -413,20 +412,21 @@ TEST_F(DiagnosticPageTest, TheSummaryListsTheSensorsInErrorOrSaysAllIsWell) {
     EXPECT_EQ(button.tag(), "1");
     EXPECT_EQ(text.text(),
               "Waiting Response...if no response, then close this APP and start again.");
-    ASSERT_EQ(link.SendList.size(), 1u);
-    EXPECT_EQ(link.SendList[0].Buffer, (std::vector<uint8_t>{0x22, 1, 70}));
+    ASSERT_EQ(link.queue().SendList().size(), 1u);
+    EXPECT_EQ(link.queue().SendList()[0].Buffer, (std::vector<uint8_t>{0x22, 1, 70}));
 
     std::vector<SensorEntry> entries(70, SensorEntry{0, 20, 200});
     entries[1].error = 1;
     entries[39].error = 7;
-    link.hooks.showSensorDiagnostic(ShortReply(entries));
+    link.router().Deliver(FrameKind::SensorSummary, ShortReply(entries));
     EXPECT_EQ(text.text(), "#002 is Error\r\n#040 is Error\r\n");
     EXPECT_TRUE(button.enabled());
     EXPECT_EQ(button.tag(), "0");
-    EXPECT_EQ(link.SendList.back().Buffer, std::vector<uint8_t>{0xD1}) << "touch mode again";
+    EXPECT_EQ(link.queue().SendList().back().Buffer, std::vector<uint8_t>{0xD1})
+        << "touch mode again";
 
     // A reply nobody waits for changes nothing.
-    link.hooks.showSensorDiagnostic(LongReply(1, {{0, 0, 0}}));
+    link.router().Deliver(FrameKind::SensorSummary, LongReply(1, {{0, 0, 0}}));
     EXPECT_EQ(text.text(), "#002 is Error\r\n#040 is Error\r\n");
 }
 

@@ -6,30 +6,28 @@
 #include "sim/forms/headless_backend.h"
 #include "utility/windows/f_sensor.h"
 #include "utility/windows/tests/main_window_world.h"
-#include "utility/windows/window_hooks.h"
 
 namespace orv::utility::windows::testing {
 namespace {
 
 TEST(SensorPolling, OneRequestAtATimeEachDrawnBeforeTheNext) {
-    MainWindowWorld world;
-    AppWorld& w = world.world();
+    MainWindowWorld w;
     w.Start("", 3000);
-    ASSERT_GT(w.link().linkedAt, 0);
-    world.ShowMainWindow();
-    w.user().Do([&world](sim::forms::HeadlessUser&) {
-        OpenSensorDebug(world.main());
+    ASSERT_GT(w.linkedAt, 0);
+    w.ShowMainWindow();
+    w.user().Do([&w](sim::forms::HeadlessUser&) {
+        OpenSensorDebug(*w.main);
         return std::string();
     });
     const double from = static_cast<double>(w.kernel().Now()) / sim::kMillisecond;
     w.RunForMs(10000);
     orv::forms::Form* window = w.form("f_Sensor");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(w.utility().gappMode, kModeSensorCheck);
+    EXPECT_EQ(w.link().queue().gappMode(), kModeSensorCheck);
 
     // 40 + 30 sensors: 64 bars, asked for with the short request 22 01 40.
     std::vector<double> asked;
-    for (const auto& request : w.link().requests) {
+    for (const auto& request : w.requests) {
         if (request.code == IOCTL_WRITE_TO_COMPORT &&
             request.input == std::vector<uint8_t>{0x22, 0x01, 0x40}) {
             asked.push_back(static_cast<double>(request.at) / sim::kMillisecond);
@@ -53,7 +51,7 @@ TEST(SensorPolling, OneRequestAtATimeEachDrawnBeforeTheNext) {
     EXPECT_EQ(w.user().key("f_Sensor", "Esc"), "");
     w.RunForMs(1000);
     EXPECT_EQ(w.form("f_Sensor"), nullptr);
-    EXPECT_EQ(w.utility().gappMode, kModeLinked);
+    EXPECT_EQ(w.link().queue().gappMode(), kModeLinked);
 }
 
 }  // namespace

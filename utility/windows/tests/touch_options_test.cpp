@@ -6,7 +6,7 @@
 
 #include "sim/forms/headless_backend.h"
 #include "utility/windows/tests/f_main_fixture.h"
-#include "utility/windows/tests/f_main_world.h"
+#include "utility/windows/tests/main_window_world.h"
 
 namespace orv::utility::windows::testing {
 namespace {
@@ -72,22 +72,27 @@ protected:
         return s;
     }
     void WriteIni(const std::string& text) {
-        std::ofstream(desktop.settings().appDir / "Orvanta.ini") << text;
+        std::ofstream(system.desktop.settings().appDir / "Orvanta.ini") << text;
+    }
+    // The model name of the controller's information block.
+    void SetModel(const std::string& model) {
+        std::array<uint8_t, 20> info = link.settings().device().InfoBlock;
+        std::fill(info.begin() + 4, info.end(), ' ');
+        std::copy(model.begin(), model.end(), info.begin() + 4);
+        link.settings().SetInformation(info);
     }
     // Started, the model's information in, the device controls on (as the information reply
     // of an infrared controller leaves them).
     void StartLinked(const std::string& model = "RX-TP50") {
         Start();
-        DeviceRecord& d = link.devices[0];
-        d.InfoBlock.fill(' ');
-        std::copy(model.begin(), model.end(), d.InfoBlock.begin() + 4);
-        link.mActiveDevice = 0;
+        SetModel(model);
+        link.settings().ActivateDevice();
         main.ControlOnOff(true);
         main.ClearChanged();
     }
 
 private:
-    std::filesystem::path dir_ = desktop.settings().appDir;
+    std::filesystem::path dir_ = system.desktop.settings().appDir;
 };
 
 TEST_F(Options, PreDefinedOffsetMessagesClearTheBox) {
@@ -110,17 +115,16 @@ TEST_F(Options, PreDefinedOffsetMessagesClearTheBox) {
     StartLinked();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        std::filesystem::remove(desktop.settings().appDir / "Orvanta.ini");
+        std::filesystem::remove(system.desktop.settings().appDir / "Orvanta.ini");
         if (c.ini != nullptr)
             WriteIni(c.ini);
-        const std::string model = std::string(c.model) + "          ";
-        std::copy_n(model.begin(), 16, link.devices[0].InfoBlock.begin() + 4);
-        messages.shown.clear();
+        SetModel(c.model);
+        system.messages.clear();
         main.options().regul = RegulRect{5, 5, 5, 5};
         control("Tab_Menu").setValue(kPageCalib);
         EXPECT_EQ(user.click("f_main.chk_ScrDefaultOffset"), "");
-        EXPECT_EQ(messages.shown, std::vector<std::string>{
-                                      std::string("Load Default Screen Offset: ") + c.message});
+        EXPECT_EQ(system.messages, std::vector<std::string>{
+                                       std::string("Load Default Screen Offset: ") + c.message});
         EXPECT_EQ(control("chk_ScrDefaultOffset").value(), 0);
         EXPECT_EQ(main.options().regul, RegulRect{});
     }
@@ -137,7 +141,7 @@ TEST_F(Options, PreDefinedOffsetFailsSilentlyInTheBackground) {
     main.SetBackgroundMode();
     control("Tab_Menu").setValue(kPageCalib);
     EXPECT_EQ(user.click("f_main.chk_ScrDefaultOffset"), "");
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(system.messages.empty());
     EXPECT_EQ(control("chk_ScrDefaultOffset").value(), 0);
 }
 
@@ -146,18 +150,18 @@ TEST_F(Options, PreDefinedOffsetLoadedAndApplied) {
     StartLinked();
     control("Tab_Menu").setValue(kPageCalib);
     EXPECT_EQ(user.click("f_main.chk_ScrDefaultOffset"), "");
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(system.messages.empty());
     EXPECT_EQ(control("chk_ScrDefaultOffset").value(), 1);
     EXPECT_TRUE(main.changed());  // the user's click gave the box its mark
     EXPECT_EQ(main.options().ScreenResX_Regul(), 32767);
     EXPECT_EQ(main.options().ScreenResY_Regul(), 65535);
     main.Apply_Settings();
-    const DeviceRecord& d = link.devices[0];
+    const DeviceRecord& d = link.settings().device();
     EXPECT_EQ((Four{d.OffsetX, d.OffsetY, d.ScrMaxResX, d.ScrMaxResY}), (Four{0, 0, 32767, 65535}));
     EXPECT_EQ(Dword(kMode1, "ScrMaxResX"), 32767u);
 
     // A right of 0: the whole range.
-    std::copy_n("TM1    ", 7, link.devices[0].InfoBlock.begin() + 4);
+    SetModel("TM1");
     EXPECT_EQ(main.options().Load_ScreenRegulation(), 0);
     EXPECT_EQ(main.options().regul, (RegulRect{100, 200, 0, 0}));
     EXPECT_EQ(main.options().ScreenResX_Regul(), 65535);
@@ -170,18 +174,10 @@ TEST_F(Options, PreDefinedOffsetLoadedAndApplied) {
 TEST_F(Options, SensorCountsSetTheTwoBoxes) {
     WriteIni("[Screen Regulation]\nRX-TP50=0,0,32767,65535\n");
     StartLinked();
-    DeviceRecord& d = link.devices[0];
-    d.SensorCountX = 40;
-    d.SensorCountY = 30;
-    d.CalibX0 = 1;
-    d.CalibY0 = 1;
-    d.CalibX1 = 625;
-    d.CalibY1 = 465;
-    d.OffsetX = 0;
-    d.OffsetY = 0;
-    d.ScrMaxResX = 32767;
-    d.ScrMaxResY = 65535;
-    link.form.SetSensors(40, 30);
+    link.settings().SetCalibration(1, 1, 625, 465);
+    link.settings().SetMappingRect(0, 0, 32767, 65535);
+    // The resolution reply: 40 x 30 sensors.
+    link.frames().OnResolutionFrame({0x33, 40, 30, 0, 0, 0});
     EXPECT_EQ(control("txt_Sensor", 2).text(), "40");
     EXPECT_EQ(control("txt_Sensor", 3).text(), "30");
     EXPECT_EQ(control("chk_TouchCalibDefault").value(), 1);
@@ -189,8 +185,8 @@ TEST_F(Options, SensorCountsSetTheTwoBoxes) {
     EXPECT_EQ(control("chk_ScrDefaultOffset").value(), 1);
 
     // Rotated by 90 the same calibration no longer matches: cleared, "Cali&b" usable.
-    d.Rotation = 1;
-    link.form.SetSensors(40, 30);
+    link.settings().SetRotation(1);
+    link.frames().OnResolutionFrame({0x33, 40, 30, 0, 0, 0});
     EXPECT_EQ(control("chk_TouchCalibDefault").value(), 0);
     EXPECT_TRUE(control("cb_Calib", 0).enabled());
     // The pre-defined box is never cleared there.
@@ -203,16 +199,16 @@ TEST_F(Options, FineOffsetStoresAtOnceOnA1920PixelMonitor) {
     control("Tab_Menu").setValue(kPageSetting);
     EXPECT_EQ(user.click("f_main.cb_Offset(1)"), "");
     EXPECT_EQ(control("la_offset", 0).caption(), "X : 1");
-    EXPECT_EQ(link.devices[0].uOffsetX, 34);
+    EXPECT_EQ(link.settings().device().uOffsetX, 34);
     EXPECT_EQ(Dword(kMode1, "uOffsetX"), 34u);
     EXPECT_FALSE(main.changed());
     user.click("f_main.cb_Offset(0)");
     user.click("f_main.cb_Offset(0)");
     EXPECT_EQ(control("la_offset", 0).caption(), "X : -1");
-    EXPECT_EQ(link.devices[0].uOffsetX, -34);
+    EXPECT_EQ(link.settings().device().uOffsetX, -34);
     user.click("f_main.cb_Offset(3)");
     EXPECT_EQ(control("la_offset", 1).caption(), "Y : 1");
-    EXPECT_EQ(link.devices[0].uOffsetY, 61);  // 65535 / 1079
+    EXPECT_EQ(link.settings().device().uOffsetY, 61);  // 65535 / 1079
     user.click("f_main.cb_Offset(2)");
     EXPECT_EQ(control("la_offset", 1).caption(), "Y : 0");
     // A label that holds no number counts as 0.
@@ -268,20 +264,20 @@ TEST_F(Options, EveryEditMarksTheSettingsChanged) {
         const auto page = pages.find(c.what);
         if (page != pages.end())
             control("Tab_Menu").setValue(page->second);
-        link.devices[0].Rotation = 0;
+        link.settings().SetRotation(0);
         main.ClearChanged();
         c.act();
         EXPECT_EQ(main.changed(), c.marks) << c.what;
     }
     // What the edits left in the working copy.
-    EXPECT_EQ(link.working.SoundFrequency, 336);
-    EXPECT_EQ(link.working.SoundDuration, 50);
-    EXPECT_EQ(link.working.LongP_Time, 1500);
-    EXPECT_EQ(link.working.LongP_Area, 10);
-    EXPECT_EQ(link.working.Sound, 1);
-    EXPECT_EQ(link.working.LongP_RClick, 0);
+    EXPECT_EQ(link.settings().working().SoundFrequency, 336);
+    EXPECT_EQ(link.settings().working().SoundDuration, 50);
+    EXPECT_EQ(link.settings().working().LongP_Time, 1500);
+    EXPECT_EQ(link.settings().working().LongP_Area, 10);
+    EXPECT_EQ(link.settings().working().Sound, 1);
+    EXPECT_EQ(link.settings().working().LongP_RClick, 0);
     EXPECT_FALSE(control("hsc_longtouchDur").enabled());
-    EXPECT_EQ(link.working.Scroll, 1);
+    EXPECT_EQ(link.settings().working().Scroll, 1);
     EXPECT_EQ(main.options().Get_TouchModeSel(), 6);
 }
 
@@ -296,7 +292,7 @@ TEST_F(Options, RotationShowsItsPicture) {
     // The arrow points at the frame's top edge: up at 0 degrees, down at 180.
     EXPECT_EQ(shown().pixel(cx, cy - 20), white);
     EXPECT_EQ(user.click("f_main.opt_rotate(2)"), "");
-    EXPECT_EQ(link.devices[0].Rotation, 2);
+    EXPECT_EQ(link.settings().device().Rotation, 2);
     EXPECT_EQ(shown().pixel(cx, cy + 20), white);
     EXPECT_NE(shown().pixel(cx, cy - 20), white);
     EXPECT_EQ(user.click("f_main.opt_rotate(1)"), "");
@@ -324,7 +320,7 @@ TEST_F(Options, DeviceControlsFollowTheLink) {
     EXPECT_EQ(control("chk_TouchCalibDefault").tag(), "");
 
     // The device lost: off, cleared, "Cali&b" judged again without an active device.
-    link.mActiveDevice = -1;
+    link.settings().ForgetActiveDevice();
     link.ControlOnOff(false);
     EXPECT_FALSE(control("chk_TouchCalibDefault").enabled());
     EXPECT_EQ(control("chk_TouchCalibDefault").value(), 0);
@@ -353,21 +349,21 @@ TEST_F(Options, SoundSwitchOfTheTray) {
     EXPECT_EQ(Dword(kDefault, "Sound"), 0u);
     EXPECT_EQ(Dword(kDefault, "SoundFrequency"), 0u);
     EXPECT_EQ(Dword(kDefault, "SoundDuration"), 0u);
-    EXPECT_EQ(link.applied.Sound, 0);
-    EXPECT_EQ(link.applied.SoundFrequency, 700);  // kept in memory
+    EXPECT_EQ(link.settings().applied().Sound, 0);
+    EXPECT_EQ(link.settings().applied().SoundFrequency, 700);  // kept in memory
     // Without the link the controls stay as they were.
     EXPECT_EQ(control("Opt_Sound", 1).value(), 1);
     EXPECT_FALSE(main.changed());
 
     // After a restart the stored zeros give the defaults.
-    Utility again(platform);
+    Link again(system.platform);
     FMain other(app, again);
     other.Create("");
     other.options().Set_SoundQuick(true);
     EXPECT_EQ(Dword(kDefault, "Sound"), 1u);
     EXPECT_EQ(Dword(kDefault, "SoundFrequency"), 336u);
     EXPECT_EQ(Dword(kDefault, "SoundDuration"), 50u);
-    EXPECT_EQ(again.applied.SoundFrequency, 336);
+    EXPECT_EQ(again.settings().applied().SoundFrequency, 336);
 }
 
 TEST_F(MainWorld, SoundSwitchWithTheLinkOpenMovesTheControls) {
@@ -381,7 +377,7 @@ TEST_F(MainWorld, SoundSwitchWithTheLinkOpenMovesTheControls) {
     EXPECT_EQ(main->form().control("hsc_fre").value(), 336);
     EXPECT_EQ(main->form().control("la_duration").caption(), "50(ms)");
     EXPECT_TRUE(main->changed());
-    EXPECT_EQ(w.utility().working.Sound, 1);
+    EXPECT_EQ(w.link().settings().working().Sound, 1);
     w.RunForMs(1500);
     EXPECT_EQ(RequestsSince(at), std::vector<std::string>{"IOCTL_CALIB_END"});
 }

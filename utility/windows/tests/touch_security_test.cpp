@@ -8,12 +8,10 @@
 
 #include "orv/control_codes.h"
 #include "sim/world/driver_world.h"
-#include "utility/windows/tests/tools_world.h"
+#include "utility/windows/tests/main_window_world.h"
 
 namespace orv::utility::windows {
 namespace {
-
-using sim::testing::LinkWorld;
 
 TEST(SecuFile, SplitsPathsAtZeroAndOneSkippingEmptyPieces) {
     using namespace std::string_literals;
@@ -58,9 +56,9 @@ TEST(SecuFile, FileNamesCompareIgnoringLetterCase) {
 class SecurityWorld {
 public:
     explicit SecurityWorld(const std::vector<std::string>& programs, uint32_t logonSecurity = 0,
-                           bool boot = true)
-        : m(boot) {
-        sim::registry::Key* key = m.records().world().registry().CreateKey(sim::kDefaultKey);
+                           bool boot = true, sim::DesktopSettings desktop = {})
+        : m(3, boot, std::move(desktop)) {
+        sim::registry::Key* key = m.world().registry().CreateKey(sim::kDefaultKey);
         key->SetValue(sim::registry::Value::Dword("LogonSecurity", logonSecurity));
         if (!programs.empty()) {
             key->SetValue(*sim::registry::Value::MultiString("SecuFile", programs));
@@ -68,12 +66,12 @@ public:
     }
 
     void Start(const std::string& commandLine) { m.Start(commandLine, 10); }
-    Utility& u() { return m.link(); }
+    Link& u() { return m.link(); }
     TouchSecurity& security() { return m.tools().security; }
     // The touch enable (1) and disable (0) requests that reached the driver, from `since` on.
     std::vector<int> TouchRequests(double sinceMs = 0) {
         std::vector<int> states;
-        for (const sim::testing::RecordedRequest& r : m.records().requests) {
+        for (const sim::testing::RecordedRequest& r : m.requests) {
             if (r.at < static_cast<sim::Time>(sinceMs * sim::kMillisecond)) {
                 continue;
             }
@@ -86,21 +84,21 @@ public:
         return states;
     }
 
-    testing::ToolsWorld m;
-    LinkWorld& w = m.records();
+    testing::MainWindowWorld m;
+    sim::testing::UtilityWorld& w = m;
 };
 
 TEST(TouchSecurity, LoadsTheStoredListIntoTheAppliedOptions) {
     SecurityWorld s({"C:\\Kiosk\\Kiosk.exe", "D:\\Tools\\viewer.exe"});
     s.Start("/logon");
     s.w.RunUntilMs(100);
-    const SecurityList& applied = s.u().applied.SecurityList;
+    const SecurityList& applied = s.u().settings().applied().SecurityList;
     ASSERT_EQ(UsedEntries(applied), 2u);
     EXPECT_EQ(applied[0].Dir, "C:\\Kiosk");
     EXPECT_EQ(applied[0].Name, "Kiosk.exe");
     EXPECT_EQ(applied[1].Name, "viewer.exe");
     // The main window's load copies the applied options into the edited ones.
-    EXPECT_EQ(s.u().working.SecurityList[1].Dir, "D:\\Tools");
+    EXPECT_EQ(s.u().settings().working().SecurityList[1].Dir, "D:\\Tools");
 }
 
 TEST(TouchSecurity, NoListedProgramDisablesOnceAndThenLeavesTheStateAlone) {
@@ -110,7 +108,7 @@ TEST(TouchSecurity, NoListedProgramDisablesOnceAndThenLeavesTheStateAlone) {
     EXPECT_EQ(s.TouchRequests(), (std::vector<int>{}));
     s.w.RunUntilMs(3500);
     EXPECT_EQ(s.TouchRequests(), (std::vector<int>{0}));
-    EXPECT_EQ(s.u().TouchEnableState, 0);
+    EXPECT_EQ(s.u().frames().TouchEnableState(), 0);
     // Two more ticks (8 s, 13 s) while the state holds: nothing.
     s.w.RunUntilMs(14000);
     EXPECT_EQ(s.TouchRequests(), (std::vector<int>{0}));
@@ -122,12 +120,12 @@ TEST(TouchSecurity, ADisableThatDidNotReachTheDriverIsTriedAgainOnALaterTick) {
     s.Start("/logon");
     s.w.RunUntilMs(8500);
     EXPECT_EQ(s.TouchRequests(), (std::vector<int>{}));
-    EXPECT_EQ(s.u().TouchEnableState, -1);
+    EXPECT_EQ(s.u().frames().TouchEnableState(), -1);
     // The driver comes up; the link opens it again, and a later tick disables touch once.
     s.w.Boot();
     s.w.RunUntilMs(30000);
     EXPECT_EQ(s.TouchRequests(), (std::vector<int>{0}));
-    EXPECT_EQ(s.u().TouchEnableState, 0);
+    EXPECT_EQ(s.u().frames().TouchEnableState(), 0);
 }
 
 TEST(TouchSecurity, ARunningListedProgramEnablesTouchOnEveryTick) {
@@ -136,12 +134,12 @@ TEST(TouchSecurity, ARunningListedProgramEnablesTouchOnEveryTick) {
     s.Start("/logon");
     s.w.RunUntilMs(14000);
     EXPECT_EQ(s.TouchRequests(), (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(s.u().applied.SecurityList[0].Running, 1);
+    EXPECT_EQ(s.u().settings().applied().SecurityList[0].Running, 1);
     // The program ends: one disable, then quiet.
     s.w.desktop().EndProcess("KIOSK.EXE");
     s.w.RunUntilMs(24000);
     EXPECT_EQ(s.TouchRequests(14000), (std::vector<int>{0}));
-    EXPECT_EQ(s.u().applied.SecurityList[0].Running, 0);
+    EXPECT_EQ(s.u().settings().applied().SecurityList[0].Running, 0);
 }
 
 TEST(TouchSecurity, SecurityIsInForceInTheBackgroundOrWithLogonSecurity) {
@@ -167,7 +165,7 @@ TEST(TouchSecurity, SecurityIsInForceInTheBackgroundOrWithLogonSecurity) {
         s.w.RunUntilMs(1000);
         if (c.hideWindow) {
             // The close box: with security on (or in the background) it only hides the window.
-            EXPECT_EQ(s.m.world.user().closeBox("f_main"), "");
+            EXPECT_EQ(s.m.user().closeBox("f_main"), "");
         }
         s.w.RunUntilMs(9000);
         EXPECT_EQ(s.TouchRequests(), c.expected);
@@ -194,7 +192,7 @@ TEST(TouchSecurity, TheShownWindowKeepsTouchOnAndTellsWhatSecurityWouldDo) {
         s.Start("");
         s.w.RunUntilMs(3500);
         EXPECT_TRUE(s.m.main->shown);
-        EXPECT_EQ(s.u().form.status(), c.status);
+        EXPECT_EQ(s.u().status(), c.status);
         EXPECT_EQ(s.TouchRequests(), (std::vector<int>{1}));
     }
 }
@@ -204,17 +202,19 @@ TEST(TouchSecurity, NoDeviceFoundShowsDetectFailAndSendsNothing) {
     s.w.world().controller()->SetSilent(true);
     s.Start("");
     s.w.RunUntilMs(3500);
-    EXPECT_EQ(s.u().form.status(), "Real Mode: Touch Disabled(Detect Fail)");
+    EXPECT_EQ(s.u().status(), "Real Mode: Touch Disabled(Detect Fail)");
     EXPECT_EQ(s.TouchRequests(), (std::vector<int>{}));
 }
 
 TEST(TouchSecurity, AnUnsupportedSystemFindsNoProgram) {
-    SecurityWorld s({"C:\\Kiosk\\kiosk.exe"});
+    // An NT system of version 5.0 build 0 or before has no process snapshot.
+    sim::DesktopSettings windows2000;
+    windows2000.version = {platform::kPlatformNt, 5, 0, 0, ""};
+    SecurityWorld s({"C:\\Kiosk\\kiosk.exe"}, 0, true, windows2000);
     s.w.desktop().StartProcess("kiosk.exe");
     s.Start("/logon");
     s.w.RunUntilMs(100);
-    // An NT system of version 5.0 build 0 or before has no process snapshot.
-    s.u().OsVersionNumberValue = 5000000;
+    ASSERT_EQ(s.u().OsVersionNumber(), 5000000);
     s.w.RunUntilMs(3500);
     EXPECT_TRUE(s.security().ProcessList.empty());
     EXPECT_EQ(s.TouchRequests(), (std::vector<int>{0}));
@@ -224,20 +224,21 @@ TEST(TouchSecurity, SavingWritesEachPathEndedByANulAndAnEmptyListClearsTheValue)
     SecurityWorld s({"C:\\Old\\old.exe"});
     s.Start("/logon");
     s.w.RunUntilMs(100);
-    s.u().working.SecurityList = SecurityList{};
-    s.u().working.SecurityList[0] = {"C:\\Kiosk", "kiosk.exe", 0};
-    s.u().working.SecurityList[1] = {"D:", "b.exe", 0};
+    SecurityList edited{};
+    edited[0] = {"C:\\Kiosk", "kiosk.exe", 0};
+    edited[1] = {"D:", "b.exe", 0};
+    s.u().settings().SetWorkingSecurityList(edited);
     s.security().SaveSecuFile();
     const sim::registry::Key* key = s.w.world().registry().FindKey(sim::kDefaultKey);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(*key->FindValue("SecuFile"), *sim::registry::Value::MultiString(
                                                "SecuFile", {"C:\\Kiosk\\kiosk.exe", "D:\\b.exe"}));
 
-    s.u().working.SecurityList = SecurityList{};
+    s.u().settings().SetWorkingSecurityList(SecurityList{});
     s.security().SaveSecuFile();
-    s.u().applied.SecurityList = SecurityList{};
+    s.u().settings().SetAppliedSecurityList(SecurityList{});
     s.security().LoadSecuFile();
-    EXPECT_EQ(UsedEntries(s.u().applied.SecurityList), 0u);
+    EXPECT_EQ(UsedEntries(s.u().settings().applied().SecurityList), 0u);
 }
 
 }  // namespace

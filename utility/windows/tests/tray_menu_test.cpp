@@ -7,12 +7,12 @@
 #include "orv/control_codes.h"
 #include "sim/controller/touch_controller.h"
 #include "sim/world/driver_world.h"
-#include "utility/windows/tests/tools_world.h"
+#include "utility/windows/tests/main_window_world.h"
 
 namespace orv::utility::windows {
 namespace {
 
-using testing::ToolsWorld;
+using testing::MainWindowWorld;
 
 class TrayMenuTest : public ::testing::Test {
 protected:
@@ -21,7 +21,7 @@ protected:
     bool Checked(int index) { return w.tools().tray.entry(index).value() != 0; }
     // A click on the tray icon; the menu pops up on the main window.
     void OpenMenu(uint32_t message = platform::kWmRButtonUp) {
-        ASSERT_TRUE(w.world.app().platform().ClickTray(message));
+        ASSERT_TRUE(w.app().platform().ClickTray(message));
         w.RunUntilMs(w.NowMs() + 20);
     }
     bool MenuOpen() {
@@ -32,7 +32,7 @@ protected:
         return w.Click("f_main.MFILE_SUB(" + std::to_string(index) + ")");
     }
 
-    ToolsWorld w;
+    MainWindowWorld w;
 };
 
 TEST_F(TrayMenuTest, TheIconOpensTheMenuWithItsChecks) {
@@ -44,7 +44,7 @@ TEST_F(TrayMenuTest, TheIconOpensTheMenuWithItsChecks) {
     OpenMenu(platform::kWmLButtonUp);
     EXPECT_TRUE(MenuOpen());
     // Sound off (none stored), the left button, no button window; a linked device enables all.
-    EXPECT_EQ(w.records().menuEntries,
+    EXPECT_EQ(w.menuEntries,
               (std::vector<std::string>{"0 checked=0 enabled=1", "1 checked=0 enabled=1",
                                         "2 checked=0 enabled=1", "3 checked=1 enabled=1",
                                         "4 checked=0 enabled=1", "5 checked=0 enabled=1",
@@ -65,7 +65,7 @@ TEST_F(TrayMenuTest, RightButtonForOneTouchThenTheDriversFrameBringsLeftBack) {
     FRightBtn& button = w.tools().buttonWindow;
     EXPECT_TRUE(button.IsOpen());
     EXPECT_TRUE(Checked(kMenuButtonWindow));
-    w.records().requests.clear();
+    w.requests.clear();
 
     OpenMenu();
     EXPECT_EQ(Choose(7), "");
@@ -73,10 +73,10 @@ TEST_F(TrayMenuTest, RightButtonForOneTouchThenTheDriversFrameBringsLeftBack) {
     EXPECT_TRUE(Checked(kMenuRightButton));
     EXPECT_FALSE(Checked(kMenuLeftButton));
     w.RunUntilMs(3000);
-    EXPECT_EQ(w.records().Inputs(IOCTL_BUTTON_SELECT), (std::vector<std::vector<uint8_t>>{{1}}));
+    EXPECT_EQ(w.Inputs(IOCTL_BUTTON_SELECT), (std::vector<std::vector<uint8_t>>{{1}}));
 
     // One touch: the driver clicks the right button once and says so with its 0xF2 frame.
-    sim::TouchController& controller = *w.records().world().controller();
+    sim::TouchController& controller = *w.world().controller();
     controller.SendReport(sim::TouchKind::Press, 0x400, 0x300);
     w.RunUntilMs(3050);
     controller.SendReport(sim::TouchKind::Release, 0x400, 0x300);
@@ -86,7 +86,7 @@ TEST_F(TrayMenuTest, RightButtonForOneTouchThenTheDriversFrameBringsLeftBack) {
     EXPECT_TRUE(Checked(kMenuLeftButton));
     EXPECT_FALSE(Checked(kMenuRightButton));
     // Nothing more was sent to the driver.
-    EXPECT_EQ(w.records().Inputs(IOCTL_BUTTON_SELECT).size(), 1u);
+    EXPECT_EQ(w.Inputs(IOCTL_BUTTON_SELECT).size(), 1u);
 }
 
 TEST_F(TrayMenuTest, TheButtonWindowEntrySwitchesIt) {
@@ -101,7 +101,7 @@ TEST_F(TrayMenuTest, TheButtonWindowEntrySwitchesIt) {
     EXPECT_FALSE(Checked(kMenuButtonWindow));
     // Opening the window chose the left button.
     w.RunUntilMs(4000);
-    EXPECT_EQ(w.records().Inputs(IOCTL_BUTTON_SELECT), (std::vector<std::vector<uint8_t>>{{0}}));
+    EXPECT_EQ(w.Inputs(IOCTL_BUTTON_SELECT), (std::vector<std::vector<uint8_t>>{{0}}));
 }
 
 TEST_F(TrayMenuTest, ExitClosesTheButtonWindowFirstAndEndsTheUtility) {
@@ -109,33 +109,32 @@ TEST_F(TrayMenuTest, ExitClosesTheButtonWindowFirstAndEndsTheUtility) {
     OpenMenu();
     EXPECT_EQ(Choose(9), "");
     w.RunUntilMs(4000);
-    EXPECT_EQ(w.records().exits, (std::vector<int>{0}));
-    ASSERT_FALSE(w.world.windowEvents.empty());
-    EXPECT_NE(
-        std::find(w.world.windowEvents.begin(), w.world.windowEvents.end(), "f_RightBtn closed"),
-        w.world.windowEvents.end());
-    EXPECT_EQ(w.world.app().platform().trayIcon(), std::nullopt);
+    EXPECT_EQ(w.exits, (std::vector<int>{0}));
+    ASSERT_FALSE(w.windowEvents.empty());
+    EXPECT_NE(std::find(w.windowEvents.begin(), w.windowEvents.end(), "f_RightBtn closed"),
+              w.windowEvents.end());
+    EXPECT_EQ(w.app().platform().trayIcon(), std::nullopt);
 }
 
 TEST_F(TrayMenuTest, SoundOnAfterAStoredZeroWrites336And50) {
     const std::string key = sim::kDefaultKey;
     w.Start("/logon", 2000);
-    w.records().requests.clear();
-    w.records().registryWrites.clear();
+    w.requests.clear();
+    w.registryWrites.clear();
     OpenMenu();
     EXPECT_EQ(Choose(2), "");
-    EXPECT_EQ(w.records().registryWrites,
+    EXPECT_EQ(w.registryWrites,
               (std::vector<std::string>{key + "\\Sound = 1", key + "\\SoundFrequency = 336",
                                         key + "\\SoundDuration = 50"}));
     EXPECT_TRUE(Checked(kMenuSoundOn));
     EXPECT_FALSE(Checked(kMenuSoundOff));
     w.RunUntilMs(3000);
-    EXPECT_EQ(w.records().Inputs(IOCTL_CALIB_END).size(), 1u);
+    EXPECT_EQ(w.Inputs(IOCTL_CALIB_END).size(), 1u);
 
-    w.records().registryWrites.clear();
+    w.registryWrites.clear();
     OpenMenu();
     EXPECT_EQ(Choose(3), "");
-    EXPECT_EQ(w.records().registryWrites,
+    EXPECT_EQ(w.registryWrites,
               (std::vector<std::string>{key + "\\Sound = 0", key + "\\SoundFrequency = 0",
                                         key + "\\SoundDuration = 0"}));
     EXPECT_FALSE(Checked(kMenuSoundOn));

@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(WindowBindings, EveryWindowBindsItsControlsWhenBuilt) {
-    LoadMonitorList(platform, link.monitors, Normalisation::Primary);
+    link.Load_MonitorList(Normalisation::Primary);
     TouchSecurity security(link);
     const struct {
         const char* window;
@@ -45,8 +45,8 @@ TEST_F(WindowBindings, EveryWindowBindsItsControlsWhenBuilt) {
         {"the main window's tools", [this] { main.tools(); }},
         {"f_DblClick", [this] { DblClickWindow(app, link, {}); }},
         {"f_securityAdvance", [this, &security] { FSecurityAdvance(app, security); }},
-        {"f_RightBtn", [this] { FRightBtn(app, link.monitors); }},
-        {"f_Monitor", [this] { MonitorWindow::Open(app, link.monitors, 0); }},
+        {"f_RightBtn", [this] { FRightBtn(app, link.monitors()); }},
+        {"f_Monitor", [this] { MonitorWindow::Open(app, link.monitors(), 0); }},
         {"f_Sensor", [this] { SensorWindow(app, link); }},
         {"f_SensorDebug", [this] { SensorDebugWindow{app}; }},
         {"f_CalibT", [this] { CalibrationWindow(app, link); }},

@@ -1,7 +1,7 @@
-// A stand-in for the system under the windows' headless tests: it answers what the calibration
-// screen and the sensor windows ask (message boxes, the pointer's display count, the digit font,
-// the settings key) and records it. The control device "opens" so that requests get queued;
-// nothing is sent anywhere.
+// A stand-in for the system under a window alone (window_world.h): it answers what the
+// calibration screen and the sensor windows ask (message boxes, the pointer's display count, the
+// digit font, the settings key) and records it. The control device "opens" so that requests get
+// queued; nothing is sent anywhere. Its one monitor is 1920 x 1080 unless a test gives another.
 #pragma once
 
 #include <cstdlib>
@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "utility/link/utility.h"
 #include "utility/platform/platform.h"
 #include "utility/resources/digit_font.h"
 
-namespace orv::utility::windows::testing {
+namespace orv::utility::testing {
 
 class FakePlatform final : public platform::Platform {
 public:
@@ -30,6 +29,9 @@ public:
     std::map<std::string, uint32_t> dwords;  // "Mode1\CalibX0"
     int cursorCount = 0;
     bool fontMissing = false;
+    // The monitor the display enumeration reports (none when its width is 0).
+    int monitorWidth = 1920;
+    int monitorHeight = 1080;
 
     long RegCreateKey(platform::RegRoot, const std::string& path, Handle* key) override {
         return OpenKey(path, key);
@@ -115,18 +117,18 @@ public:
         *version = platform::OsVersion{};
         return true;
     }
-    bool EnumDisplayDevices(const std::string&, uint32_t, platform::DisplayDevice*) override {
-        return false;
-    }
-    bool EnumDisplaySettings(const std::string&, bool, platform::DisplayMode*) override {
-        return false;
-    }
+    bool EnumDisplayDevices(const std::string& adapter, uint32_t index,
+                            platform::DisplayDevice* device) override;
+    bool EnumDisplaySettings(const std::string& adapter, bool,
+                             platform::DisplayMode* mode) override;
+    // Without a monitor to enumerate, the point still lies on a primary monitor of 1024 x 768.
     bool MonitorFromPoint(int32_t, int32_t, platform::MonitorInfo* info) override {
-        info->monitor = platform::Rect{0, 0, 1024, 768};
+        info->monitor = monitorWidth > 0 ? platform::Rect{0, 0, monitorWidth, monitorHeight}
+                                         : platform::Rect{0, 0, 1024, 768};
         info->work = info->monitor;
         return true;
     }
-    int MonitorCount() override { return 1; }
+    int MonitorCount() override { return monitorWidth > 0 ? 1 : 0; }
     int VirtualScreenWidth() override { return 1920; }
     int VirtualScreenHeight() override { return 1080; }
 
@@ -167,6 +169,8 @@ public:
     [[noreturn]] void ExitProcess(int) override { std::abort(); }
 
 private:
+    static constexpr char kDisplay[] = "\\\\.\\DISPLAY1";
+
     long OpenKey(const std::string& path, Handle* key) {
         *key = ++next_;
         keys_[*key] = path;
@@ -178,15 +182,24 @@ private:
     std::map<Handle, std::string> keys_;
 };
 
-// The utility's link over the fake system: one monitor (1920 x 1080 unless given), the control
-// device open.
-inline void LinkOneMonitor(Utility& link, int width = 1920, int height = 1080) {
-    link.monitors.count = 1;
-    MonitorEntry& monitor = link.monitors.entries[0];
-    monitor.width = width;
-    monitor.height = height;
-    monitor.monitor = platform::Rect{0, 0, width, height};
-    link.OpenControlDevice("Orvanta003");
+inline bool FakePlatform::EnumDisplayDevices(const std::string& adapter, uint32_t index,
+                                             platform::DisplayDevice* device) {
+    if (monitorWidth <= 0 || index != 0) {
+        return false;
+    }
+    if (adapter.empty()) {
+        *device = {kDisplay, "Display Adapter",
+                   platform::kDisplayAttachedToDesktop | platform::kDisplayPrimaryDevice};
+    } else {
+        *device = {kDisplay, "Monitor", platform::kDisplayActive};
+    }
+    return true;
 }
 
-}  // namespace orv::utility::windows::testing
+inline bool FakePlatform::EnumDisplaySettings(const std::string&, bool,
+                                              platform::DisplayMode* mode) {
+    *mode = {0, 0, monitorWidth, monitorHeight, 32};
+    return monitorWidth > 0;
+}
+
+}  // namespace orv::utility::testing

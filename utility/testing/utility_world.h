@@ -1,6 +1,10 @@
-// The configuration utility on the simulated desktop beside the whole driver (virtual clock): a
-// test starts the utility, runs the world and reads what the utility did, as a user and the
-// driver meet it.
+// The whole utility beside the whole driver, on the simulated desktop (virtual clock): the second
+// tier of the utility's test worlds (the first, a window alone, is window_world.h).
+//
+// A test starts the utility (with the windows a factory makes, or none: then the link's bare
+// main window loads), runs the world, acts on the windows as the user does, and reads what the
+// utility did as the driver and the desktop met it: the requests, modes, status texts, labels,
+// messages and registry writes recorded here, and the link's own state.
 #pragma once
 
 #include <memory>
@@ -8,8 +12,10 @@
 #include <vector>
 
 #include "sim/desktop/desktop.h"
+#include "sim/desktop/desktop_user.h"
 #include "sim/desktop/utility_app.h"
 #include "sim/world/driver_world.h"
+#include "utility/forms/form.h"
 
 namespace orv::sim::testing {
 
@@ -25,12 +31,12 @@ struct RecordedMessage {
     std::string text;
 };
 
-class LinkWorld final : public DesktopObserver {
+class UtilityWorld : public DesktopObserver {
 public:
     // The driver's settings of TypicalSettings on COM `port` (also in Mode1, where the utility
     // reads it), and a controller of an infrared model with 40 x 30 sensors.
-    explicit LinkWorld(uint32_t port = 3, bool boot = true);
-    ~LinkWorld() override;
+    explicit UtilityWorld(uint32_t port = 3, bool boot = true, DesktopSettings desktop = {});
+    ~UtilityWorld() override;
 
     sim::DriverWorld& world() { return world_; }
     Kernel& kernel() { return world_.kernel(); }
@@ -38,10 +44,21 @@ public:
     void Boot();
 
     // Starts a copy of the utility (host context) and returns it; `windows` makes its windows.
-    UtilityApp& Start(const std::string& commandLine = "", UtilityApp::WindowsFactory windows = {});
+    // With `runMs`, the world runs until then.
+    UtilityApp& Start(const std::string& commandLine = "", UtilityApp::WindowsFactory windows = {},
+                      double runMs = 0);
+    // The copy started first, its link, and the user's hands on the copy started last.
     UtilityApp& app() { return *apps_.front(); }
-    utility::Utility& utility() { return apps_.front()->utility(); }
+    utility::Link& link() { return apps_.front()->link(); }
+    DesktopUser& user() { return *user_; }
+    // A loaded window of the first copy by name (null when there is none); read between runs.
+    orv::forms::Form* form(const std::string& name) { return app().forms().find(name); }
+
     void RunUntilMs(double ms) { kernel().RunUntil(static_cast<Time>(ms * kMillisecond)); }
+    void RunForMs(double ms) { kernel().RunFor(static_cast<Time>(ms * kMillisecond)); }
+    double NowMs() {
+        return static_cast<double>(kernel().Now()) / static_cast<double>(kMillisecond);
+    }
 
     // What the utility did.
     std::vector<RecordedRequest> requests;
@@ -55,6 +72,8 @@ public:
     Time linkedAt = -1;  // when the active-device label first showed a device
     // Each entry of a popped-up menu: "<index> checked=<0|1> enabled=<0|1>".
     std::vector<std::string> menuEntries;
+    // "<form> shown|hidden|closed", in order.
+    std::vector<std::string> windowEvents;
 
     // The requests with this code, their inputs.
     std::vector<std::vector<uint8_t>> Inputs(uint32_t code) const;
@@ -74,6 +93,7 @@ private:
     sim::DriverWorld world_;
     Desktop desktop_;
     std::vector<std::unique_ptr<UtilityApp>> apps_;
+    std::unique_ptr<DesktopUser> user_;
 };
 
 }  // namespace orv::sim::testing
