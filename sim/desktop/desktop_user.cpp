@@ -49,59 +49,59 @@ void DesktopUser::Post(Act act, std::function<void(const std::string&)> answered
     }
 }
 
-std::string DesktopUser::click(std::string_view text) {
+std::string DesktopUser::Click(std::string_view text) {
     return Do([target = std::string(text)](sim::forms::HeadlessUser& hands) {
-        return hands.click(target);
+        return hands.Click(target);
     });
 }
 
-std::string DesktopUser::set(std::string_view text, std::string_view to) {
+std::string DesktopUser::Set(std::string_view text, std::string_view to) {
     return Do([target = std::string(text), value = std::string(to)](
-                  sim::forms::HeadlessUser& hands) { return hands.set(target, value); });
+                  sim::forms::HeadlessUser& hands) { return hands.Set(target, value); });
 }
 
-std::string DesktopUser::focus(std::string_view text) {
+std::string DesktopUser::Focus(std::string_view text) {
     return Do([target = std::string(text)](sim::forms::HeadlessUser& hands) {
-        return hands.focus(target);
+        return hands.Focus(target);
     });
 }
 
-std::string DesktopUser::key(std::string_view formName, std::string_view keyName) {
+std::string DesktopUser::Key(std::string_view formName, std::string_view keyName) {
     return Do([form = std::string(formName), key = std::string(keyName)](
-                  sim::forms::HeadlessUser& hands) { return hands.key(form, key); });
+                  sim::forms::HeadlessUser& hands) { return hands.Key(form, key); });
 }
 
-std::string DesktopUser::dblclick(std::string_view text, std::optional<orv::forms::Point> at) {
+std::string DesktopUser::DblClick(std::string_view text, std::optional<orv::forms::Point> at) {
     return Do([target = std::string(text), at](sim::forms::HeadlessUser& hands) {
-        return hands.dblclick(target, at);
+        return hands.DblClick(target, at);
     });
 }
 
-std::string DesktopUser::mouse(std::string_view text, bool down,
+std::string DesktopUser::Mouse(std::string_view text, bool down,
                                std::optional<orv::forms::Point> at) {
     return Do([target = std::string(text), down, at](sim::forms::HeadlessUser& hands) {
-        return hands.mouse(target, down, at);
+        return hands.Mouse(target, down, at);
     });
 }
 
-std::string DesktopUser::closeBox(std::string_view formName) {
+std::string DesktopUser::CloseBox(std::string_view formName) {
     return Do([form = std::string(formName)](sim::forms::HeadlessUser& hands) {
-        return hands.closeBox(form);
+        return hands.CloseBox(form);
     });
 }
 
-std::string DesktopUser::picture(std::string_view text, const std::string& path) {
+std::string DesktopUser::Picture(std::string_view text, const std::string& path) {
     return Do([target = std::string(text), path](sim::forms::HeadlessUser& hands) {
-        return hands.picture(target, path);
+        return hands.Picture(target, path);
     });
 }
 
-std::vector<std::string> DesktopUser::dump(std::string_view form, std::string* error) {
+std::vector<std::string> DesktopUser::Dump(std::string_view form, std::string* error) {
     auto lines = std::make_shared<std::vector<std::string>>();
     const std::string answer =
         Do([name = std::string(form), lines](sim::forms::HeadlessUser& hands) {
             std::string why;
-            *lines = hands.dump(name, &why);
+            *lines = hands.Dump(name, &why);
             return why;
         });
     if (error != nullptr) {

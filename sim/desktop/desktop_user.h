@@ -29,15 +29,15 @@ public:
     // (or at once, when there is no window to take it).
     void Post(Act act, std::function<void(const std::string&)> answered);
 
-    std::string click(std::string_view target);
-    std::string set(std::string_view target, std::string_view value);
-    std::string focus(std::string_view target);
-    std::string key(std::string_view form, std::string_view key);
-    std::string dblclick(std::string_view target, std::optional<orv::forms::Point> at = {});
-    std::string mouse(std::string_view target, bool down, std::optional<orv::forms::Point> at = {});
-    std::string closeBox(std::string_view form);
-    std::string picture(std::string_view target, const std::string& path);
-    std::vector<std::string> dump(std::string_view form, std::string* error = nullptr);
+    std::string Click(std::string_view target);
+    std::string Set(std::string_view target, std::string_view value);
+    std::string Focus(std::string_view target);
+    std::string Key(std::string_view form, std::string_view key);
+    std::string DblClick(std::string_view target, std::optional<orv::forms::Point> at = {});
+    std::string Mouse(std::string_view target, bool down, std::optional<orv::forms::Point> at = {});
+    std::string CloseBox(std::string_view form);
+    std::string Picture(std::string_view target, const std::string& path);
+    std::vector<std::string> Dump(std::string_view form, std::string* error = nullptr);
 
 private:
     UtilityApp& app_;

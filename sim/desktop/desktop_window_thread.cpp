@@ -2,20 +2,20 @@
 
 namespace orv::sim {
 
-DesktopWindowThread::TimerId DesktopWindowThread::startTimer(std::uint32_t intervalMs,
+DesktopWindowThread::TimerId DesktopWindowThread::StartTimer(std::uint32_t intervalMs,
                                                              std::function<void()> tick) {
     return static_cast<TimerId>(platform_.StartTaskTimer(intervalMs, std::move(tick)));
 }
 
-void DesktopWindowThread::stopTimer(TimerId id) {
+void DesktopWindowThread::StopTimer(TimerId id) {
     platform_.StopTaskTimer(id);
 }
 
-void DesktopWindowThread::post(std::function<void()> task) {
+void DesktopWindowThread::Post(std::function<void()> task) {
     platform_.PostTask(std::move(task));
 }
 
-bool DesktopWindowThread::runModalLoop(const std::function<bool()>& done) {
+bool DesktopWindowThread::RunModalLoop(const std::function<bool()>& done) {
     return platform_.RunNestedLoop(done);
 }
 

@@ -14,13 +14,13 @@ public:
     explicit DesktopWindowThread(SimPlatform& platform) : platform_(platform) {}
 
     // Window thread only, as the forms call them.
-    TimerId startTimer(std::uint32_t intervalMs, std::function<void()> tick) override;
-    void stopTimer(TimerId id) override;
+    TimerId StartTimer(std::uint32_t intervalMs, std::function<void()> tick) override;
+    void StopTimer(TimerId id) override;
     // Any context (the user's hands post their acts from outside).
-    void post(std::function<void()> task) override;
-    bool runModalLoop(const std::function<bool()>& done) override;
-    void doEvents() override { platform_.DoEvents(); }
-    void sleep(std::uint32_t ms) override { platform_.Sleep(ms); }
+    void Post(std::function<void()> task) override;
+    bool RunModalLoop(const std::function<bool()>& done) override;
+    void DoEvents() override { platform_.DoEvents(); }
+    void Sleep(std::uint32_t ms) override { platform_.Sleep(ms); }
     std::uint64_t tickCount() const override { return platform_.GetTickCount(); }
 
 private:

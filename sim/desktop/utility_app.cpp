@@ -6,7 +6,7 @@ UtilityApp::UtilityApp(Desktop& desktop, WindowsFactory windows)
     : desktop_(desktop), platform_(desktop), link_(platform_), factory_(std::move(windows)) {
     link_.Watch(*this);
     // What a popped-up menu offers, entry by entry, as the user sees it.
-    backend_.setMenuWatcher([this](orv::forms::Control& menu) {
+    backend_.SetMenuWatcher([this](orv::forms::Control& menu) {
         if (desktop_.observer() == nullptr) {
             return;
         }
@@ -21,8 +21,8 @@ UtilityApp::UtilityApp(Desktop& desktop, WindowsFactory windows)
 
 UtilityApp::~UtilityApp() {
     // The windows go with the process, silently.
-    backend_.setWindowWatcher({});
-    backend_.setMenuWatcher({});
+    backend_.SetWindowWatcher({});
+    backend_.SetMenuWatcher({});
     windows_.reset();
 }
 

@@ -8,6 +8,6 @@
 namespace orv::sim::forms {
 
 // The window's client area.
-orv::forms::Bitmap pictureOfForm(orv::forms::Form& form);
+orv::forms::Bitmap PictureOfForm(orv::forms::Form& form);
 
 }  // namespace orv::sim::forms

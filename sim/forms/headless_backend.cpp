@@ -10,22 +10,24 @@ using orv::forms::ControlProperty;
 using orv::forms::FormProperty;
 using orv::forms::Size;
 
-std::unique_ptr<orv::forms::FormPeer> HeadlessBackend::createPeer(Form& form) {
+std::unique_ptr<orv::forms::FormPeer> HeadlessBackend::CreatePeer(Form& form) {
     return std::make_unique<HeadlessPeer>(form, &watcher_, &menus_);
 }
 
 HeadlessPeer::~HeadlessPeer() {
-    if (*watcher_)
+    if (*watcher_) {
         (*watcher_)(form_, WindowChange::Closed);
+    }
 }
 
-HeadlessPeer* headlessPeer(Form& form) {
+HeadlessPeer* HeadlessPeerOf(Form& form) {
     return dynamic_cast<HeadlessPeer*>(form.peer());
 }
 
 Size HeadlessPeer::sizeOf(Control* picture) const {
-    if (picture == nullptr)
+    if (picture == nullptr) {
         return form_.clientSize();
+    }
     return Size{picture->bounds().width, picture->bounds().height};
 }
 
@@ -40,7 +42,7 @@ HeadlessPeer::Surface& HeadlessPeer::surface(Control* picture) {
         Bitmap resized(size.width, size.height, back);
         for (int y = 0; y < std::min(size.height, s.image.height()); ++y) {
             for (int x = 0; x < std::min(size.width, s.image.width()); ++x) {
-                resized.setPixel(x, y, s.image.pixel(x, y));
+                resized.SetPixel(x, y, s.image.pixel(x, y));
             }
         }
         s.image = std::move(resized);
@@ -49,24 +51,27 @@ HeadlessPeer::Surface& HeadlessPeer::surface(Control* picture) {
     return s;
 }
 
-void HeadlessPeer::formChanged(FormProperty property) {
-    if (property != FormProperty::Visible || shown_ == form_.visible())
+void HeadlessPeer::FormChanged(FormProperty property) {
+    if (property != FormProperty::Visible || shown_ == form_.visible()) {
         return;
+    }
     shown_ = form_.visible();
-    if (*watcher_)
+    if (*watcher_) {
         (*watcher_)(form_, shown_ ? WindowChange::Shown : WindowChange::Hidden);
+    }
 }
 
-void HeadlessPeer::controlChanged(Control& control, ControlProperty property) {
-    if (property == ControlProperty::Bounds && surfaces_.count(&control) != 0)
+void HeadlessPeer::ControlChanged(Control& control, ControlProperty property) {
+    if (property == ControlProperty::Bounds && surfaces_.count(&control) != 0) {
         surface(&control);
+    }
 }
 
 orv::forms::Canvas& HeadlessPeer::drawingCanvas(Control* picture) {
     return *surface(picture).canvas;
 }
 
-void HeadlessPeer::refresh(Control* picture) {
+void HeadlessPeer::Refresh(Control* picture) {
     ++surface(picture).refreshes;
 }
 
@@ -75,18 +80,20 @@ int HeadlessPeer::refreshes(Control* picture) const {
     return found == surfaces_.end() ? 0 : found->second.refreshes;
 }
 
-void HeadlessPeer::popupMenu(Control& menu, orv::forms::Point /*at*/) {
+void HeadlessPeer::PopupMenu(Control& menu, orv::forms::Point /*at*/) {
     openMenu_ = &menu;
-    if (menus_ != nullptr && *menus_)
+    if (menus_ != nullptr && *menus_) {
         (*menus_)(menu);
+    }
 }
 
 Bitmap HeadlessPeer::picture(Control* picture) {
     Bitmap shown = surface(picture).image;
     BitmapCanvas canvas(shown);
     const auto& paint = picture != nullptr ? picture->on.paint : form_.on.paint;
-    if (paint)
+    if (paint) {
         paint(canvas);
+    }
     return shown;
 }
 

@@ -31,19 +31,19 @@ public:
         : form_(form), watcher_(watcher), menus_(menus) {}
     ~HeadlessPeer() override;
 
-    void formChanged(orv::forms::FormProperty property) override;
-    void controlChanged(Control& control, orv::forms::ControlProperty property) override;
-    void focusChanged(Control* /*focused*/) override {}
+    void FormChanged(orv::forms::FormProperty property) override;
+    void ControlChanged(Control& control, orv::forms::ControlProperty property) override;
+    void FocusChanged(Control* /*focused*/) override {}
     orv::forms::Canvas& drawingCanvas(Control* picture) override;
-    void refresh(Control* picture) override;
-    void popupMenu(Control& menu, orv::forms::Point at) override;
+    void Refresh(Control* picture) override;
+    void PopupMenu(Control& menu, orv::forms::Point at) override;
 
     // What a picture area (or the form, for null) shows: the kept drawing with the paint event
     // drawn over it.
     Bitmap picture(Control* picture);
     int refreshes(Control* picture) const;
     Control* openMenu() const { return openMenu_; }
-    void closeMenu() { openMenu_ = nullptr; }
+    void CloseMenu() { openMenu_ = nullptr; }
 
 private:
     struct Surface {
@@ -64,8 +64,8 @@ private:
 
 class HeadlessBackend final : public orv::forms::Backend {
 public:
-    std::unique_ptr<orv::forms::FormPeer> createPeer(Form& form) override;
-    void screenPointerChanged(orv::forms::Pointer pointer) override {
+    std::unique_ptr<orv::forms::FormPeer> CreatePeer(Form& form) override;
+    void ScreenPointerChanged(orv::forms::Pointer pointer) override {
         pointers_.push_back(pointer);
     }
 
@@ -73,8 +73,8 @@ public:
     const std::vector<orv::forms::Pointer>& pointerHistory() const { return pointers_; }
 
     // Told when a window is shown, hidden or closed (empty: nobody).
-    void setWindowWatcher(WindowWatcher watcher) { watcher_ = std::move(watcher); }
-    void setMenuWatcher(MenuWatcher watcher) { menus_ = std::move(watcher); }
+    void SetWindowWatcher(WindowWatcher watcher) { watcher_ = std::move(watcher); }
+    void SetMenuWatcher(MenuWatcher watcher) { menus_ = std::move(watcher); }
 
 private:
     std::vector<orv::forms::Pointer> pointers_;
@@ -82,6 +82,6 @@ private:
     MenuWatcher menus_;
 };
 
-HeadlessPeer* headlessPeer(Form& form);
+HeadlessPeer* HeadlessPeerOf(Form& form);
 
 }  // namespace orv::sim::forms

@@ -16,22 +16,23 @@ using orv::forms::Point;
 
 namespace {
 
-std::optional<int> number(std::string_view text) {
+std::optional<int> Number(std::string_view text) {
     int value = 0;
     const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty())
+    if (ec != std::errc() || ptr != end || text.empty()) {
         return std::nullopt;
+    }
     return value;
 }
 
-std::string nameOf(const Form& form, const Control* control) {
+std::string NameOf(const Form& form, const Control* control) {
     return control == nullptr ? form.name() : form.name() + "." + control->fullName();
 }
 
 }  // namespace
 
-std::string quoted(std::string_view text) {
+std::string Quoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
@@ -67,15 +68,16 @@ std::optional<HeadlessUser::Target> HeadlessUser::resolve(std::string_view targe
         *error = "no window " + std::string(formName);
         return std::nullopt;
     }
-    if (dot == std::string_view::npos)
+    if (dot == std::string_view::npos) {
         return Target{form, nullptr, -1};
+    }
     auto rest = target.substr(dot + 1);
     int index = -1;
     if (!rest.empty() && rest.back() == ')') {
         const auto open = rest.find('(');
         const auto inside = open == std::string_view::npos
                                 ? std::nullopt
-                                : number(rest.substr(open + 1, rest.size() - open - 2));
+                                : Number(rest.substr(open + 1, rest.size() - open - 2));
         if (!inside || *inside < 0) {
             *error = "bad control index in " + std::string(target);
             return std::nullopt;
@@ -83,13 +85,14 @@ std::optional<HeadlessUser::Target> HeadlessUser::resolve(std::string_view targe
         index = *inside;
         rest = rest.substr(0, open);
     }
-    if (Control* control = form->find(rest, index))
+    if (Control* control = form->find(rest, index)) {
         return Target{form, control, -1};
+    }
     // A page of a tab control: "Tab_Menu(3)".
     Control* tabs = index >= 0 ? form->find(rest, -1) : nullptr;
     if (tabs != nullptr && tabs->kind() == ControlKind::TabControl) {
         if (index >= static_cast<int>(tabs->items().size())) {
-            *error = nameOf(*form, tabs) + " has no page " + std::to_string(index);
+            *error = NameOf(*form, tabs) + " has no page " + std::to_string(index);
             return std::nullopt;
         }
         return Target{form, tabs, index};
@@ -99,79 +102,94 @@ std::optional<HeadlessUser::Target> HeadlessUser::resolve(std::string_view targe
 }
 
 std::string HeadlessUser::refusal(const Target& target) const {
-    const std::string name = nameOf(*target.form, target.control);
-    if (!target.form->visible())
+    const std::string name = NameOf(*target.form, target.control);
+    if (!target.form->visible()) {
         return target.form->name() + " is not shown";
-    if (!target.form->takesInput())
+    }
+    if (!target.form->takesInput()) {
         return target.form->name() + " takes no input";
-    if (target.control == nullptr)
+    }
+    if (target.control == nullptr) {
         return {};
-    if (!target.control->shown())
+    }
+    if (!target.control->shown()) {
         return name + " is hidden";
-    if (!target.control->usable())
+    }
+    if (!target.control->usable()) {
         return name + " is disabled";
+    }
     return {};
 }
 
-std::string HeadlessUser::click(std::string_view text) {
+std::string HeadlessUser::Click(std::string_view text) {
     std::string error;
     const auto target = resolve(text, &error);
-    if (!target)
+    if (!target) {
         return error;
+    }
     if (target->control != nullptr && target->control->kind() == ControlKind::Menu) {
         // A menu entry is chosen from its menu, which must be open (or be in a shown window's
         // menu bar).
         Control* top = target->control;
-        while (top->container() != nullptr)
+        while (top->container() != nullptr) {
             top = top->container();
-        HeadlessPeer* peer = headlessPeer(*target->form);
+        }
+        HeadlessPeer* peer = HeadlessPeerOf(*target->form);
         const bool open = peer != nullptr && peer->openMenu() == top;
         if (!open && !(top->visible() && target->form->takesInput())) {
-            return nameOf(*target->form, top) + " is not open";
+            return NameOf(*target->form, top) + " is not open";
         }
-        if (!target->control->enabled())
-            return nameOf(*target->form, target->control) + " is disabled";
-        if (peer != nullptr)
-            peer->closeMenu();
-        if (target->control->on.click)
+        if (!target->control->enabled()) {
+            return NameOf(*target->form, target->control) + " is disabled";
+        }
+        if (peer != nullptr) {
+            peer->CloseMenu();
+        }
+        if (target->control->on.click) {
             target->control->on.click();
+        }
         return {};
     }
-    if (auto refused = refusal(*target); !refused.empty())
+    if (auto refused = refusal(*target); !refused.empty()) {
         return refused;
+    }
     if (target->control == nullptr) {
-        target->form->userClick(Point{});
+        target->form->UserClick(Point{});
         return {};
     }
-    app_.activate(*target->form);
+    app_.Activate(*target->form);
     if (target->page >= 0) {
-        target->control->setValue(target->page);
+        target->control->SetValue(target->page);
         return {};
     }
-    target->control->userClick();
+    target->control->UserClick();
     return {};
 }
 
-std::string HeadlessUser::set(std::string_view text, std::string_view value) {
+std::string HeadlessUser::Set(std::string_view text, std::string_view value) {
     std::string error;
     const auto target = resolve(text, &error);
-    if (!target)
+    if (!target) {
         return error;
-    if (target->control == nullptr)
+    }
+    if (target->control == nullptr) {
         return "a window has no value";
-    if (auto refused = refusal(*target); !refused.empty())
+    }
+    if (auto refused = refusal(*target); !refused.empty()) {
         return refused;
+    }
     Control& control = *target->control;
-    const std::string name = nameOf(*target->form, &control);
-    app_.activate(*target->form);
+    const std::string name = NameOf(*target->form, &control);
+    app_.Activate(*target->form);
     switch (control.kind()) {
         case ControlKind::Slider:
         case ControlKind::ScrollBar:
         case ControlKind::TabControl:
         case ControlKind::CheckBox: {
-            const auto n = number(value);
-            if (!n)
+            const auto n = Number(value);
+            if (!n) {
                 return name + ": not a number: " + std::string(value);
+            }
             if (control.kind() == ControlKind::CheckBox && *n != 0 && *n != 1) {
                 return name + ": a check box takes 0 or 1";
             }
@@ -179,15 +197,16 @@ std::string HeadlessUser::set(std::string_view text, std::string_view value) {
                 (*n < 0 || *n >= static_cast<int>(control.items().size()))) {
                 return name + " has no page " + std::string(value);
             }
-            control.setFocus();
-            control.setValue(*n);
+            control.SetFocus();
+            control.SetValue(*n);
             return {};
         }
         case ControlKind::OptionButton:
-            if (value != "1")
+            if (value != "1") {
                 return name + ": an option is selected with 1";
-            control.setFocus();
-            control.setValue(1);
+            }
+            control.SetFocus();
+            control.SetValue(1);
             return {};
         case ControlKind::DropDownList:
         case ControlKind::ListView: {
@@ -196,9 +215,10 @@ std::string HeadlessUser::set(std::string_view text, std::string_view value) {
                 static_cast<int>(list ? control.rows().size() : control.items().size());
             int entry = -1;
             if (!value.empty() && value[0] == '#') {
-                const auto n = number(value.substr(1));
-                if (!n || *n < 0 || *n >= count)
+                const auto n = Number(value.substr(1));
+                if (!n || *n < 0 || *n >= count) {
                     return name + " has no entry " + std::string(value);
+                }
                 entry = *n;
             } else {
                 for (int i = 0; i < count && entry < 0; ++i) {
@@ -207,131 +227,152 @@ std::string HeadlessUser::set(std::string_view text, std::string_view value) {
                                     ? std::string()
                                     : control.rows()[static_cast<std::size_t>(i)].cells[0])
                              : control.items()[static_cast<std::size_t>(i)];
-                    if (shown == value)
+                    if (shown == value) {
                         entry = i;
+                    }
                 }
-                if (entry < 0)
-                    return name + " has no entry " + quoted(value);
+                if (entry < 0) {
+                    return name + " has no entry " + Quoted(value);
+                }
             }
-            control.setFocus();
+            control.SetFocus();
             if (list && control.value() == entry) {
                 // Clicking the selected row again reports it again.
-                if (control.on.itemClick)
+                if (control.on.itemClick) {
                     control.on.itemClick(entry);
+                }
                 return {};
             }
-            control.setValue(entry);
+            control.SetValue(entry);
             return {};
         }
         case ControlKind::TextBox:
-            if (control.readOnly())
+            if (control.readOnly()) {
                 return name + " is read-only";
-            control.setFocus();
-            control.setText(std::string(value));
+            }
+            control.SetFocus();
+            control.SetText(std::string(value));
             return {};
         default:
-            return name + ": a " + std::string(orv::forms::kindName(control.kind())) +
+            return name + ": a " + std::string(orv::forms::KindName(control.kind())) +
                    " has no value to set";
     }
 }
 
-std::string HeadlessUser::focus(std::string_view text) {
+std::string HeadlessUser::Focus(std::string_view text) {
     std::string error;
     const auto target = resolve(text, &error);
-    if (!target)
+    if (!target) {
         return error;
+    }
     if (target->control == nullptr) {
-        if (auto refused = refusal(*target); !refused.empty())
+        if (auto refused = refusal(*target); !refused.empty()) {
             return refused;
-        app_.activate(*target->form);
+        }
+        app_.Activate(*target->form);
         return {};
     }
-    if (auto refused = refusal(*target); !refused.empty())
+    if (auto refused = refusal(*target); !refused.empty()) {
         return refused;
-    app_.activate(*target->form);
-    if (!target->control->setFocus())
-        return nameOf(*target->form, target->control) + " takes no focus";
+    }
+    app_.Activate(*target->form);
+    if (!target->control->SetFocus()) {
+        return NameOf(*target->form, target->control) + " takes no focus";
+    }
     return {};
 }
 
-std::string HeadlessUser::key(std::string_view formName, std::string_view key) {
+std::string HeadlessUser::Key(std::string_view formName, std::string_view key) {
     std::string error;
     const auto target = resolve(formName, &error);
-    if (!target)
+    if (!target) {
         return error;
-    const auto stroke = orv::forms::parseKeyStroke(key);
-    if (!stroke)
+    }
+    const auto stroke = orv::forms::ParseKeyStroke(key);
+    if (!stroke) {
         return "unknown key " + std::string(key);
-    if (auto refused = refusal(*target); !refused.empty())
+    }
+    if (auto refused = refusal(*target); !refused.empty()) {
         return refused;
-    app_.activate(*target->form);
-    target->form->userKey(*stroke);
+    }
+    app_.Activate(*target->form);
+    target->form->UserKey(*stroke);
     return {};
 }
 
-std::string HeadlessUser::dblclick(std::string_view text, std::optional<Point> at) {
+std::string HeadlessUser::DblClick(std::string_view text, std::optional<Point> at) {
     std::string error;
     const auto target = resolve(text, &error);
-    if (!target)
+    if (!target) {
         return error;
-    if (auto refused = refusal(*target); !refused.empty())
+    }
+    if (auto refused = refusal(*target); !refused.empty()) {
         return refused;
-    app_.activate(*target->form);
+    }
+    app_.Activate(*target->form);
     if (target->control == nullptr) {
-        target->form->userDblClick(at.value_or(Point{}));
+        target->form->UserDblClick(at.value_or(Point{}));
         return {};
     }
     const auto& b = target->control->bounds();
-    target->control->userDblClick(at.value_or(Point{b.width / 2, b.height / 2}));
+    target->control->UserDblClick(at.value_or(Point{b.width / 2, b.height / 2}));
     return {};
 }
 
-std::string HeadlessUser::mouse(std::string_view text, bool down, std::optional<Point> at) {
+std::string HeadlessUser::Mouse(std::string_view text, bool down, std::optional<Point> at) {
     std::string error;
     const auto target = resolve(text, &error);
-    if (!target)
+    if (!target) {
         return error;
-    if (auto refused = refusal(*target); !refused.empty())
+    }
+    if (auto refused = refusal(*target); !refused.empty()) {
         return refused;
-    if (down)
-        app_.activate(*target->form);
+    }
+    if (down) {
+        app_.Activate(*target->form);
+    }
     if (target->control == nullptr) {
-        target->form->userMouse(down, at.value_or(Point{}));
+        target->form->UserMouse(down, at.value_or(Point{}));
         return {};
     }
     const auto& b = target->control->bounds();
-    target->control->userMouse(down, at.value_or(Point{b.width / 2, b.height / 2}));
+    target->control->UserMouse(down, at.value_or(Point{b.width / 2, b.height / 2}));
     return {};
 }
 
-std::string HeadlessUser::closeBox(std::string_view formName) {
+std::string HeadlessUser::CloseBox(std::string_view formName) {
     std::string error;
     const auto target = resolve(formName, &error);
-    if (!target)
+    if (!target) {
         return error;
-    if (auto refused = refusal(*target); !refused.empty())
+    }
+    if (auto refused = refusal(*target); !refused.empty()) {
         return refused;
-    if (!target->form->controlBox())
+    }
+    if (!target->form->controlBox()) {
         return target->form->name() + " has no close box";
-    target->form->userClose();
+    }
+    target->form->UserClose();
     return {};
 }
 
-std::string HeadlessUser::picture(std::string_view text, const std::string& path) {
+std::string HeadlessUser::Picture(std::string_view text, const std::string& path) {
     std::string error;
     const auto target = resolve(text, &error);
-    if (!target)
+    if (!target) {
         return error;
+    }
     orv::forms::Bitmap shown;
     if (target->control == nullptr) {
-        shown = pictureOfForm(*target->form);
+        shown = PictureOfForm(*target->form);
     } else if (target->control->kind() == ControlKind::Picture) {
-        shown = headlessPeer(*target->form)->picture(target->control);
+        shown = HeadlessPeerOf(*target->form)->picture(target->control);
     } else {
-        return nameOf(*target->form, target->control) + " is not a picture area";
+        return NameOf(*target->form, target->control) + " is not a picture area";
     }
-    if (!writePng(shown, path, &error))
+    if (!WritePng(shown, path, &error)) {
         return error;
+    }
     return {};
 }
 
@@ -339,33 +380,37 @@ namespace {
 
 // Whether a control lies in `part` (itself, or inside it at any depth; on a page of a tab
 // control when one is given).
-bool lies(const Control& c, const Control& part, int page) {
-    if (&c == &part)
+bool Lies(const Control& c, const Control& part, int page) {
+    if (&c == &part) {
         return page < 0;
+    }
     for (const Control* in = &c; in->container() != nullptr; in = in->container()) {
-        if (in->container() == &part)
+        if (in->container() == &part) {
             return page < 0 || in->page() == page;
+        }
     }
     return false;
 }
 
 }  // namespace
 
-std::vector<std::string> HeadlessUser::dump(std::string_view target, std::string* error) const {
+std::vector<std::string> HeadlessUser::Dump(std::string_view target, std::string* error) const {
     std::vector<std::string> lines;
     std::string why;
     const auto found = resolve(target, &why);
     if (!found) {
-        if (error != nullptr)
+        if (error != nullptr) {
             *error = why;
+        }
         return lines;
     }
     Form* form = found->form;
     for (const auto& owned : form->controls()) {
         const Control& c = *owned;
-        if (found->control != nullptr && !lies(c, *found->control, found->page))
+        if (found->control != nullptr && !Lies(c, *found->control, found->page)) {
             continue;
-        std::string line = "app control " + nameOf(*form, &c) + " caption=" + quoted(c.caption()) +
+        }
+        std::string line = "app control " + NameOf(*form, &c) + " caption=" + Quoted(c.caption()) +
                            " enabled=" + (c.enabled() ? "1" : "0") +
                            " visible=" + (c.visible() ? "1" : "0");
         switch (c.kind()) {
@@ -381,25 +426,27 @@ std::vector<std::string> HeadlessUser::dump(std::string_view target, std::string
                 line += " value=" + std::to_string(c.value());
                 break;
             case ControlKind::DropDownList:
-                line += " value=" + std::to_string(c.value()) + " text=" + quoted(c.text());
+                line += " value=" + std::to_string(c.value()) + " text=" + Quoted(c.text());
                 break;
             case ControlKind::TextBox:
-                line += " text=" + quoted(c.text());
+                line += " text=" + Quoted(c.text());
                 break;
             default:
                 break;
         }
-        if (!c.tag().empty())
-            line += " tag=" + quoted(c.tag());
+        if (!c.tag().empty()) {
+            line += " tag=" + Quoted(c.tag());
+        }
         if (c.kind() == ControlKind::ListView) {
             for (const auto& row : c.rows()) {
                 std::string joined;
                 for (std::size_t i = 0; i < row.cells.size(); ++i) {
-                    if (i > 0)
+                    if (i > 0) {
                         joined += '|';
+                    }
                     joined += row.cells[i];
                 }
-                line += " item=" + quoted(joined);
+                line += " item=" + Quoted(joined);
             }
         }
         lines.push_back(std::move(line));

@@ -17,24 +17,24 @@ class HeadlessUser {
 public:
     explicit HeadlessUser(orv::forms::Application& app) : app_(app) {}
 
-    std::string click(std::string_view target);
+    std::string Click(std::string_view target);
     // Slider or scroll bar position, check box 0 or 1, option 1, list entry "#<index>" or its
     // text, tab page number, text box text.
-    std::string set(std::string_view target, std::string_view value);
-    std::string focus(std::string_view target);
-    std::string key(std::string_view form, std::string_view key);
-    std::string dblclick(std::string_view target, std::optional<orv::forms::Point> at = {});
-    std::string mouse(std::string_view target, bool down, std::optional<orv::forms::Point> at = {});
-    std::string closeBox(std::string_view form);
+    std::string Set(std::string_view target, std::string_view value);
+    std::string Focus(std::string_view target);
+    std::string Key(std::string_view form, std::string_view key);
+    std::string DblClick(std::string_view target, std::optional<orv::forms::Point> at = {});
+    std::string Mouse(std::string_view target, bool down, std::optional<orv::forms::Point> at = {});
+    std::string CloseBox(std::string_view form);
     // Saves what a window (or one picture area of it) shows as a PNG file.
-    std::string picture(std::string_view target, const std::string& path);
+    std::string Picture(std::string_view target, const std::string& path);
 
     // One line per control: `app control <form>.<control> caption="..." enabled=<0|1>
     // visible=<0|1>` and the control's value=, checked=, text=, tag= where it has them (list
     // views: one item= per row, sub-items separated by |). A target "<form>.<control>" dumps
     // that control and what lies inside it; a tab control's page ("f_main.Tab_Menu(5)") what
     // lies on that page.
-    std::vector<std::string> dump(std::string_view target, std::string* error = nullptr) const;
+    std::vector<std::string> Dump(std::string_view target, std::string* error = nullptr) const;
 
 private:
     struct Target {
@@ -49,6 +49,6 @@ private:
 };
 
 // A caption or text in double quotes, with \" \\ and \n \r \t escaped.
-std::string quoted(std::string_view text);
+std::string Quoted(std::string_view text);
 
 }  // namespace orv::sim::forms

@@ -5,7 +5,7 @@
 
 namespace orv::sim::forms {
 
-HeadlessWindowThread::TimerId HeadlessWindowThread::startTimer(std::uint32_t intervalMs,
+HeadlessWindowThread::TimerId HeadlessWindowThread::StartTimer(std::uint32_t intervalMs,
                                                                std::function<void()> tick) {
     const TimerId id = nextTimer_++;
     intervalMs = std::max<std::uint32_t>(intervalMs, 1);
@@ -15,31 +15,33 @@ HeadlessWindowThread::TimerId HeadlessWindowThread::startTimer(std::uint32_t int
     return id;
 }
 
-void HeadlessWindowThread::stopTimer(TimerId id) {
+void HeadlessWindowThread::StopTimer(TimerId id) {
     const auto found = timers_.find(id);
-    if (found == timers_.end())
+    if (found == timers_.end()) {
         return;
+    }
     queue_.erase(found->second);
     timers_.erase(found);
 }
 
-void HeadlessWindowThread::post(std::function<void()> task) {
+void HeadlessWindowThread::Post(std::function<void()> task) {
     posted_.push_back(std::move(task));
 }
 
-void HeadlessWindowThread::at(std::uint64_t ms, std::function<void()> action) {
+void HeadlessWindowThread::At(std::uint64_t ms, std::function<void()> action) {
     queue_.emplace(Key{std::max(ms, now_), nextSeq_++}, Event{std::move(action), 0, 0});
 }
 
-bool HeadlessWindowThread::step(std::uint64_t horizon) {
+bool HeadlessWindowThread::Step(std::uint64_t horizon) {
     if (!posted_.empty()) {
         auto task = std::move(posted_.front());
         posted_.pop_front();
         task();
         return true;
     }
-    if (queue_.empty() || queue_.begin()->first.first > horizon)
+    if (queue_.empty() || queue_.begin()->first.first > horizon) {
         return false;
+    }
     // Taken out by value rather than as a node handle: GCC (12, optimising) warns of a null
     // dereference through the handle it cannot see is never empty here.
     const auto first = queue_.begin();
@@ -56,11 +58,11 @@ bool HeadlessWindowThread::step(std::uint64_t horizon) {
     return true;
 }
 
-bool HeadlessWindowThread::runModalLoop(const std::function<bool()>& done) {
+bool HeadlessWindowThread::RunModalLoop(const std::function<bool()>& done) {
     ++modalDepth_;
     bool ended = true;
     while (!done()) {
-        if (!step(horizon_)) {
+        if (!Step(horizon_)) {
             ended = false;
             break;
         }
@@ -69,21 +71,22 @@ bool HeadlessWindowThread::runModalLoop(const std::function<bool()>& done) {
     return ended;
 }
 
-void HeadlessWindowThread::doEvents() {
+void HeadlessWindowThread::DoEvents() {
     auto pending = posted_.size();
     while (pending-- > 0 && !posted_.empty()) {
         auto task = std::move(posted_.front());
         posted_.pop_front();
         task();
     }
-    while (!queue_.empty() && queue_.begin()->first.first <= now_)
-        step(now_);
+    while (!queue_.empty() && queue_.begin()->first.first <= now_) {
+        Step(now_);
+    }
 }
 
-void HeadlessWindowThread::runUntil(std::uint64_t ms) {
+void HeadlessWindowThread::RunUntil(std::uint64_t ms) {
     const auto outer = horizon_;
     horizon_ = std::max(horizon_, ms);
-    while (step(ms)) {
+    while (Step(ms)) {
     }
     now_ = std::max(now_, ms);
     horizon_ = std::max(outer, now_);

@@ -14,20 +14,20 @@ namespace orv::sim::forms {
 
 class HeadlessWindowThread final : public orv::forms::WindowThread {
 public:
-    TimerId startTimer(std::uint32_t intervalMs, std::function<void()> tick) override;
-    void stopTimer(TimerId id) override;
-    void post(std::function<void()> task) override;
-    // Runs events up to the time the outer `runUntil` aims at; false when nothing left before
+    TimerId StartTimer(std::uint32_t intervalMs, std::function<void()> tick) override;
+    void StopTimer(TimerId id) override;
+    void Post(std::function<void()> task) override;
+    // Runs events up to the time the outer `RunUntil` aims at; false when nothing left before
     // then can end the loop.
-    bool runModalLoop(const std::function<bool()>& done) override;
-    void doEvents() override;
-    void sleep(std::uint32_t ms) override { now_ += ms; }
+    bool RunModalLoop(const std::function<bool()>& done) override;
+    void DoEvents() override;
+    void Sleep(std::uint32_t ms) override { now_ += ms; }
     std::uint64_t tickCount() const override { return now_; }
 
     // Something that happens at a time (a user's action in a test or a replay).
-    void at(std::uint64_t ms, std::function<void()> action);
+    void At(std::uint64_t ms, std::function<void()> action);
     // Runs every event due up to `ms`, then sets the clock to it (when it is not past it already).
-    void runUntil(std::uint64_t ms);
+    void RunUntil(std::uint64_t ms);
 
     std::size_t timerCount() const { return timers_.size(); }
     int modalDepth() const { return modalDepth_; }
@@ -41,7 +41,7 @@ private:
     using Key = std::pair<std::uint64_t, std::uint64_t>;  // due time, order of scheduling
 
     // Runs one pending event due by the horizon; false when there is none.
-    bool step(std::uint64_t horizon);
+    bool Step(std::uint64_t horizon);
 
     std::uint64_t now_ = 0;
     std::uint64_t horizon_ = 0;

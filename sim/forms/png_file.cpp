@@ -10,10 +10,11 @@ namespace orv::sim::forms {
 using orv::forms::Bitmap;
 using orv::forms::Color;
 
-bool writePng(const Bitmap& bitmap, const std::string& path, std::string* error) {
+bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error) {
     if (bitmap.empty()) {
-        if (error != nullptr)
+        if (error != nullptr) {
             *error = "an empty picture has no PNG form";
+        }
         return false;
     }
     png_image image;
@@ -30,28 +31,31 @@ bool writePng(const Bitmap& bitmap, const std::string& path, std::string* error)
         rows.push_back(c.b);
     }
     if (png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, nullptr) == 0) {
-        if (error != nullptr)
+        if (error != nullptr) {
             *error = path + ": " + image.message;
+        }
         png_image_free(&image);
         return false;
     }
     return true;
 }
 
-std::optional<Bitmap> readPng(const std::string& path, std::string* error) {
+std::optional<Bitmap> ReadPng(const std::string& path, std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        if (error != nullptr)
+        if (error != nullptr) {
             *error = path + ": " + image.message;
+        }
         return std::nullopt;
     }
     image.format = PNG_FORMAT_RGB;
     std::vector<png_byte> rows(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, rows.data(), 0, nullptr) == 0) {
-        if (error != nullptr)
+        if (error != nullptr) {
             *error = path + ": " + image.message;
+        }
         png_image_free(&image);
         return std::nullopt;
     }
@@ -61,7 +65,7 @@ std::optional<Bitmap> readPng(const std::string& path, std::string* error) {
     std::size_t i = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x, i += 3) {
-            bitmap.setPixel(x, y, Color{rows[i], rows[i + 1], rows[i + 2]});
+            bitmap.SetPixel(x, y, Color{rows[i], rows[i + 1], rows[i + 2]});
         }
     }
     return bitmap;

@@ -9,7 +9,7 @@
 namespace orv::sim::forms {
 
 // False with the reason in `error` when the file cannot be written.
-bool writePng(const orv::forms::Bitmap& bitmap, const std::string& path, std::string* error);
-std::optional<orv::forms::Bitmap> readPng(const std::string& path, std::string* error);
+bool WritePng(const orv::forms::Bitmap& bitmap, const std::string& path, std::string* error);
+std::optional<orv::forms::Bitmap> ReadPng(const std::string& path, std::string* error);
 
 }  // namespace orv::sim::forms

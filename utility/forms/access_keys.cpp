@@ -4,10 +4,11 @@
 
 namespace orv::forms {
 
-char accessKeyOf(std::string_view caption) {
+char AccessKeyOf(std::string_view caption) {
     for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != '&')
+        if (caption[i] != '&') {
             continue;
+        }
         if (caption[i + 1] == '&') {
             ++i;
             continue;
@@ -18,13 +19,14 @@ char accessKeyOf(std::string_view caption) {
     return '\0';
 }
 
-std::string displayedCaption(std::string_view caption) {
+std::string DisplayedCaption(std::string_view caption) {
     std::string shown;
     for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && i + 1 < caption.size())
+        if (caption[i] == '&' && i + 1 < caption.size()) {
             ++i;
-        else if (caption[i] == '&')
+        } else if (caption[i] == '&') {
             continue;
+        }
         shown += caption[i];
     }
     return shown;

@@ -7,9 +7,9 @@
 namespace orv::forms {
 
 // The marked character in upper case, or 0 when the caption marks none.
-char accessKeyOf(std::string_view caption);
+char AccessKeyOf(std::string_view caption);
 
 // The caption as shown: markers removed, "&&" as "&".
-std::string displayedCaption(std::string_view caption);
+std::string DisplayedCaption(std::string_view caption);
 
 }  // namespace orv::forms

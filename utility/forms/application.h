@@ -28,24 +28,24 @@ public:
 
     // Makes a shown form the active one and brings it (and the windows it owns) to the front. A
     // window blocked by a modal one passes the activation to the modal window.
-    void activate(Form& form);
+    void Activate(Form& form);
 
     // The screen-wide mouse pointer.
     Pointer screenPointer() const { return screenPointer_; }
-    void setScreenPointer(Pointer pointer);
+    void SetScreenPointer(Pointer pointer);
 
     // For the forms.
-    void loaded(Form& form);
-    void closed(Form& form);
-    void shown(Form& form);
-    void hidden(Form& form);
-    void orderChanged(Form& form);
-    void pushModal(Form& form);
-    void popModal(Form& form);
+    void Loaded(Form& form);
+    void Closed(Form& form);
+    void Shown(Form& form);
+    void Hidden(Form& form);
+    void OrderChanged(Form& form);
+    void PushModal(Form& form);
+    void PopModal(Form& form);
 
 private:
-    void raise(Form& form);
-    void activateNext(Form* except);
+    void Raise(Form& form);
+    void ActivateNext(Form* except);
 
     WindowThread& thread_;
     Backend& backend_;

@@ -10,15 +10,17 @@ Bitmap::Bitmap(int width, int height, Color fill)
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill) {}
 
 Color Bitmap::pixel(int x, int y) const {
-    if (!contains(x, y))
+    if (!contains(x, y)) {
         return colors::Black;
+    }
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                    static_cast<std::size_t>(x)];
 }
 
-void Bitmap::setPixel(int x, int y, Color color) {
-    if (!contains(x, y))
+void Bitmap::SetPixel(int x, int y, Color color) {
+    if (!contains(x, y)) {
         return;
+    }
     pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
             static_cast<std::size_t>(x)] = color;
 }

@@ -21,7 +21,7 @@ public:
 
     // Outside the picture: black when read, nothing when written.
     Color pixel(int x, int y) const;
-    void setPixel(int x, int y, Color color);
+    void SetPixel(int x, int y, Color color);
 
     const std::vector<Color>& pixels() const { return pixels_; }
     bool operator==(const Bitmap&) const = default;

@@ -10,7 +10,7 @@
 namespace orv::forms {
 namespace {
 
-std::uint8_t combine(std::uint8_t under, std::uint8_t over, RasterOp op) {
+std::uint8_t Combine(std::uint8_t under, std::uint8_t over, RasterOp op) {
     switch (op) {
         case RasterOp::And:
             return static_cast<std::uint8_t>(under & over);
@@ -23,9 +23,10 @@ std::uint8_t combine(std::uint8_t under, std::uint8_t over, RasterOp op) {
 }
 
 // Whether the pixel centre (x, y) lies in the ellipse around (cx, cy) with half-axes rx, ry.
-bool insideEllipse(int x, int y, double cx, double cy, double rx, double ry) {
-    if (rx <= 0 || ry <= 0)
+bool InsideEllipse(int x, int y, double cx, double cy, double rx, double ry) {
+    if (rx <= 0 || ry <= 0) {
         return false;
+    }
     const double dx = (x - cx) / rx;
     const double dy = (y - cy) / ry;
     return dx * dx + dy * dy <= 1.0;
@@ -33,24 +34,25 @@ bool insideEllipse(int x, int y, double cx, double cy, double rx, double ry) {
 
 }  // namespace
 
-void BitmapCanvas::setPen(Color color, int width) {
+void BitmapCanvas::SetPen(Color color, int width) {
     pen_ = color;
     penWidth_ = std::max(1, width);
 }
 
-void BitmapCanvas::penDot(int x, int y) {
+void BitmapCanvas::PenDot(int x, int y) {
     const int from = -(penWidth_ - 1) / 2;
     for (int dy = from; dy < from + penWidth_; ++dy) {
-        for (int dx = from; dx < from + penWidth_; ++dx)
-            target_.setPixel(x + dx, y + dy, pen_);
+        for (int dx = from; dx < from + penWidth_; ++dx) {
+            target_.SetPixel(x + dx, y + dy, pen_);
+        }
     }
 }
 
-void BitmapCanvas::clear(Color color) {
-    fillRect(Rect{0, 0, target_.width(), target_.height()}, color);
+void BitmapCanvas::Clear(Color color) {
+    FillRect(Rect{0, 0, target_.width(), target_.height()}, color);
 }
 
-void BitmapCanvas::line(Point from, Point to) {
+void BitmapCanvas::Line(Point from, Point to) {
     // Bresenham's walk, stopping before the end point.
     int x = from.x;
     int y = from.y;
@@ -60,7 +62,7 @@ void BitmapCanvas::line(Point from, Point to) {
     const int sy = from.y < to.y ? 1 : -1;
     int err = dx + dy;
     while (x != to.x || y != to.y) {
-        penDot(x, y);
+        PenDot(x, y);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -73,55 +75,61 @@ void BitmapCanvas::line(Point from, Point to) {
     }
 }
 
-void BitmapCanvas::rectangle(Rect rect) {
-    if (rect.width() <= 0 || rect.height() <= 0)
+void BitmapCanvas::Rectangle(Rect rect) {
+    if (rect.width() <= 0 || rect.height() <= 0) {
         return;
-    if (brush_)
-        fillRect(Rect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, *brush_);
+    }
+    if (brush_) {
+        FillRect(Rect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, *brush_);
+    }
     for (int x = rect.left; x < rect.right; ++x) {
-        penDot(x, rect.top);
-        penDot(x, rect.bottom - 1);
+        PenDot(x, rect.top);
+        PenDot(x, rect.bottom - 1);
     }
     for (int y = rect.top; y < rect.bottom; ++y) {
-        penDot(rect.left, y);
-        penDot(rect.right - 1, y);
+        PenDot(rect.left, y);
+        PenDot(rect.right - 1, y);
     }
 }
 
-void BitmapCanvas::ellipse(Rect bounds) {
-    if (bounds.width() <= 0 || bounds.height() <= 0)
+void BitmapCanvas::Ellipse(Rect bounds) {
+    if (bounds.width() <= 0 || bounds.height() <= 0) {
         return;
+    }
     const double cx = (bounds.left + bounds.right - 1) / 2.0;
     const double cy = (bounds.top + bounds.bottom - 1) / 2.0;
     const double rx = bounds.width() / 2.0;
     const double ry = bounds.height() / 2.0;
     for (int y = bounds.top; y < bounds.bottom; ++y) {
         for (int x = bounds.left; x < bounds.right; ++x) {
-            if (!insideEllipse(x, y, cx, cy, rx, ry))
+            if (!InsideEllipse(x, y, cx, cy, rx, ry)) {
                 continue;
-            if (!insideEllipse(x, y, cx, cy, rx - penWidth_, ry - penWidth_)) {
-                target_.setPixel(x, y, pen_);
+            }
+            if (!InsideEllipse(x, y, cx, cy, rx - penWidth_, ry - penWidth_)) {
+                target_.SetPixel(x, y, pen_);
             } else if (brush_) {
-                target_.setPixel(x, y, *brush_);
+                target_.SetPixel(x, y, *brush_);
             }
         }
     }
 }
 
-void BitmapCanvas::fillRect(Rect rect, Color color) {
+void BitmapCanvas::FillRect(Rect rect, Color color) {
     const int left = std::max(rect.left, 0);
     const int top = std::max(rect.top, 0);
     const int right = std::min(rect.right, target_.width());
     const int bottom = std::min(rect.bottom, target_.height());
     for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x)
-            target_.setPixel(x, y, color);
+        for (int x = left; x < right; ++x) {
+            target_.SetPixel(x, y, color);
+        }
     }
 }
 
-void BitmapCanvas::fillPolygon(std::span<const Point> points, Color color) {
-    if (points.size() < 3)
+void BitmapCanvas::FillPolygon(std::span<const Point> points, Color color) {
+    if (points.size() < 3) {
         return;
+    }
     // Even-odd rule at the pixel centres, row by row.
     for (int y = 0; y < target_.height(); ++y) {
         const double cy = y + 0.5;
@@ -129,38 +137,40 @@ void BitmapCanvas::fillPolygon(std::span<const Point> points, Color color) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             const Point a = points[i];
             const Point b = points[(i + 1) % points.size()];
-            if ((a.y <= cy) == (b.y <= cy))
+            if ((a.y <= cy) == (b.y <= cy)) {
                 continue;
+            }
             crossings.push_back(a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y));
         }
         std::sort(crossings.begin(), crossings.end());
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
             for (int x = std::max(0, static_cast<int>(crossings[i] + 0.5));
                  x + 0.5 < crossings[i + 1] && x < target_.width(); ++x) {
-                target_.setPixel(x, y, color);
+                target_.SetPixel(x, y, color);
             }
         }
     }
 }
 
-void BitmapCanvas::text(Point at, std::string_view text, const Font& font, Color color,
+void BitmapCanvas::Text(Point at, std::string_view text, const Font& font, Color color,
                         std::optional<Color> background) {
     using namespace builtin_font;
-    const int scale = scaleFor(font.size);
+    const int scale = ScaleFor(font.size);
     int x = at.x;
-    for (char32_t c : decodeUtf8(text)) {
+    for (char32_t c : DecodeUtf8(text)) {
         if (background) {
-            fillRect(Rect{x, at.y, x + kCellWidth * scale, at.y + kCellHeight * scale},
+            FillRect(Rect{x, at.y, x + kCellWidth * scale, at.y + kCellHeight * scale},
                      *background);
         }
-        const std::uint8_t* columns = glyph(c);
+        const std::uint8_t* columns = Glyph(c);
         for (int col = 0; col < kGlyphWidth; ++col) {
             for (int row = 0; row < kGlyphHeight; ++row) {
-                if (!(columns[col] & (1u << row)))
+                if (!(columns[col] & (1u << row))) {
                     continue;
+                }
                 const int px = x + col * scale;
                 const int py = at.y + (row + 1) * scale;
-                fillRect(Rect{px, py, px + scale + (font.bold ? 1 : 0), py + scale}, color);
+                FillRect(Rect{px, py, px + scale + (font.bold ? 1 : 0), py + scale}, color);
             }
         }
         x += kCellWidth * scale;
@@ -169,23 +179,24 @@ void BitmapCanvas::text(Point at, std::string_view text, const Font& font, Color
 
 Size BitmapCanvas::textExtent(std::string_view text, const Font& font) {
     using namespace builtin_font;
-    const int scale = scaleFor(font.size);
-    const auto count = static_cast<int>(decodeUtf8(text).size());
+    const int scale = ScaleFor(font.size);
+    const auto count = static_cast<int>(DecodeUtf8(text).size());
     return Size{count * kCellWidth * scale, kCellHeight * scale};
 }
 
-void BitmapCanvas::drawBitmap(Point at, const Bitmap& bitmap, RasterOp op) {
+void BitmapCanvas::DrawBitmap(Point at, const Bitmap& bitmap, RasterOp op) {
     for (int y = 0; y < bitmap.height(); ++y) {
         for (int x = 0; x < bitmap.width(); ++x) {
             const int tx = at.x + x;
             const int ty = at.y + y;
-            if (!target_.contains(tx, ty))
+            if (!target_.contains(tx, ty)) {
                 continue;
+            }
             const Color under = target_.pixel(tx, ty);
             const Color over = bitmap.pixel(x, y);
-            target_.setPixel(tx, ty,
-                             Color{combine(under.r, over.r, op), combine(under.g, over.g, op),
-                                   combine(under.b, over.b, op)});
+            target_.SetPixel(tx, ty,
+                             Color{Combine(under.r, over.r, op), Combine(under.g, over.g, op),
+                                   Combine(under.b, over.b, op)});
         }
     }
 }

@@ -13,21 +13,21 @@ public:
     explicit BitmapCanvas(Bitmap& target) : target_(target) {}
 
     Size size() const override { return Size{target_.width(), target_.height()}; }
-    void setPen(Color color, int width) override;
-    void setBrush(std::optional<Color> fill) override { brush_ = fill; }
-    void clear(Color color) override;
-    void line(Point from, Point to) override;
-    void rectangle(Rect rect) override;
-    void ellipse(Rect bounds) override;
-    void fillRect(Rect rect, Color color) override;
-    void fillPolygon(std::span<const Point> points, Color color) override;
-    void text(Point at, std::string_view text, const Font& font, Color color,
+    void SetPen(Color color, int width) override;
+    void SetBrush(std::optional<Color> fill) override { brush_ = fill; }
+    void Clear(Color color) override;
+    void Line(Point from, Point to) override;
+    void Rectangle(Rect rect) override;
+    void Ellipse(Rect bounds) override;
+    void FillRect(Rect rect, Color color) override;
+    void FillPolygon(std::span<const Point> points, Color color) override;
+    void Text(Point at, std::string_view text, const Font& font, Color color,
               std::optional<Color> background) override;
     Size textExtent(std::string_view text, const Font& font) override;
-    void drawBitmap(Point at, const Bitmap& bitmap, RasterOp op) override;
+    void DrawBitmap(Point at, const Bitmap& bitmap, RasterOp op) override;
 
 private:
-    void penDot(int x, int y);
+    void PenDot(int x, int y);
 
     Bitmap& target_;
     Color pen_ = colors::Black;

@@ -45,13 +45,14 @@ constexpr std::uint8_t kBox[5] = {0x7F, 0x41, 0x41, 0x41, 0x7F};
 
 }  // namespace
 
-const std::uint8_t* glyph(char32_t c) {
-    if (c >= 0x20 && c <= 0x7E)
+const std::uint8_t* Glyph(char32_t c) {
+    if (c >= 0x20 && c <= 0x7E) {
         return kGlyphs[c - 0x20];
+    }
     return kBox;
 }
 
-int scaleFor(double points) {
+int ScaleFor(double points) {
     const double pixels = points * 96.0 / 72.0;
     const long scale = std::lround(pixels / 11.0);
     return scale < 1 ? 1 : static_cast<int>(scale);

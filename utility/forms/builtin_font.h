@@ -13,9 +13,9 @@ inline constexpr int kCellWidth = 6;
 inline constexpr int kCellHeight = 9;
 
 // Five columns, bit 0 the top row.
-const std::uint8_t* glyph(char32_t c);
+const std::uint8_t* Glyph(char32_t c);
 
 // The whole-number scale that makes a cell closest to the font's pixel height at 96 dpi.
-int scaleFor(double points);
+int ScaleFor(double points);
 
 }  // namespace orv::forms::builtin_font

@@ -6,23 +6,23 @@
 namespace orv::forms {
 namespace {
 
-std::uint8_t lowered(std::uint8_t component, int by) {
+std::uint8_t Lowered(std::uint8_t component, int by) {
     return static_cast<std::uint8_t>(std::max(0, component - by));
 }
 
 }  // namespace
 
-void drawGradientBands(Canvas& canvas, int width, int bandHeight, int bands, Color from, int step) {
+void DrawGradientBands(Canvas& canvas, int width, int bandHeight, int bands, Color from, int step) {
     for (int k = 0; k < bands; ++k) {
         const int by = step * k;
-        const Color color{lowered(from.r, by), lowered(from.g, by), lowered(from.b, by)};
-        canvas.fillRect(Rect{0, k * bandHeight, width, (k + 1) * bandHeight}, color);
+        const Color color{Lowered(from.r, by), Lowered(from.g, by), Lowered(from.b, by)};
+        canvas.FillRect(Rect{0, k * bandHeight, width, (k + 1) * bandHeight}, color);
     }
 }
 
-void drawCircle(Canvas& canvas, double centreX, double centreY, double radius) {
+void DrawCircle(Canvas& canvas, double centreX, double centreY, double radius) {
     const auto edge = [](double v) { return static_cast<int>(std::lround(v)); };
-    canvas.ellipse(Rect{edge(centreX - radius), edge(centreY - radius), edge(centreX + radius) + 1,
+    canvas.Ellipse(Rect{edge(centreX - radius), edge(centreY - radius), edge(centreX + radius) + 1,
                         edge(centreY + radius) + 1});
 }
 

@@ -33,30 +33,30 @@ public:
     virtual Size size() const = 0;
 
     // The pen outlines lines, rectangles and ellipses; the brush fills them (none: hollow).
-    virtual void setPen(Color color, int width) = 0;
-    virtual void setBrush(std::optional<Color> fill) = 0;
+    virtual void SetPen(Color color, int width) = 0;
+    virtual void SetBrush(std::optional<Color> fill) = 0;
 
-    virtual void clear(Color color) = 0;
-    virtual void line(Point from, Point to) = 0;  // the end point itself is not drawn
-    virtual void rectangle(Rect rect) = 0;
-    virtual void ellipse(Rect bounds) = 0;
-    virtual void fillRect(Rect rect, Color color) = 0;
-    virtual void fillPolygon(std::span<const Point> points, Color color) = 0;
+    virtual void Clear(Color color) = 0;
+    virtual void Line(Point from, Point to) = 0;  // the end point itself is not drawn
+    virtual void Rectangle(Rect rect) = 0;
+    virtual void Ellipse(Rect bounds) = 0;
+    virtual void FillRect(Rect rect, Color color) = 0;
+    virtual void FillPolygon(std::span<const Point> points, Color color) = 0;
 
     // Text in UTF-8 with its top-left corner at `at`; transparent leaves the background.
-    virtual void text(Point at, std::string_view text, const Font& font, Color color,
+    virtual void Text(Point at, std::string_view text, const Font& font, Color color,
                       std::optional<Color> background) = 0;
     virtual Size textExtent(std::string_view text, const Font& font) = 0;
 
-    virtual void drawBitmap(Point at, const Bitmap& bitmap, RasterOp op) = 0;
+    virtual void DrawBitmap(Point at, const Bitmap& bitmap, RasterOp op) = 0;
 };
 
 // A vertical gradient as the system's drawing made it: `bands` filled boxes of `bandHeight` pixels
 // across `width`, band k (from 0) in `from` lowered by `step` per band in each component, never
 // below 0.
-void drawGradientBands(Canvas& canvas, int width, int bandHeight, int bands, Color from, int step);
+void DrawGradientBands(Canvas& canvas, int width, int bandHeight, int bands, Color from, int step);
 
 // A circle around a centre whose radius need not be whole.
-void drawCircle(Canvas& canvas, double centreX, double centreY, double radius);
+void DrawCircle(Canvas& canvas, double centreX, double centreY, double radius);
 
 }  // namespace orv::forms

@@ -12,21 +12,21 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-constexpr Color rgb(int r, int g, int b) {
+constexpr Color Rgb(int r, int g, int b) {
     return Color{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                  static_cast<std::uint8_t>(b)};
 }
 
 namespace colors {
-inline constexpr Color Black = rgb(0, 0, 0);
-inline constexpr Color White = rgb(255, 255, 255);
-inline constexpr Color Red = rgb(255, 0, 0);
-inline constexpr Color Green = rgb(0, 255, 0);
-inline constexpr Color Blue = rgb(0, 0, 255);
-inline constexpr Color Grey = rgb(128, 128, 128);
+inline constexpr Color Black = Rgb(0, 0, 0);
+inline constexpr Color White = Rgb(255, 255, 255);
+inline constexpr Color Red = Rgb(255, 0, 0);
+inline constexpr Color Green = Rgb(0, 255, 0);
+inline constexpr Color Blue = Rgb(0, 0, 255);
+inline constexpr Color Grey = Rgb(128, 128, 128);
 // The classic 3-D face colour of dialogs and buttons.
-inline constexpr Color ButtonFace = rgb(240, 240, 240);
-inline constexpr Color WindowText = rgb(0, 0, 0);
+inline constexpr Color ButtonFace = Rgb(240, 240, 240);
+inline constexpr Color WindowText = Rgb(0, 0, 0);
 }  // namespace colors
 
 }  // namespace orv::forms

@@ -9,7 +9,7 @@
 
 namespace orv::forms {
 
-std::string_view kindName(ControlKind kind) {
+std::string_view KindName(ControlKind kind) {
     switch (kind) {
         case ControlKind::Label:
             return "label";
@@ -69,44 +69,46 @@ Control::Control(Form& form, ControlKind kind, std::string name, int index)
 }
 
 Control::~Control() {
-    stopTimer();
+    StopTimer();
 }
 
 std::string Control::fullName() const {
-    if (index_ < 0)
+    if (index_ < 0) {
         return name_;
+    }
     return name_ + "(" + std::to_string(index_) + ")";
 }
 
-void Control::changed(ControlProperty property) {
-    form_.controlChanged(*this, property);
+void Control::Changed(ControlProperty property) {
+    form_.ControlChanged(*this, property);
 }
 
-Control& Control::placeIn(Control& container, int page) {
+Control& Control::PlaceIn(Control& container, int page) {
     container_ = &container;
     page_ = container.kind() == ControlKind::TabControl ? page : -1;
-    changed(ControlProperty::Bounds);
+    Changed(ControlProperty::Bounds);
     return *this;
 }
 
-Control& Control::setCaption(std::string caption) {
+Control& Control::SetCaption(std::string caption) {
     if (caption != caption_) {
         caption_ = std::move(caption);
-        changed(ControlProperty::Caption);
+        Changed(ControlProperty::Caption);
     }
     return *this;
 }
 
 char Control::accessKey() const {
-    return accessKeyOf(caption_);
+    return AccessKeyOf(caption_);
 }
 
-Control& Control::setBounds(Bounds bounds) {
+Control& Control::SetBounds(Bounds bounds) {
     if (bounds != bounds_) {
         bounds_ = bounds;
-        changed(ControlProperty::Bounds);
-        if (on.resize)
+        Changed(ControlProperty::Bounds);
+        if (on.resize) {
             on.resize();
+        }
     }
     return *this;
 }
@@ -114,131 +116,141 @@ Control& Control::setBounds(Bounds bounds) {
 Point Control::screenOrigin() const {
     Point origin{bounds_.left, bounds_.top};
     for (const Control* c = container_; c != nullptr; c = c->container_) {
-        if (c->kind_ == ControlKind::Menu)
+        if (c->kind_ == ControlKind::Menu) {
             break;
+        }
         origin.x += c->bounds_.left;
         origin.y += c->bounds_.top;
     }
     return origin;
 }
 
-Control& Control::setEnabled(bool enabled) {
+Control& Control::SetEnabled(bool enabled) {
     if (enabled != enabled_) {
         enabled_ = enabled;
-        changed(ControlProperty::Enabled);
+        Changed(ControlProperty::Enabled);
         if (kind_ == ControlKind::Timer) {
-            stopTimer();
-            startTimerIfDue();
+            StopTimer();
+            StartTimerIfDue();
         }
-        form_.controlStateChanged(*this);
+        form_.ControlStateChanged(*this);
     }
     return *this;
 }
 
-Control& Control::setVisible(bool visible) {
+Control& Control::SetVisible(bool visible) {
     if (visible != visible_) {
         visible_ = visible;
-        changed(ControlProperty::Visible);
-        form_.controlStateChanged(*this);
+        Changed(ControlProperty::Visible);
+        form_.ControlStateChanged(*this);
     }
     return *this;
 }
 
 bool Control::shown() const {
-    if (!visible_)
+    if (!visible_) {
         return false;
-    if (container_ == nullptr)
+    }
+    if (container_ == nullptr) {
         return true;
-    if (!container_->shown())
+    }
+    if (!container_->shown()) {
         return false;
+    }
     return container_->kind_ != ControlKind::TabControl || page_ == container_->value_;
 }
 
 bool Control::usable() const {
-    if (!shown() || !enabled_)
+    if (!shown() || !enabled_) {
         return false;
+    }
     for (const Control* c = container_; c != nullptr; c = c->container_) {
-        if (!c->enabled_)
+        if (!c->enabled_) {
             return false;
+        }
     }
     return true;
 }
 
-Control& Control::setTag(std::string tag) {
+Control& Control::SetTag(std::string tag) {
     tag_ = std::move(tag);
     return *this;
 }
 
-Control& Control::setToolTip(std::string toolTip) {
+Control& Control::SetToolTip(std::string toolTip) {
     if (toolTip != toolTip_) {
         toolTip_ = std::move(toolTip);
-        changed(ControlProperty::ToolTip);
+        Changed(ControlProperty::ToolTip);
     }
     return *this;
 }
 
-Control& Control::setFont(Font font) {
+Control& Control::SetFont(Font font) {
     font_ = std::move(font);
-    changed(ControlProperty::Font);
+    Changed(ControlProperty::Font);
     return *this;
 }
 
-Control& Control::setColors(std::optional<Color> fore, std::optional<Color> back) {
+Control& Control::SetColors(std::optional<Color> fore, std::optional<Color> back) {
     foreColor_ = fore;
     backColor_ = back;
-    changed(ControlProperty::Colors);
+    Changed(ControlProperty::Colors);
     return *this;
 }
 
-Control& Control::setPointer(Pointer pointer) {
+Control& Control::SetPointer(Pointer pointer) {
     pointer_ = pointer;
-    changed(ControlProperty::Pointer);
+    Changed(ControlProperty::Pointer);
     return *this;
 }
 
-Control& Control::setTabIndex(int tabIndex) {
+Control& Control::SetTabIndex(int tabIndex) {
     tabIndex_ = tabIndex;
     return *this;
 }
 
-Control& Control::setTabStop(bool tabStop) {
+Control& Control::SetTabStop(bool tabStop) {
     tabStop_ = tabStop;
     return *this;
 }
 
-Control& Control::setDefault(bool isDefault) {
+Control& Control::SetDefault(bool isDefault) {
     default_ = isDefault;
     return *this;
 }
 
-Control& Control::setCancel(bool isCancel) {
+Control& Control::SetCancel(bool isCancel) {
     cancel_ = isCancel;
     return *this;
 }
 
-void Control::valueChanged() {
-    changed(kind_ == ControlKind::Menu ? ControlProperty::Checked : ControlProperty::Value);
+void Control::ValueChanged() {
+    Changed(kind_ == ControlKind::Menu ? ControlProperty::Checked : ControlProperty::Value);
     switch (kind_) {
         case ControlKind::CheckBox:
         case ControlKind::OptionButton:
         case ControlKind::DropDownList:
-            if (on.click)
+            if (on.click) {
                 on.click();
+            }
             break;
         case ControlKind::TabControl:
-            form_.controlStateChanged(*this);
-            if (on.click)
+            form_.ControlStateChanged(*this);
+            if (on.click) {
                 on.click();
+            }
             break;
         case ControlKind::Slider:
         case ControlKind::ScrollBar:
         case ControlKind::TextBox:
-            if (on.change)
+            if (on.change) {
                 on.change();
+            }
             break;
         case ControlKind::ListView:
-            if (value_ >= 0 && on.itemClick)
+            if (value_ >= 0 && on.itemClick) {
                 on.itemClick(value_);
+            }
             break;
         default:
             break;
@@ -246,35 +258,38 @@ void Control::valueChanged() {
 }
 
 // Option buttons in one container (one page of a tab control) form a group: one of them is set.
-void Control::selectOption() {
+void Control::SelectOption() {
     for (const auto& other : form_.controls()) {
-        if (other.get() == this || other->kind_ != ControlKind::OptionButton)
+        if (other.get() == this || other->kind_ != ControlKind::OptionButton) {
             continue;
-        if (other->container_ != container_ || other->page_ != page_)
+        }
+        if (other->container_ != container_ || other->page_ != page_) {
             continue;
+        }
         if (other->value_ != 0) {
             other->value_ = 0;
-            other->changed(ControlProperty::Value);
+            other->Changed(ControlProperty::Value);
         }
     }
     value_ = 1;
 }
 
-Control& Control::setValue(int value) {
+Control& Control::SetValue(int value) {
     switch (kind_) {
         case ControlKind::CheckBox:
             value = std::clamp(value, 0, 2);
             break;
         case ControlKind::OptionButton:
             value = value != 0 ? 1 : 0;
-            if (value == value_)
+            if (value == value_) {
                 return *this;
+            }
             if (value == 1) {
-                selectOption();
-                valueChanged();
+                SelectOption();
+                ValueChanged();
             } else {
                 value_ = 0;
-                changed(ControlProperty::Value);
+                Changed(ControlProperty::Value);
             }
             return *this;
         case ControlKind::Slider:
@@ -282,16 +297,19 @@ Control& Control::setValue(int value) {
             value = std::clamp(value, std::min(min_, max_), std::max(min_, max_));
             break;
         case ControlKind::TabControl:
-            if (value < 0 || value >= static_cast<int>(items_.size()))
+            if (value < 0 || value >= static_cast<int>(items_.size())) {
                 return *this;
+            }
             break;
         case ControlKind::DropDownList:
-            if (value < -1 || value >= static_cast<int>(items_.size()))
+            if (value < -1 || value >= static_cast<int>(items_.size())) {
                 return *this;
+            }
             break;
         case ControlKind::ListView:
-            if (value < -1 || value >= static_cast<int>(rows_.size()))
+            if (value < -1 || value >= static_cast<int>(rows_.size())) {
                 return *this;
+            }
             break;
         case ControlKind::Menu:
             value = value != 0 ? 1 : 0;
@@ -301,30 +319,30 @@ Control& Control::setValue(int value) {
     }
     if (value != value_) {
         value_ = value;
-        valueChanged();
+        ValueChanged();
     }
     return *this;
 }
 
-Control& Control::setRange(int minimum, int maximum) {
+Control& Control::SetRange(int minimum, int maximum) {
     min_ = minimum;
     max_ = maximum;
-    changed(ControlProperty::Range);
-    setValue(value_);
+    Changed(ControlProperty::Range);
+    SetValue(value_);
     return *this;
 }
 
-Control& Control::setSteps(int smallChange, int largeChange, int tickFrequency) {
+Control& Control::SetSteps(int smallChange, int largeChange, int tickFrequency) {
     smallChange_ = smallChange;
     largeChange_ = largeChange;
     tickFrequency_ = tickFrequency;
-    changed(ControlProperty::Range);
+    Changed(ControlProperty::Range);
     return *this;
 }
 
-Control& Control::setOrientation(Orientation orientation) {
+Control& Control::SetOrientation(Orientation orientation) {
     orientation_ = orientation;
-    changed(ControlProperty::Range);
+    Changed(ControlProperty::Range);
     return *this;
 }
 
@@ -335,124 +353,135 @@ std::string Control::text() const {
     return text_;
 }
 
-Control& Control::setText(std::string text) {
+Control& Control::SetText(std::string text) {
     if (kind_ == ControlKind::DropDownList) {
         const auto found = std::find(items_.begin(), items_.end(), text);
-        if (found != items_.end())
-            setValue(static_cast<int>(found - items_.begin()));
+        if (found != items_.end()) {
+            SetValue(static_cast<int>(found - items_.begin()));
+        }
         return *this;
     }
     if (text != text_) {
         text_ = std::move(text);
-        changed(ControlProperty::Text);
-        if (on.change)
+        Changed(ControlProperty::Text);
+        if (on.change) {
             on.change();
+        }
     }
     return *this;
 }
 
-Control& Control::setReadOnly(bool readOnly) {
+Control& Control::SetReadOnly(bool readOnly) {
     readOnly_ = readOnly;
-    changed(ControlProperty::Text);
+    Changed(ControlProperty::Text);
     return *this;
 }
 
-Control& Control::setAlignment(Alignment alignment) {
+Control& Control::SetAlignment(Alignment alignment) {
     alignment_ = alignment;
-    changed(ControlProperty::Text);
+    Changed(ControlProperty::Text);
     return *this;
 }
 
-Control& Control::addItem(std::string item) {
+Control& Control::AddItem(std::string item) {
     items_.push_back(std::move(item));
-    changed(ControlProperty::Items);
+    Changed(ControlProperty::Items);
     return *this;
 }
 
-Control& Control::clearItems() {
+Control& Control::ClearItems() {
     items_.clear();
-    if (kind_ == ControlKind::DropDownList)
+    if (kind_ == ControlKind::DropDownList) {
         value_ = -1;
-    if (kind_ == ControlKind::TabControl)
+    }
+    if (kind_ == ControlKind::TabControl) {
         value_ = 0;
-    changed(ControlProperty::Items);
+    }
+    Changed(ControlProperty::Items);
     return *this;
 }
 
-Control& Control::addColumn(ListColumn column) {
+Control& Control::AddColumn(ListColumn column) {
     columns_.push_back(std::move(column));
-    changed(ControlProperty::Columns);
+    Changed(ControlProperty::Columns);
     return *this;
 }
 
-Control& Control::addRow(ListRow row) {
+Control& Control::AddRow(ListRow row) {
     rows_.push_back(std::move(row));
-    changed(ControlProperty::Rows);
+    Changed(ControlProperty::Rows);
     return *this;
 }
 
-Control& Control::setRow(std::size_t row, ListRow value) {
+Control& Control::SetRow(std::size_t row, ListRow value) {
     if (row < rows_.size()) {
         rows_[row] = std::move(value);
-        changed(ControlProperty::Rows);
+        Changed(ControlProperty::Rows);
     }
     return *this;
 }
 
-Control& Control::removeRow(std::size_t row) {
-    if (row >= rows_.size())
+Control& Control::RemoveRow(std::size_t row) {
+    if (row >= rows_.size()) {
         return *this;
+    }
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
     const auto removed = static_cast<int>(row);
-    if (value_ == removed)
+    if (value_ == removed) {
         value_ = -1;
-    else if (value_ > removed)
+    } else if (value_ > removed) {
         --value_;
-    changed(ControlProperty::Rows);
+    }
+    Changed(ControlProperty::Rows);
     return *this;
 }
 
-Control& Control::clearRows() {
+Control& Control::ClearRows() {
     rows_.clear();
     value_ = -1;
-    changed(ControlProperty::Rows);
+    Changed(ControlProperty::Rows);
     return *this;
 }
 
-Control& Control::setInterval(std::uint32_t ms) {
+Control& Control::SetInterval(std::uint32_t ms) {
     interval_ = ms;
-    stopTimer();
-    startTimerIfDue();
+    StopTimer();
+    StartTimerIfDue();
     return *this;
 }
 
-void Control::startTimerIfDue() {
-    if (kind_ != ControlKind::Timer || timerId_ || !form_.loaded())
+void Control::StartTimerIfDue() {
+    if (kind_ != ControlKind::Timer || timerId_ || !form_.loaded()) {
         return;
-    if (!enabled_ || interval_ == 0)
+    }
+    if (!enabled_ || interval_ == 0) {
         return;
+    }
     // The system raises intervals below 10 ms to 10 ms.
-    timerId_ = form_.app().thread().startTimer(std::max<std::uint32_t>(interval_, 10), [this] {
-        if (on.timer)
+    timerId_ = form_.app().thread().StartTimer(std::max<std::uint32_t>(interval_, 10), [this] {
+        if (on.timer) {
             on.timer();
+        }
     });
 }
 
-void Control::stopTimer() {
-    if (!timerId_)
+void Control::StopTimer() {
+    if (!timerId_) {
         return;
-    form_.app().thread().stopTimer(*timerId_);
+    }
+    form_.app().thread().StopTimer(*timerId_);
     timerId_.reset();
 }
 
 Canvas& Control::canvas() {
-    form_.load();
+    form_.Load();
     return form_.peer()->drawingCanvas(this);
 }
 
-void Control::refresh() {
-    if (form_.loaded())
-        form_.peer()->refresh(this);
+void Control::Refresh() {
+    if (form_.loaded()) {
+        form_.peer()->Refresh(this);
+    }
 }
 
 bool Control::focusable() const {
@@ -473,8 +502,8 @@ bool Control::focusable() const {
     }
 }
 
-bool Control::setFocus() {
-    return form_.focus(*this);
+bool Control::SetFocus() {
+    return form_.Focus(*this);
 }
 
 bool Control::focused() const {
@@ -485,37 +514,45 @@ bool Control::acceptsInput() const {
     return form_.takesInput() && usable();
 }
 
-bool Control::userMouse(bool down, Point at, int button) {
-    if (!acceptsInput())
+bool Control::UserMouse(bool down, Point at, int button) {
+    if (!acceptsInput()) {
         return false;
+    }
     const MouseEvent event{button, 0, at};
-    if (down && on.mouseDown)
+    if (down && on.mouseDown) {
         on.mouseDown(event);
-    if (!down && on.mouseUp)
+    }
+    if (!down && on.mouseUp) {
         on.mouseUp(event);
+    }
     return true;
 }
 
-bool Control::userClick() {
-    if (!acceptsInput())
+bool Control::UserClick() {
+    if (!acceptsInput()) {
         return false;
+    }
     const Point centre{bounds_.width / 2, bounds_.height / 2};
-    if (on.mouseDown)
+    if (on.mouseDown) {
         on.mouseDown(MouseEvent{mouse_buttons::Left, 0, centre});
+    }
     // The pressed control takes the focus before it reports the click.
-    if (focusable() && kind_ != ControlKind::Picture)
-        form_.focus(*this);
-    if (!acceptsInput())
+    if (focusable() && kind_ != ControlKind::Picture) {
+        form_.Focus(*this);
+    }
+    if (!acceptsInput()) {
         return true;
-    if (on.mouseUp)
+    }
+    if (on.mouseUp) {
         on.mouseUp(MouseEvent{mouse_buttons::Left, 0, centre});
+    }
     switch (kind_) {
         case ControlKind::CheckBox:
-            setValue(value_ == 1 ? 0 : 1);
+            SetValue(value_ == 1 ? 0 : 1);
             break;
         case ControlKind::OptionButton:
             if (value_ == 0) {
-                setValue(1);
+                SetValue(1);
             } else if (on.click) {
                 on.click();
             }
@@ -528,28 +565,34 @@ bool Control::userClick() {
         case ControlKind::ListView:
             break;
         default:
-            if (on.click)
+            if (on.click) {
                 on.click();
+            }
             break;
     }
     return true;
 }
 
-bool Control::userDblClick(Point at) {
-    if (!acceptsInput())
+bool Control::UserDblClick(Point at) {
+    if (!acceptsInput()) {
         return false;
+    }
     const MouseEvent event{mouse_buttons::Left, 0, at};
-    if (on.mouseDown)
+    if (on.mouseDown) {
         on.mouseDown(event);
-    if (on.mouseUp)
+    }
+    if (on.mouseUp) {
         on.mouseUp(event);
+    }
     if (kind_ != ControlKind::CheckBox && kind_ != ControlKind::OptionButton && on.click) {
         on.click();
     }
-    if (on.dblClick)
+    if (on.dblClick) {
         on.dblClick();
-    if (on.mouseUp)
+    }
+    if (on.mouseUp) {
         on.mouseUp(event);
+    }
     return true;
 }
 

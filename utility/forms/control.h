@@ -38,7 +38,7 @@ enum class ControlKind {
     Menu,
 };
 
-std::string_view kindName(ControlKind kind);
+std::string_view KindName(ControlKind kind);
 
 enum class Orientation { Horizontal, Vertical };
 enum class Alignment { Left, Right, Center };
@@ -69,7 +69,7 @@ struct ListColumn {
 };
 
 struct ListRow {
-    static ListRow of(std::string key, std::vector<std::string> cells) {
+    static ListRow Of(std::string key, std::vector<std::string> cells) {
         ListRow row;
         row.key = std::move(key);
         row.cells = std::move(cells);
@@ -133,47 +133,47 @@ public:
     // A frame, a page of a tab control, or (for menu entries) the menu above.
     Control* container() const { return container_; }
     int page() const { return page_; }
-    Control& placeIn(Control& container, int page = -1);
+    Control& PlaceIn(Control& container, int page = -1);
 
     const std::string& caption() const { return caption_; }
-    Control& setCaption(std::string caption);
+    Control& SetCaption(std::string caption);
     char accessKey() const;
 
     const Bounds& bounds() const { return bounds_; }
-    Control& setBounds(Bounds bounds);
+    Control& SetBounds(Bounds bounds);
     Point screenOrigin() const;  // top-left in the form's client area, containers included
 
     bool enabled() const { return enabled_; }
-    Control& setEnabled(bool enabled);
+    Control& SetEnabled(bool enabled);
     bool visible() const { return visible_; }
-    Control& setVisible(bool visible);
+    Control& SetVisible(bool visible);
     // What the user meets: the control and every container shown (its page the selected one),
     // and enabled.
     bool shown() const;
     bool usable() const;
 
     const std::string& tag() const { return tag_; }
-    Control& setTag(std::string tag);
+    Control& SetTag(std::string tag);
     const std::string& toolTip() const { return toolTip_; }
-    Control& setToolTip(std::string toolTip);
+    Control& SetToolTip(std::string toolTip);
     const Font& font() const { return font_; }
-    Control& setFont(Font font);
+    Control& SetFont(Font font);
     std::optional<Color> foreColor() const { return foreColor_; }
     std::optional<Color> backColor() const { return backColor_; }
-    Control& setColors(std::optional<Color> fore, std::optional<Color> back);
+    Control& SetColors(std::optional<Color> fore, std::optional<Color> back);
     Pointer pointer() const { return pointer_; }
-    Control& setPointer(Pointer pointer);
+    Control& SetPointer(Pointer pointer);
 
     // Keyboard: the place in the tab order, whether Tab stops here; the buttons that Enter and
     // Esc press.
     int tabIndex() const { return tabIndex_; }
-    Control& setTabIndex(int tabIndex);
+    Control& SetTabIndex(int tabIndex);
     bool tabStop() const { return tabStop_; }
-    Control& setTabStop(bool tabStop);
-    bool isDefault() const { return default_; }
-    bool isCancel() const { return cancel_; }
-    Control& setDefault(bool isDefault);
-    Control& setCancel(bool isCancel);
+    Control& SetTabStop(bool tabStop);
+    bool IsDefault() const { return default_; }
+    bool IsCancel() const { return cancel_; }
+    Control& SetDefault(bool isDefault);
+    Control& SetCancel(bool isCancel);
 
     // The value: check box 0, 1 (2 greyed), option button 0 or 1, slider and scroll bar position,
     // the selected page of a tab control, the selected entry of a drop-down list or row of a list
@@ -181,69 +181,69 @@ public:
     // changes: Click for check boxes, option buttons, tab controls and lists, Change for sliders
     // and scroll bars, ItemClick for list views.
     int value() const { return value_; }
-    Control& setValue(int value);
+    Control& SetValue(int value);
     int minimum() const { return min_; }
     int maximum() const { return max_; }
     // New ends move a value outside them to the nearer end, with its change behaviour.
-    Control& setRange(int minimum, int maximum);
+    Control& SetRange(int minimum, int maximum);
     int smallChange() const { return smallChange_; }
     int largeChange() const { return largeChange_; }
     int tickFrequency() const { return tickFrequency_; }
-    Control& setSteps(int smallChange, int largeChange, int tickFrequency = 0);
+    Control& SetSteps(int smallChange, int largeChange, int tickFrequency = 0);
     Orientation orientation() const { return orientation_; }
-    Control& setOrientation(Orientation orientation);
+    Control& SetOrientation(Orientation orientation);
 
     // Text boxes: their text (Change when it changes); drop-down lists: the selected entry's.
     std::string text() const;
-    Control& setText(std::string text);
+    Control& SetText(std::string text);
     bool readOnly() const { return readOnly_; }
-    Control& setReadOnly(bool readOnly);
+    Control& SetReadOnly(bool readOnly);
     Alignment alignment() const { return alignment_; }
-    Control& setAlignment(Alignment alignment);
+    Control& SetAlignment(Alignment alignment);
 
     // Entries of a drop-down list, pages of a tab control.
     const std::vector<std::string>& items() const { return items_; }
-    Control& addItem(std::string item);
-    Control& clearItems();
+    Control& AddItem(std::string item);
+    Control& ClearItems();
 
     // List views in report mode.
     const std::vector<ListColumn>& columns() const { return columns_; }
-    Control& addColumn(ListColumn column);
+    Control& AddColumn(ListColumn column);
     const std::vector<ListRow>& rows() const { return rows_; }
-    Control& addRow(ListRow row);
-    Control& setRow(std::size_t row, ListRow value);
-    Control& removeRow(std::size_t row);
-    Control& clearRows();
+    Control& AddRow(ListRow row);
+    Control& SetRow(std::size_t row, ListRow value);
+    Control& RemoveRow(std::size_t row);
+    Control& ClearRows();
 
     // Timers: Interval 0 or a disabled timer does not tick; below 10 ms ticks every 10 ms.
     std::uint32_t interval() const { return interval_; }
-    Control& setInterval(std::uint32_t ms);
+    Control& SetInterval(std::uint32_t ms);
 
-    // Picture areas: what the program draws stays (the backend keeps it); `refresh` shows it.
+    // Picture areas: what the program draws stays (the backend keeps it); `Refresh` shows it.
     Canvas& canvas();
-    void refresh();
+    void Refresh();
 
     // The focus from code; false when the control cannot take it now.
-    bool setFocus();
+    bool SetFocus();
     bool focused() const;
     bool focusable() const;
 
     // A user's acts, as the backends and tests hand them in; false when the control refuses
     // them (hidden, disabled, in a window that takes no input).
-    bool userClick();
-    bool userDblClick(Point at);
-    bool userMouse(bool down, Point at, int button = mouse_buttons::Left);
+    bool UserClick();
+    bool UserDblClick(Point at);
+    bool UserMouse(bool down, Point at, int button = mouse_buttons::Left);
 
     ControlEvents on;
 
     // The form runs timers when it loads and stops them when it closes.
-    void startTimerIfDue();
-    void stopTimer();
+    void StartTimerIfDue();
+    void StopTimer();
 
 private:
-    void changed(ControlProperty property);
-    void valueChanged();
-    void selectOption();
+    void Changed(ControlProperty property);
+    void ValueChanged();
+    void SelectOption();
     bool acceptsInput() const;
 
     Form& form_;

@@ -12,29 +12,32 @@ Form::Form(Application& app, std::string name, std::string caption, Bounds bound
     : app_(app), name_(std::move(name)), caption_(std::move(caption)), bounds_(bounds) {}
 
 Form::~Form() {
-    if (!loaded())
+    if (!loaded()) {
         return;
-    for (const auto& control : controls_)
-        control->stopTimer();
-    app_.closed(*this);
+    }
+    for (const auto& control : controls_) {
+        control->StopTimer();
+    }
+    app_.Closed(*this);
     peer_.reset();
 }
 
-Control& Form::add(ControlKind kind, std::string name, int index) {
+Control& Form::Add(ControlKind kind, std::string name, int index) {
     controls_.push_back(std::make_unique<Control>(*this, kind, std::move(name), index));
     Control& control = *controls_.back();
-    control.setTabIndex(static_cast<int>(controls_.size()) - 1);
+    control.SetTabIndex(static_cast<int>(controls_.size()) - 1);
     if (loaded()) {
-        peer_->controlChanged(control, ControlProperty::Visible);
-        control.startTimerIfDue();
+        peer_->ControlChanged(control, ControlProperty::Visible);
+        control.StartTimerIfDue();
     }
     return control;
 }
 
 Control* Form::find(std::string_view name, int index) const {
     for (const auto& control : controls_) {
-        if (control->name() == name && control->index() == index)
+        if (control->name() == name && control->index() == index) {
             return control.get();
+        }
     }
     return nullptr;
 }
@@ -52,39 +55,43 @@ Control& Form::bind(ControlKind kind, std::string_view name, int index) const {
     Control& found = control(name, index);
     if (found.kind() != kind) {
         throw std::logic_error(name_ + "." + found.fullName() + " is of kind " +
-                               std::string(kindName(found.kind())) + ", bound as " +
-                               std::string(kindName(kind)));
+                               std::string(KindName(found.kind())) + ", bound as " +
+                               std::string(KindName(kind)));
     }
     return found;
 }
 
-void Form::changed(FormProperty property) {
-    if (peer_)
-        peer_->formChanged(property);
+void Form::Changed(FormProperty property) {
+    if (peer_) {
+        peer_->FormChanged(property);
+    }
 }
 
-void Form::controlChanged(Control& control, ControlProperty property) {
-    if (peer_)
-        peer_->controlChanged(control, property);
+void Form::ControlChanged(Control& control, ControlProperty property) {
+    if (peer_) {
+        peer_->ControlChanged(control, property);
+    }
 }
 
-void Form::controlStateChanged(Control& /*control*/) {
-    moveFocusOffHidden();
+void Form::ControlStateChanged(Control& /*control*/) {
+    MoveFocusOffHidden();
 }
 
-Form& Form::setCaption(std::string caption) {
+Form& Form::SetCaption(std::string caption) {
     caption_ = std::move(caption);
-    changed(FormProperty::Caption);
+    Changed(FormProperty::Caption);
     return *this;
 }
 
-Form& Form::setBounds(Bounds bounds) {
-    if (bounds == bounds_)
+Form& Form::SetBounds(Bounds bounds) {
+    if (bounds == bounds_) {
         return *this;
+    }
     bounds_ = bounds;
-    changed(FormProperty::Bounds);
-    if (on.resize)
+    Changed(FormProperty::Bounds);
+    if (on.resize) {
         on.resize();
+    }
     return *this;
 }
 
@@ -112,181 +119,204 @@ Size Form::clientSize() const {
                 std::max(0, bounds_.height - 2 * border - caption)};
 }
 
-Form& Form::setBorderStyle(BorderStyle style) {
+Form& Form::SetBorderStyle(BorderStyle style) {
     borderStyle_ = style;
-    changed(FormProperty::Bounds);
+    Changed(FormProperty::Bounds);
     return *this;
 }
 
-Form& Form::setCaptionButtons(bool controlBox, bool minButton, bool maxButton) {
+Form& Form::SetCaptionButtons(bool controlBox, bool minButton, bool maxButton) {
     controlBox_ = controlBox;
     minButton_ = minButton;
     maxButton_ = maxButton;
-    changed(FormProperty::Bounds);
+    Changed(FormProperty::Bounds);
     return *this;
 }
 
-Form& Form::setShowInTaskbar(bool show) {
+Form& Form::SetShowInTaskbar(bool show) {
     showInTaskbar_ = show;
     return *this;
 }
 
-Form& Form::setKeyPreview(bool preview) {
+Form& Form::SetKeyPreview(bool preview) {
     keyPreview_ = preview;
     return *this;
 }
 
-Form& Form::setBackColor(std::optional<Color> color) {
+Form& Form::SetBackColor(std::optional<Color> color) {
     backColor_ = color;
-    changed(FormProperty::Colors);
+    Changed(FormProperty::Colors);
     return *this;
 }
 
-Form& Form::setFont(Font font) {
+Form& Form::SetFont(Font font) {
     font_ = std::move(font);
     return *this;
 }
 
-void Form::load() {
-    if (loaded())
+void Form::Load() {
+    if (loaded()) {
         return;
-    peer_ = app_.backend().createPeer(*this);
-    app_.loaded(*this);
-    for (const auto& control : controls_)
-        control->startTimerIfDue();
-    if (on.load)
+    }
+    peer_ = app_.backend().CreatePeer(*this);
+    app_.Loaded(*this);
+    for (const auto& control : controls_) {
+        control->StartTimerIfDue();
+    }
+    if (on.load) {
         on.load();
+    }
 }
 
-void Form::show(Form* owner) {
-    load();
-    if (!loaded())
+void Form::Show(Form* owner) {
+    Load();
+    if (!loaded()) {
         return;  // the load closed it again
-    if (owner != nullptr && owner != this)
+    }
+    if (owner != nullptr && owner != this) {
         owner_ = owner;
+    }
     if (!visible_) {
         visible_ = true;
-        changed(FormProperty::Visible);
+        Changed(FormProperty::Visible);
     }
-    app_.shown(*this);
+    app_.Shown(*this);
 }
 
-void Form::hide() {
-    if (!visible_)
+void Form::Hide() {
+    if (!visible_) {
         return;
+    }
     visible_ = false;
-    changed(FormProperty::Visible);
-    app_.hidden(*this);
+    Changed(FormProperty::Visible);
+    app_.Hidden(*this);
 }
 
-bool Form::showModal(Form* owner) {
-    if (modal_)
+bool Form::ShowModal(Form* owner) {
+    if (modal_) {
         return false;
-    load();
-    if (!loaded())
+    }
+    Load();
+    if (!loaded()) {
         return false;
+    }
     std::vector<Form*> blocked;
     for (Form* other : app_.zOrder()) {
-        if (other == this)
+        if (other == this) {
             continue;
-        other->blockInput(true);
+        }
+        other->BlockInput(true);
         blocked.push_back(other);
     }
     modal_ = true;
-    app_.pushModal(*this);
-    show(owner);
-    const bool ended = app_.thread().runModalLoop([this] { return !visible_ || !loaded(); });
+    app_.PushModal(*this);
+    Show(owner);
+    const bool ended = app_.thread().RunModalLoop([this] { return !visible_ || !loaded(); });
     modal_ = false;
-    app_.popModal(*this);
+    app_.PopModal(*this);
     // Windows closed meanwhile are no longer in the order; only the ones still there unblock.
     for (Form* other : app_.zOrder()) {
         if (std::find(blocked.begin(), blocked.end(), other) != blocked.end()) {
-            other->blockInput(false);
+            other->BlockInput(false);
         }
     }
-    if (owner != nullptr && owner->visible())
-        app_.activate(*owner);
+    if (owner != nullptr && owner->visible()) {
+        app_.Activate(*owner);
+    }
     return ended;
 }
 
-bool Form::requestClose(CloseOrigin origin) {
-    if (!loaded() || closing_)
+bool Form::RequestClose(CloseOrigin origin) {
+    if (!loaded() || closing_) {
         return false;
+    }
     CloseRequest request{origin, false};
-    if (on.closeRequest)
+    if (on.closeRequest) {
         on.closeRequest(request);
-    if (request.refuse)
+    }
+    if (request.refuse) {
         return false;
+    }
     // Windows this one owns close with it, and each may refuse.
     std::vector<Form*> owned;
     for (Form* other : app_.zOrder()) {
-        if (other->owner_ == this)
+        if (other->owner_ == this) {
             owned.push_back(other);
+        }
     }
     for (Form* other : owned) {
-        if (other->loaded() && !other->requestClose(CloseOrigin::Owner))
+        if (other->loaded() && !other->RequestClose(CloseOrigin::Owner)) {
             return false;
+        }
     }
-    closeForReal();
+    CloseForReal();
     return true;
 }
 
-void Form::closeForReal() {
+void Form::CloseForReal() {
     closing_ = true;
-    if (on.unload)
+    if (on.unload) {
         on.unload();
-    for (const auto& control : controls_)
-        control->stopTimer();
+    }
+    for (const auto& control : controls_) {
+        control->StopTimer();
+    }
     if (visible_) {
         visible_ = false;
-        changed(FormProperty::Visible);
+        Changed(FormProperty::Visible);
     }
     focused_ = nullptr;
-    app_.closed(*this);
+    app_.Closed(*this);
     peer_.reset();
     owner_ = nullptr;
     closing_ = false;
 }
 
-Form& Form::setWindowState(WindowState state) {
-    if (state == state_)
+Form& Form::SetWindowState(WindowState state) {
+    if (state == state_) {
         return *this;
+    }
     state_ = state;
-    changed(FormProperty::WindowState);
-    if (on.resize)
+    Changed(FormProperty::WindowState);
+    if (on.resize) {
         on.resize();
-    if (state == WindowState::Minimized)
-        app_.hidden(*this);
+    }
+    if (state == WindowState::Minimized) {
+        app_.Hidden(*this);
+    }
     return *this;
 }
 
-Form& Form::setTopMost(bool topMost) {
+Form& Form::SetTopMost(bool topMost) {
     topMost_ = topMost;
-    changed(FormProperty::TopMost);
-    if (loaded())
-        app_.orderChanged(*this);
+    Changed(FormProperty::TopMost);
+    if (loaded()) {
+        app_.OrderChanged(*this);
+    }
     return *this;
 }
 
 bool Form::effectivelyTopMost() const {
     for (const Form* f = this; f != nullptr; f = f->owner_) {
-        if (f->topMost_)
+        if (f->topMost_) {
             return true;
+        }
     }
     return false;
 }
 
-Form& Form::setEnabled(bool enabled) {
-    if (enabled == enabled_)
+Form& Form::SetEnabled(bool enabled) {
+    if (enabled == enabled_) {
         return *this;
+    }
     enabled_ = enabled;
-    changed(FormProperty::Enabled);
+    Changed(FormProperty::Enabled);
     return *this;
 }
 
-void Form::blockInput(bool block) {
+void Form::BlockInput(bool block) {
     inputBlocks_ += block ? 1 : -1;
-    changed(FormProperty::Enabled);
+    Changed(FormProperty::Enabled);
 }
 
 bool Form::takesInput() const {
@@ -294,67 +324,82 @@ bool Form::takesInput() const {
            state_ != WindowState::Minimized;
 }
 
-Form& Form::setPointer(Pointer pointer) {
+Form& Form::SetPointer(Pointer pointer) {
     pointer_ = pointer;
-    changed(FormProperty::Enabled);
+    Changed(FormProperty::Enabled);
     return *this;
 }
 
-bool Form::userClick(Point at) {
-    if (!takesInput())
+bool Form::UserClick(Point at) {
+    if (!takesInput()) {
         return false;
+    }
     const MouseEvent event{mouse_buttons::Left, 0, at};
-    app_.activate(*this);
-    if (on.mouseDown)
+    app_.Activate(*this);
+    if (on.mouseDown) {
         on.mouseDown(event);
-    if (on.mouseUp)
+    }
+    if (on.mouseUp) {
         on.mouseUp(event);
-    if (on.click)
+    }
+    if (on.click) {
         on.click();
+    }
     return true;
 }
 
-bool Form::userDblClick(Point at) {
-    if (!takesInput())
+bool Form::UserDblClick(Point at) {
+    if (!takesInput()) {
         return false;
+    }
     const MouseEvent event{mouse_buttons::Left, 0, at};
-    if (on.mouseDown)
+    if (on.mouseDown) {
         on.mouseDown(event);
-    if (on.mouseUp)
+    }
+    if (on.mouseUp) {
         on.mouseUp(event);
-    if (on.click)
+    }
+    if (on.click) {
         on.click();
-    if (on.dblClick)
+    }
+    if (on.dblClick) {
         on.dblClick();
-    if (on.mouseUp)
+    }
+    if (on.mouseUp) {
         on.mouseUp(event);
+    }
     return true;
 }
 
-bool Form::userMouse(bool down, Point at, int button) {
-    if (!takesInput())
+bool Form::UserMouse(bool down, Point at, int button) {
+    if (!takesInput()) {
         return false;
+    }
     const MouseEvent event{button, 0, at};
-    if (down && on.mouseDown)
+    if (down && on.mouseDown) {
         on.mouseDown(event);
-    if (!down && on.mouseUp)
+    }
+    if (!down && on.mouseUp) {
         on.mouseUp(event);
+    }
     return true;
 }
 
 Canvas& Form::canvas() {
-    load();
+    Load();
     return peer_->drawingCanvas(nullptr);
 }
 
-void Form::refresh() {
-    if (peer_)
-        peer_->refresh(nullptr);
+void Form::Refresh() {
+    if (peer_) {
+        peer_->Refresh(nullptr);
+    }
 }
 
-void Form::popupMenu(Control& menu, Point at) {
-    if (peer_ && menu.kind() == ControlKind::Menu)
-        peer_->popupMenu(menu, at);
+void Form::PopupMenu(Control& menu, Point at) {
+    if (peer_ && menu.kind() == ControlKind::Menu) {
+        peer_->PopupMenu(menu, at);
+    }
 }
 
 }  // namespace orv::forms

@@ -61,7 +61,7 @@ public:
     const std::string& name() const { return name_; }
 
     // The form's description; controls keep their place in the tab order as added.
-    Control& add(ControlKind kind, std::string name, int index = -1);
+    Control& Add(ControlKind kind, std::string name, int index = -1);
     Control* find(std::string_view name, int index = -1) const;
     // A control the form's code names; a missing one is a fault of the form's description.
     Control& control(std::string_view name, int index = -1) const;
@@ -71,95 +71,95 @@ public:
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 
     const std::string& caption() const { return caption_; }
-    Form& setCaption(std::string caption);
+    Form& SetCaption(std::string caption);
     const Bounds& bounds() const { return bounds_; }
-    Form& setBounds(Bounds bounds);
+    Form& SetBounds(Bounds bounds);
     Size clientSize() const;
     BorderStyle borderStyle() const { return borderStyle_; }
-    Form& setBorderStyle(BorderStyle style);
+    Form& SetBorderStyle(BorderStyle style);
     bool minButton() const { return minButton_; }
     bool maxButton() const { return maxButton_; }
     bool controlBox() const { return controlBox_; }
-    Form& setCaptionButtons(bool controlBox, bool minButton, bool maxButton);
+    Form& SetCaptionButtons(bool controlBox, bool minButton, bool maxButton);
     bool showInTaskbar() const { return showInTaskbar_; }
-    Form& setShowInTaskbar(bool show);
+    Form& SetShowInTaskbar(bool show);
     bool keyPreview() const { return keyPreview_; }
-    Form& setKeyPreview(bool preview);
+    Form& SetKeyPreview(bool preview);
     std::optional<Color> backColor() const { return backColor_; }
-    Form& setBackColor(std::optional<Color> color);
+    Form& SetBackColor(std::optional<Color> color);
     const Font& font() const { return font_; }
-    Form& setFont(Font font);
+    Form& SetFont(Font font);
 
     // Life: load (the window exists, hidden), show, hide, close.
     bool loaded() const { return peer_ != nullptr; }
-    void load();
+    void Load();
     bool visible() const { return visible_; }
-    void show(Form* owner = nullptr);
-    void hide();
+    void Show(Form* owner = nullptr);
+    void Hide();
     // Shows the form modally: every other window of the program takes no input until the form
     // hides or closes; events go on running in a nested loop. False when the loop could not wait
     // for that (the window thread ended it).
-    bool showModal(Form* owner);
+    bool ShowModal(Form* owner);
     bool modal() const { return modal_; }
     Form* owner() const { return owner_; }
 
     // The user's or the program's close: runs the close request (owned windows first, with
     // origin Owner); true when the window closed.
-    bool requestClose(CloseOrigin origin);
+    bool RequestClose(CloseOrigin origin);
 
     WindowState windowState() const { return state_; }
-    Form& setWindowState(WindowState state);
+    Form& SetWindowState(WindowState state);
     bool topMost() const { return topMost_; }
-    Form& setTopMost(bool topMost);
+    Form& SetTopMost(bool topMost);
     bool effectivelyTopMost() const;
 
     // Enabled as the program set it; takes input only while also not blocked by a modal window.
     bool enabled() const { return enabled_; }
-    Form& setEnabled(bool enabled);
+    Form& SetEnabled(bool enabled);
     bool takesInput() const;
     bool inputBlocked() const { return inputBlocks_ > 0; }
     Pointer pointer() const { return pointer_; }
-    Form& setPointer(Pointer pointer);
+    Form& SetPointer(Pointer pointer);
 
     // Keyboard focus.
     Control* focused() const { return focused_; }
-    bool focus(Control& control);
-    bool focusNext(bool backwards);
+    bool Focus(Control& control);
+    bool FocusNext(bool backwards);
     std::vector<Control*> tabOrder() const;
 
     // A key the user presses while the form is active: the form sees it first with key preview,
     // then the focused control, then the keys of dialogs (Tab, arrows, Enter, Esc, Space, access
     // keys). True when one of them used it (a handler swallowed it or a dialog key acted); false
     // otherwise, and when the form takes no input, so a backend may give it to the control.
-    bool userKey(KeyStroke stroke);
+    bool UserKey(KeyStroke stroke);
     // The close box.
-    bool userClose() { return takesInput() && requestClose(CloseOrigin::ControlMenu); }
-    bool userClick(Point at);
-    bool userDblClick(Point at);
-    bool userMouse(bool down, Point at, int button = mouse_buttons::Left);
+    bool UserClose() { return takesInput() && RequestClose(CloseOrigin::ControlMenu); }
+    bool UserClick(Point at);
+    bool UserDblClick(Point at);
+    bool UserMouse(bool down, Point at, int button = mouse_buttons::Left);
 
     // Drawing on the form itself (kept), and showing it.
     Canvas& canvas();
-    void refresh();
-    void popupMenu(Control& menu, Point at);
+    void Refresh();
+    void PopupMenu(Control& menu, Point at);
 
     FormEvents on;
 
     // For the controls and the application.
     FormPeer* peer() const { return peer_.get(); }
-    void controlChanged(Control& control, ControlProperty property);
-    void controlStateChanged(Control& control);
-    void blockInput(bool block);
+    void ControlChanged(Control& control, ControlProperty property);
+    void ControlStateChanged(Control& control);
+    void BlockInput(bool block);
 
 private:
     friend class Application;
-    void changed(FormProperty property);
-    void closeForReal();
-    bool defaultKey(KeyStroke stroke);
-    bool accessKey(char key);
-    bool arrowKey(Control& control, KeyCode key);
-    void moveFocusOffHidden();
-    void setFocusTo(Control* control);
+    void Changed(FormProperty property);
+    void CloseForReal();
+    bool DefaultKey(KeyStroke stroke);
+    bool AccessKey(char key);
+    bool ArrowKey(Control& control, KeyCode key);
+    void MoveFocusOffHidden();
+    void SetFocusTo(Control* control);
 
     Application& app_;
     std::string name_;

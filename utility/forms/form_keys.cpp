@@ -9,15 +9,16 @@
 namespace orv::forms {
 namespace {
 
-bool isButtonLike(const Control& control) {
+bool IsButtonLike(const Control& control) {
     return control.kind() == ControlKind::Button || control.kind() == ControlKind::CheckBox ||
            control.kind() == ControlKind::OptionButton;
 }
 
-std::vector<Control*> ordered(const std::vector<std::unique_ptr<Control>>& controls) {
+std::vector<Control*> Ordered(const std::vector<std::unique_ptr<Control>>& controls) {
     std::vector<Control*> result;
-    for (const auto& control : controls)
+    for (const auto& control : controls) {
         result.push_back(control.get());
+    }
     std::stable_sort(result.begin(), result.end(), [](const Control* a, const Control* b) {
         return a->tabIndex() < b->tabIndex();
     });
@@ -26,46 +27,53 @@ std::vector<Control*> ordered(const std::vector<std::unique_ptr<Control>>& contr
 
 }  // namespace
 
-bool Form::userKey(KeyStroke stroke) {
-    if (!takesInput())
+bool Form::UserKey(KeyStroke stroke) {
+    if (!takesInput()) {
         return false;
+    }
     KeyEvent event{stroke.key, stroke.mods};
     if (keyPreview_ && on.keyDown) {
         on.keyDown(event);
-        if (event.key == 0 || !takesInput())
+        if (event.key == 0 || !takesInput()) {
             return true;
+        }
     }
     if (focused_ != nullptr && focused_->on.keyDown) {
         focused_->on.keyDown(event);
-        if (event.key == 0 || !takesInput())
+        if (event.key == 0 || !takesInput()) {
             return true;
+        }
     }
-    return defaultKey(KeyStroke{event.key, event.shift});
+    return DefaultKey(KeyStroke{event.key, event.shift});
 }
 
-bool Form::defaultKey(KeyStroke stroke) {
+bool Form::DefaultKey(KeyStroke stroke) {
     const bool shift = (stroke.mods & modifiers::Shift) != 0;
     const bool ctrl = (stroke.mods & modifiers::Ctrl) != 0;
     const bool alt = (stroke.mods & modifiers::Alt) != 0;
-    const auto all = ordered(controls_);
+    const auto all = Ordered(controls_);
 
     if (stroke.key == keys::Tab && !alt) {
-        if (!ctrl)
-            return focusNext(shift);
+        if (!ctrl) {
+            return FocusNext(shift);
+        }
         // Ctrl+Tab turns the pages of the tab control that holds the focus (or the first one).
         Control* tabs = nullptr;
         for (Control* c = focused_; c != nullptr && tabs == nullptr; c = c->container()) {
-            if (c->kind() == ControlKind::TabControl)
+            if (c->kind() == ControlKind::TabControl) {
                 tabs = c;
+            }
         }
         for (Control* c : all) {
-            if (tabs == nullptr && c->kind() == ControlKind::TabControl && c->usable())
+            if (tabs == nullptr && c->kind() == ControlKind::TabControl && c->usable()) {
                 tabs = c;
+            }
         }
-        if (tabs == nullptr || tabs->items().empty())
+        if (tabs == nullptr || tabs->items().empty()) {
             return false;
+        }
         const int pages = static_cast<int>(tabs->items().size());
-        tabs->setValue((tabs->value() + (shift ? pages - 1 : 1)) % pages);
+        tabs->SetValue((tabs->value() + (shift ? pages - 1 : 1)) % pages);
         return true;
     }
     // Virtual-key codes of letters and digits are their upper-case characters (F1..F12 lie at
@@ -73,96 +81,107 @@ bool Form::defaultKey(KeyStroke stroke) {
     const bool letterOrDigit =
         (stroke.key >= 'A' && stroke.key <= 'Z') || (stroke.key >= '0' && stroke.key <= '9');
     if (alt && !ctrl && letterOrDigit) {
-        return accessKey(static_cast<char>(stroke.key));
+        return AccessKey(static_cast<char>(stroke.key));
     }
-    if (ctrl || alt)
+    if (ctrl || alt) {
         return false;
+    }
     switch (stroke.key) {
         case keys::Return: {
             if (focused_ != nullptr && focused_->kind() == ControlKind::Button) {
-                return focused_->userClick();
+                return focused_->UserClick();
             }
             for (Control* c : all) {
-                if (c->kind() == ControlKind::Button && c->isDefault() && c->usable()) {
-                    return c->userClick();
+                if (c->kind() == ControlKind::Button && c->IsDefault() && c->usable()) {
+                    return c->UserClick();
                 }
             }
             return false;
         }
         case keys::Escape:
             for (Control* c : all) {
-                if (c->kind() == ControlKind::Button && c->isCancel() && c->usable()) {
-                    return c->userClick();
+                if (c->kind() == ControlKind::Button && c->IsCancel() && c->usable()) {
+                    return c->UserClick();
                 }
             }
             return false;
         case keys::Space:
-            if (focused_ != nullptr && isButtonLike(*focused_))
-                return focused_->userClick();
+            if (focused_ != nullptr && IsButtonLike(*focused_)) {
+                return focused_->UserClick();
+            }
             return false;
         default:
-            return focused_ != nullptr && arrowKey(*focused_, stroke.key);
+            return focused_ != nullptr && ArrowKey(*focused_, stroke.key);
     }
 }
 
-bool Form::accessKey(char key) {
+bool Form::AccessKey(char key) {
     key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
-    const auto all = ordered(controls_);
+    const auto all = Ordered(controls_);
     // Pages of tab controls answer to the access keys of their captions.
     for (Control* c : all) {
-        if (c->kind() != ControlKind::TabControl || !c->usable())
+        if (c->kind() != ControlKind::TabControl || !c->usable()) {
             continue;
+        }
         for (std::size_t page = 0; page < c->items().size(); ++page) {
-            if (accessKeyOf(c->items()[page]) != key)
+            if (AccessKeyOf(c->items()[page]) != key) {
                 continue;
-            c->setValue(static_cast<int>(page));
-            focus(*c);
+            }
+            c->SetValue(static_cast<int>(page));
+            Focus(*c);
             return true;
         }
     }
     std::vector<Control*> matches;
     for (Control* c : all) {
-        if (c->kind() == ControlKind::Menu || c->kind() == ControlKind::TabControl)
+        if (c->kind() == ControlKind::Menu || c->kind() == ControlKind::TabControl) {
             continue;
-        if (c->accessKey() == key && c->usable())
+        }
+        if (c->accessKey() == key && c->usable()) {
             matches.push_back(c);
+        }
     }
-    if (matches.empty())
+    if (matches.empty()) {
         return false;
+    }
     // Several controls with one key: each press only moves the focus to the next of them.
     Control* target = matches.front();
     if (matches.size() > 1) {
         const auto at = std::find(matches.begin(), matches.end(), focused_);
-        if (at != matches.end() && at + 1 != matches.end())
+        if (at != matches.end() && at + 1 != matches.end()) {
             target = *(at + 1);
+        }
     }
     if (target->kind() == ControlKind::Label || target->kind() == ControlKind::Frame) {
         // A label or a frame hands its key to the next control in the tab order.
         const auto at = std::find(all.begin(), all.end(), target);
         for (auto it = at + 1; it != all.end(); ++it) {
             if ((*it)->focusable() && (*it)->tabStop()) {
-                focus(**it);
+                Focus(**it);
                 return true;
             }
         }
         return false;
     }
-    if (matches.size() > 1)
-        return focus(*target);
-    if (isButtonLike(*target))
-        return target->userClick();
-    return focus(*target);
+    if (matches.size() > 1) {
+        return Focus(*target);
+    }
+    if (IsButtonLike(*target)) {
+        return target->UserClick();
+    }
+    return Focus(*target);
 }
 
-bool Form::arrowKey(Control& control, KeyCode key) {
+bool Form::ArrowKey(Control& control, KeyCode key) {
     const bool back = key == keys::Left || key == keys::Up;
     const bool forth = key == keys::Right || key == keys::Down;
     switch (control.kind()) {
         case ControlKind::OptionButton: {
-            if (!back && !forth)
+            if (!back && !forth) {
                 return false;
+            }
             std::vector<Control*> group;
-            for (Control* c : ordered(controls_)) {
+            for (Control* c : Ordered(controls_)) {
                 if (c->kind() == ControlKind::OptionButton &&
                     c->container() == control.container() && c->page() == control.page() &&
                     (c->focusable() || c == &control)) {
@@ -172,10 +191,11 @@ bool Form::arrowKey(Control& control, KeyCode key) {
             const auto n = static_cast<std::ptrdiff_t>(group.size());
             const auto at = std::find(group.begin(), group.end(), &control) - group.begin();
             Control* next = group[static_cast<std::size_t>(((at + (back ? -1 : 1)) % n + n) % n)];
-            if (next == &control)
+            if (next == &control) {
                 return false;
-            focus(*next);
-            next->setValue(1);
+            }
+            Focus(*next);
+            next->SetValue(1);
             return true;
         }
         case ControlKind::Slider:
@@ -183,21 +203,22 @@ bool Form::arrowKey(Control& control, KeyCode key) {
             // Steps go towards the maximum, which may lie below the minimum.
             const int toward = control.maximum() >= control.minimum() ? 1 : -1;
             int value = control.value();
-            if (back)
+            if (back) {
                 value -= control.smallChange() * toward;
-            else if (forth)
+            } else if (forth) {
                 value += control.smallChange() * toward;
-            else if (key == keys::PageUp)
+            } else if (key == keys::PageUp) {
                 value -= control.largeChange() * toward;
-            else if (key == keys::PageDown)
+            } else if (key == keys::PageDown) {
                 value += control.largeChange() * toward;
-            else if (key == keys::Home)
+            } else if (key == keys::Home) {
                 value = control.minimum();
-            else if (key == keys::End)
+            } else if (key == keys::End) {
                 value = control.maximum();
-            else
+            } else {
                 return false;
-            control.setValue(value);
+            }
+            control.SetValue(value);
             return true;
         }
         case ControlKind::DropDownList:
@@ -205,30 +226,33 @@ bool Form::arrowKey(Control& control, KeyCode key) {
             const int count =
                 static_cast<int>(control.kind() == ControlKind::ListView ? control.rows().size()
                                                                          : control.items().size());
-            if (count == 0)
+            if (count == 0) {
                 return false;
+            }
             int value = control.value();
-            if (key == keys::Up)
+            if (key == keys::Up) {
                 value = std::max(0, value - 1);
-            else if (key == keys::Down)
+            } else if (key == keys::Down) {
                 value = std::min(count - 1, value + 1);
-            else if (key == keys::Home)
+            } else if (key == keys::Home) {
                 value = 0;
-            else if (key == keys::End)
+            } else if (key == keys::End) {
                 value = count - 1;
-            else
+            } else {
                 return false;
-            control.setValue(value);
+            }
+            control.SetValue(value);
             return true;
         }
         case ControlKind::TabControl: {
             const int count = static_cast<int>(control.items().size());
-            if (key == keys::Left && control.value() > 0)
-                control.setValue(control.value() - 1);
-            else if (key == keys::Right && control.value() + 1 < count)
-                control.setValue(control.value() + 1);
-            else
+            if (key == keys::Left && control.value() > 0) {
+                control.SetValue(control.value() - 1);
+            } else if (key == keys::Right && control.value() + 1 < count) {
+                control.SetValue(control.value() + 1);
+            } else {
                 return false;
+            }
             return true;
         }
         case ControlKind::TextBox:

@@ -28,26 +28,26 @@ class FormPeer {
 public:
     virtual ~FormPeer() = default;
 
-    virtual void formChanged(FormProperty property) = 0;
-    virtual void controlChanged(Control& control, ControlProperty property) = 0;
-    virtual void focusChanged(Control* focused) = 0;
+    virtual void FormChanged(FormProperty property) = 0;
+    virtual void ControlChanged(Control& control, ControlProperty property) = 0;
+    virtual void FocusChanged(Control* focused) = 0;
 
     // Where the program's drawing on a picture area (or on the form itself, for null) goes and
-    // stays; `refresh` shows it, with the paint event drawn over it.
+    // stays; `Refresh` shows it, with the paint event drawn over it.
     virtual Canvas& drawingCanvas(Control* picture) = 0;
-    virtual void refresh(Control* picture) = 0;
+    virtual void Refresh(Control* picture) = 0;
 
     // Shows a menu at a point of the form's client area; the choice comes back as a click of
     // the entry.
-    virtual void popupMenu(Control& menu, Point at) = 0;
+    virtual void PopupMenu(Control& menu, Point at) = 0;
 };
 
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual std::unique_ptr<FormPeer> createPeer(Form& form) = 0;
+    virtual std::unique_ptr<FormPeer> CreatePeer(Form& form) = 0;
     // The screen-wide mouse pointer (the hourglass of a busy program).
-    virtual void screenPointerChanged(Pointer pointer) = 0;
+    virtual void ScreenPointerChanged(Pointer pointer) = 0;
 };
 
 }  // namespace orv::forms

@@ -32,81 +32,94 @@ constexpr std::array kNamedKeys{
     NamedKey{"Return", keys::Return},
 };
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
+        }
     }
     return true;
 }
 
-std::optional<KeyCode> parseKeyName(std::string_view name) {
+std::optional<KeyCode> ParseKeyName(std::string_view name) {
     if (name.size() == 1) {
         const auto c = static_cast<unsigned char>(name[0]);
-        if (std::isalpha(c))
+        if (std::isalpha(c)) {
             return static_cast<KeyCode>(std::toupper(c));
-        if (std::isdigit(c))
+        }
+        if (std::isdigit(c)) {
             return static_cast<KeyCode>(c);
+        }
         return std::nullopt;
     }
     if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
         int n = 0;
         for (char c : name.substr(1)) {
-            if (!std::isdigit(static_cast<unsigned char>(c)))
+            if (!std::isdigit(static_cast<unsigned char>(c))) {
                 return std::nullopt;
+            }
             n = n * 10 + (c - '0');
         }
-        if (n >= 1 && n <= 12)
+        if (n >= 1 && n <= 12) {
             return static_cast<KeyCode>(keys::F1 + n - 1);
+        }
         return std::nullopt;
     }
     for (const auto& named : kNamedKeys) {
-        if (equalsIgnoringCase(name, named.name))
+        if (EqualsIgnoringCase(name, named.name)) {
             return named.key;
+        }
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<KeyStroke> parseKeyStroke(std::string_view text) {
+std::optional<KeyStroke> ParseKeyStroke(std::string_view text) {
     KeyStroke stroke;
     while (true) {
         const auto plus = text.find('+');
-        if (plus == std::string_view::npos || plus + 1 == text.size())
+        if (plus == std::string_view::npos || plus + 1 == text.size()) {
             break;
+        }
         const auto prefix = text.substr(0, plus);
-        if (equalsIgnoringCase(prefix, "Ctrl")) {
+        if (EqualsIgnoringCase(prefix, "Ctrl")) {
             stroke.mods |= modifiers::Ctrl;
-        } else if (equalsIgnoringCase(prefix, "Alt")) {
+        } else if (EqualsIgnoringCase(prefix, "Alt")) {
             stroke.mods |= modifiers::Alt;
-        } else if (equalsIgnoringCase(prefix, "Shift")) {
+        } else if (EqualsIgnoringCase(prefix, "Shift")) {
             stroke.mods |= modifiers::Shift;
         } else {
             return std::nullopt;
         }
         text.remove_prefix(plus + 1);
     }
-    if (text.empty())
+    if (text.empty()) {
         return std::nullopt;
-    const auto key = parseKeyName(text);
-    if (!key)
+    }
+    const auto key = ParseKeyName(text);
+    if (!key) {
         return std::nullopt;
+    }
     stroke.key = *key;
     return stroke;
 }
 
-std::string keyStrokeName(KeyStroke stroke) {
+std::string KeyStrokeName(KeyStroke stroke) {
     std::string name;
-    if (stroke.mods & modifiers::Ctrl)
+    if (stroke.mods & modifiers::Ctrl) {
         name += "Ctrl+";
-    if (stroke.mods & modifiers::Alt)
+    }
+    if (stroke.mods & modifiers::Alt) {
         name += "Alt+";
-    if (stroke.mods & modifiers::Shift)
+    }
+    if (stroke.mods & modifiers::Shift) {
         name += "Shift+";
+    }
     if (stroke.key >= keys::F1 && stroke.key < keys::F1 + 12) {
         return name + "F" + std::to_string(stroke.key - keys::F1 + 1);
     }
@@ -114,8 +127,9 @@ std::string keyStrokeName(KeyStroke stroke) {
         return name + static_cast<char>(stroke.key);
     }
     for (const auto& named : kNamedKeys) {
-        if (named.key == stroke.key)
+        if (named.key == stroke.key) {
             return name + std::string(named.name);
+        }
     }
     return name + "#" + std::to_string(stroke.key);
 }

@@ -48,7 +48,7 @@ struct KeyStroke {
 
 // "F5", "Esc", "N", "Left", "Ctrl+Alt+X", "Shift+Tab": letters, digits, the named keys and F1..F12,
 // each after any of "Ctrl+", "Alt+", "Shift+" (letter case ignored). Nothing for anything else.
-std::optional<KeyStroke> parseKeyStroke(std::string_view text);
-std::string keyStrokeName(KeyStroke stroke);
+std::optional<KeyStroke> ParseKeyStroke(std::string_view text);
+std::string KeyStrokeName(KeyStroke stroke);
 
 }  // namespace orv::forms

@@ -2,7 +2,7 @@
 
 namespace orv::forms {
 
-std::u32string decodeUtf8(std::string_view text) {
+std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
     std::size_t i = 0;
     while (i < text.size()) {

@@ -6,6 +6,6 @@
 
 namespace orv::forms {
 
-std::u32string decodeUtf8(std::string_view text);
+std::u32string DecodeUtf8(std::string_view text);
 
 }  // namespace orv::forms

@@ -15,21 +15,21 @@ public:
     virtual ~WindowThread() = default;
 
     // A repeating timer; the interval has already been raised to the system's minimum.
-    virtual TimerId startTimer(std::uint32_t intervalMs, std::function<void()> tick) = 0;
-    virtual void stopTimer(TimerId id) = 0;
+    virtual TimerId StartTimer(std::uint32_t intervalMs, std::function<void()> tick) = 0;
+    virtual void StopTimer(TimerId id) = 0;
 
     // Work that runs on this thread after what is pending now.
-    virtual void post(std::function<void()> task) = 0;
+    virtual void Post(std::function<void()> task) = 0;
 
     // Runs the thread's events until `done` holds. False when it can never hold (the loop has
     // nothing left that could end it, or the thread is ending).
-    virtual bool runModalLoop(const std::function<bool()>& done) = 0;
+    virtual bool RunModalLoop(const std::function<bool()>& done) = 0;
 
     // Runs what is pending now, then returns.
-    virtual void doEvents() = 0;
+    virtual void DoEvents() = 0;
 
     // Blocks the thread: no event runs meanwhile.
-    virtual void sleep(std::uint32_t ms) = 0;
+    virtual void Sleep(std::uint32_t ms) = 0;
 
     // Milliseconds since the system started.
     virtual std::uint64_t tickCount() const = 0;

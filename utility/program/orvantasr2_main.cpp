@@ -52,15 +52,15 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR command
             return;
         }
         if (!visible) {
-            main->hide();
+            main->Hide();
             return;
         }
-        main->setWindowState(minimised ? orv::forms::WindowState::Minimized
+        main->SetWindowState(minimised ? orv::forms::WindowState::Minimized
                                        : orv::forms::WindowState::Normal);
-        main->show();
+        main->Show();
     };
-    host.doEvents = [&] { thread.doEvents(); };
-    host.run = [&] { thread.run(); };
+    host.doEvents = [&] { thread.DoEvents(); };
+    host.run = [&] { thread.Run(); };
 
     orv::utility::platform::Win32Platform system(host);
     orv::utility::Link link(system);

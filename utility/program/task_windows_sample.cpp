@@ -53,28 +53,28 @@ int main(int argc, char** argv) {
     orv::win32::Win32Backend backend(thread);
     orv::forms::Application app(thread, backend);
     if (seconds > 0) {
-        thread.startTimer(static_cast<std::uint32_t>(seconds * 1000), [&app] {
+        thread.StartTimer(static_cast<std::uint32_t>(seconds * 1000), [&app] {
             const std::vector<orv::forms::Form*> open = app.zOrder();
             for (orv::forms::Form* form : open)
-                form->requestClose(orv::forms::CloseOrigin::Code);
+                form->RequestClose(orv::forms::CloseOrigin::Code);
         });
     }
     if (sensor) {
         // The send timer's part: the next range whenever the window has drawn the last reply.
-        thread.startTimer(250, [&link] {
+        thread.StartTimer(250, [&link] {
             if (const auto range = link.router().NextSensorRange())
                 link.router().Deliver(orv::utility::FrameKind::SensorCheck,
                                       MadeUpReply(range->first, range->last));
         });
-        thread.post([&app, &link] {
+        thread.Post([&app, &link] {
             orv::utility::windows::DetailClick(app, link, nullptr);
             PostQuitMessage(0);
         });
     } else {
-        thread.post([&app, &link] {
+        thread.Post([&app, &link] {
             orv::utility::windows::CalibClick(app, link, nullptr);
             PostQuitMessage(0);
         });
     }
-    return thread.run();
+    return thread.Run();
 }

@@ -58,7 +58,7 @@ UtilityApp& UtilityWorld::Start(const std::string& commandLine, UtilityApp::Wind
                                 double runMs) {
     apps_.push_back(std::make_unique<UtilityApp>(desktop_, std::move(windows)));
     UtilityApp& app = *apps_.back();
-    app.backend().setWindowWatcher([this](orv::forms::Form& form, sim::forms::WindowChange c) {
+    app.backend().SetWindowWatcher([this](orv::forms::Form& form, sim::forms::WindowChange c) {
         windowEvents.push_back(form.name() + " " + ChangeName(c));
     });
     app.Start(commandLine);

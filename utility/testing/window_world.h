@@ -104,7 +104,7 @@ protected:
     }
 
     forms::Bitmap picture(forms::Form& form, forms::Control* area = nullptr) {
-        return sim::forms::headlessPeer(form)->picture(area);
+        return sim::forms::HeadlessPeerOf(form)->picture(area);
     }
     // Keeps a picture as NAME.png in ORV_FORMS_PICTURE_DIR when that is set.
     static void keep(const forms::Bitmap& bitmap, const std::string& name) {
@@ -113,7 +113,7 @@ protected:
             return;
         }
         std::string error;
-        EXPECT_TRUE(sim::forms::writePng(
+        EXPECT_TRUE(sim::forms::WritePng(
             bitmap, (std::filesystem::path(folder) / (name + ".png")).string(), &error))
             << error;
     }

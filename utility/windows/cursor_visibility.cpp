@@ -16,15 +16,15 @@ void DrawArrowPointer(forms::Canvas& canvas) {
                              Point{10, 19}, Point{7, 12}, Point{12, 12}};
     const std::array body{Point{1, 2},  Point{1, 14}, Point{4, 11}, Point{7, 18},
                           Point{8, 18}, Point{5, 11}, Point{10, 11}};
-    canvas.fillPolygon(outline, forms::colors::Black);
-    canvas.fillPolygon(body, forms::colors::White);
+    canvas.FillPolygon(outline, forms::colors::Black);
+    canvas.FillPolygon(body, forms::colors::White);
 }
 
 void PrepareCursorFrame(forms::Control& preview, const forms::ControlArray& buttons) {
-    preview.setColors(std::nullopt, forms::colors::ButtonFace);
+    preview.SetColors(std::nullopt, forms::colors::ButtonFace);
     preview.on.paint = [](forms::Canvas& canvas) { DrawArrowPointer(canvas); };
     for (forms::Control& button : buttons) {
-        button.setEnabled(false);
+        button.SetEnabled(false);
     }
 }
 

@@ -37,22 +37,22 @@ std::string SensorSummary(const std::vector<uint8_t>& reply) {
 }
 
 void SensorStatusClick(Link& link, orv::forms::Control& button, orv::forms::Control& text) {
-    button.setEnabled(false);
-    button.setTag("1");
-    text.setText(kWaiting);
+    button.SetEnabled(false);
+    button.SetTag("1");
+    text.SetText(kWaiting);
     link.frames().SendTCheckData(1, 0);
 }
 
 void ShowSensorDiagnostic(Link& link, orv::forms::Control& button, orv::forms::Control& text,
                           const std::vector<uint8_t>& reply) {
     try {
-        text.setText("");
-        button.setTag("0");
-        text.setText(SensorSummary(reply));
-        button.setEnabled(true);
+        text.SetText("");
+        button.SetTag("0");
+        text.SetText(SensorSummary(reply));
+        button.SetEnabled(true);
         link.frames().SendTouchMode(0);
     } catch (const std::exception&) {
-        text.setText("Diagnostic Recv Error(0)");
+        text.SetText("Diagnostic Recv Error(0)");
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kPictures = MonitorList::kMaxEntries;
 constexpr double kNumberFont = 28;
-constexpr Color kOutline = rgb(0, 255, 255);  // the desktop area's foreground: cyan
+constexpr Color kOutline = Rgb(0, 255, 255);  // the desktop area's foreground: cyan
 
 int R(double value) {
     return RoundHalfEven(value);
@@ -93,31 +93,31 @@ DisplayPage::DisplayPage(Form& form, Link& link, std::function<void()> markChang
 }
 
 void DisplayPage::Describe(Form& form, Control& frame) {
-    auto& back = form.add(ControlKind::Picture, "pic_DispBack").placeIn(frame);
-    back.setBounds(Bounds{31, 22, kDispBackSize.width, kDispBackSize.height})
-        .setColors(std::nullopt, system_colors::AppWorkspace);
-    auto& area = form.add(ControlKind::Picture, "pic_virtual").placeIn(back);
-    area.setBounds(Bounds{(kDispBackSize.width - kVirtualAreaSize.width) / 2,
+    auto& back = form.Add(ControlKind::Picture, "pic_DispBack").PlaceIn(frame);
+    back.SetBounds(Bounds{31, 22, kDispBackSize.width, kDispBackSize.height})
+        .SetColors(std::nullopt, system_colors::AppWorkspace);
+    auto& area = form.Add(ControlKind::Picture, "pic_virtual").PlaceIn(back);
+    area.SetBounds(Bounds{(kDispBackSize.width - kVirtualAreaSize.width) / 2,
                           (kDispBackSize.height - kVirtualAreaSize.height) / 2,
                           kVirtualAreaSize.width, kVirtualAreaSize.height})
-        .setColors(kOutline, system_colors::AppWorkspace)
-        .setVisible(false);
+        .SetColors(kOutline, system_colors::AppWorkspace)
+        .SetVisible(false);
     for (int i = 0; i < kPictures; ++i) {
-        auto& picture = form.add(ControlKind::Picture, "pic_DispDev", i).placeIn(area);
-        picture.setBounds(Bounds{0, 0, kSingleMonitorSize.width, kSingleMonitorSize.height})
-            .setColors(std::nullopt, system_colors::Highlight)
-            .setVisible(false);
-        form.add(ControlKind::Label, "la_DispName", i)
-            .placeIn(picture)
-            .setCaption(std::to_string(i + 1))
-            .setFont(Font{"Arial", 24, true})
-            .setColors(system_colors::ButtonFace, std::nullopt)  // transparent
-            .setAlignment(Alignment::Center);
+        auto& picture = form.Add(ControlKind::Picture, "pic_DispDev", i).PlaceIn(area);
+        picture.SetBounds(Bounds{0, 0, kSingleMonitorSize.width, kSingleMonitorSize.height})
+            .SetColors(std::nullopt, system_colors::Highlight)
+            .SetVisible(false);
+        form.Add(ControlKind::Label, "la_DispName", i)
+            .PlaceIn(picture)
+            .SetCaption(std::to_string(i + 1))
+            .SetFont(Font{"Arial", 24, true})
+            .SetColors(system_colors::ButtonFace, std::nullopt)  // transparent
+            .SetAlignment(Alignment::Center);
     }
 
     const auto inFrame = [&form, &frame](ControlKind kind, const char* name, Bounds at,
                                          const char* caption) -> Control& {
-        return form.add(kind, name).placeIn(frame).setCaption(caption).setBounds(at);
+        return form.Add(kind, name).PlaceIn(frame).SetCaption(caption).SetBounds(at);
     };
     inFrame(ControlKind::Label, "la_Display", Bounds{31, 172, 60, 16}, "Display:");
     inFrame(ControlKind::DropDownList, "cbo_DispDev", Bounds{96, 168, 354, 21}, "");
@@ -128,7 +128,7 @@ void DisplayPage::Describe(Form& form, Control& frame) {
             "Windows10 old version compatible. ");
     inFrame(ControlKind::Button, "cb_monExam", Bounds{280, 262, 90, 26}, "&Identify");
     inFrame(ControlKind::Button, "cb_DispDevApply", Bounds{376, 262, 90, 26}, "Appl&y")
-        .setEnabled(false);
+        .SetEnabled(false);
 }
 
 // ---- The map ---------------------------------------------------------------------------------
@@ -138,8 +138,8 @@ void DisplayPage::Describe(Form& form, Control& frame) {
 void DisplayPage::drawMap(bool afterDisplayChange) {
     auto& area = desktopArea_;
     const Bounds b = area.bounds();
-    area.setBounds(Bounds{b.left, b.top, b.width, kVirtualAreaSize.height});
-    area.canvas().clear(system_colors::AppWorkspace);
+    area.SetBounds(Bounds{b.left, b.top, b.width, kVirtualAreaSize.height});
+    area.canvas().Clear(system_colors::AppWorkspace);
     if (link_->monitors().count == 1) {
         layoutSingle();
     } else {
@@ -152,24 +152,24 @@ void DisplayPage::Init_DisplayDeviceEx() {
     drawMap(false);
     const SettingsStore& settings = link_->settings();
     if (settings.device().DisplayDevice >= 0 && settings.HasActiveDevice()) {
-        displayList_.setValue(settings.device().DisplayDevice);
+        displayList_.SetValue(settings.device().DisplayDevice);
     }
-    desktopArea_.setVisible(true);
+    desktopArea_.SetVisible(true);
 }
 
 void DisplayPage::Init_DisplayDevice() {
     drawMap(true);
     if (link_->settings().HasActiveDevice()) {
-        displayList_.setValue(link_->settings().device().DisplayDevice);
+        displayList_.SetValue(link_->settings().device().DisplayDevice);
     }
 }
 
 void DisplayPage::layoutSingle() {
     const Size area = {desktopArea_.bounds().width, desktopArea_.bounds().height};
     for (int i = 0; i < kPictures; ++i) {
-        monitorPictures_[i].setVisible(i == 0);
+        monitorPictures_[i].SetVisible(i == 0);
     }
-    monitorPictures_[0].setBounds(Bounds{(area.width - kSingleMonitorSize.width) / 2,
+    monitorPictures_[0].SetBounds(Bounds{(area.width - kSingleMonitorSize.width) / 2,
                                          (area.height - kSingleMonitorSize.height) / 2,
                                          kSingleMonitorSize.width, kSingleMonitorSize.height});
     placeNumber(0, kNumberFont);
@@ -180,14 +180,14 @@ void DisplayPage::layoutSeveral(bool afterDisplayChange) {
     const int count = std::clamp<int>(list.count, 0, kPictures);
     for (int i = 0; i < kPictures; ++i) {
         auto& picture = monitorPictures_[i];
-        picture.setVisible(i < count);
+        picture.SetVisible(i < count);
         if (i < count) {
             const Bounds b = picture.bounds();
-            picture.setBounds(Bounds{0, 0, b.width, b.height});
+            picture.SetBounds(Bounds{0, 0, b.width, b.height});
             placeNumber(i, kNumberFont);
         }
     }
-    form_->app().thread().doEvents();
+    form_->app().thread().DoEvents();
     if (count == 0) {
         return;
     }
@@ -212,7 +212,7 @@ void DisplayPage::layoutSeveral(bool afterDisplayChange) {
                          static_cast<double>(ab.width) / vw);
         }
         s = std::max(s, 0.0);
-        area.setBounds(Bounds{ab.left, ab.top, R(vw * s + 3 * count), R(vh * s + 3 * count)});
+        area.SetBounds(Bounds{ab.left, ab.top, R(vw * s + 3 * count), R(vh * s + 3 * count)});
         for (int i = 0; i < count; ++i) {
             const platform::Rect& m = entry(i).monitor;
             placed[static_cast<std::size_t>(i)] =
@@ -265,12 +265,12 @@ void DisplayPage::layoutSeveral(bool afterDisplayChange) {
             placed[k] =
                 Bounds{R(left[k]) + dx, R(top[k]) + dy, R(widthOf(m) * s), R(heightOf(m) * s)};
         }
-        area.setBounds(Bounds{ab.left, ab.top, R(vw * s) + a + b + 23, ab.height + c + d + 23});
+        area.SetBounds(Bounds{ab.left, ab.top, R(vw * s) + a + b + 23, ab.height + c + d + 23});
     }
 
     for (int i = 0; i < count; ++i) {
         const Bounds& p = placed[static_cast<std::size_t>(i)];
-        monitorPictures_[i].setBounds(p);
+        monitorPictures_[i].SetBounds(p);
         placeNumber(i, numberFontFor(p.height));
     }
 }
@@ -280,22 +280,22 @@ void DisplayPage::placeNumber(int index, double fontSize) {
     auto& number = monitorNumbers_[index];
     const int width = LabelWidth(number.caption(), fontSize);
     const int height = LabelHeight(fontSize);
-    number.setFont(Font{"Arial", fontSize, true})
-        .setBounds(Bounds{(picture.bounds().width - width) / 2,
+    number.SetFont(Font{"Arial", fontSize, true})
+        .SetBounds(Bounds{(picture.bounds().width - width) / 2,
                           (picture.bounds().height - height) / 2, width, height});
 }
 
 void DisplayPage::finishMap() {
     auto& area = desktopArea_;
     const Bounds b = area.bounds();
-    area.setBounds(Bounds{(kDispBackSize.width - b.width) / 2,
+    area.SetBounds(Bounds{(kDispBackSize.width - b.width) / 2,
                           (kDispBackSize.height - b.height) / 2, b.width, b.height});
     fillList();
 }
 
 void DisplayPage::fillList() {
     auto& list = displayList_;
-    list.clearItems();
+    list.ClearItems();
     const MonitorList& monitors = link_->monitors();
     const int count = std::clamp<int>(monitors.count, 0, kPictures);
     std::string previous;  // the entry before as the list shows it
@@ -305,7 +305,7 @@ void DisplayPage::fillList() {
         if (i > 0 && description == previous) {
             description += " Secondary";
         }
-        list.addItem(std::to_string(i + 1) + ". " + description);
+        list.AddItem(std::to_string(i + 1) + ". " + description);
         previous = description;
     }
 }
@@ -317,18 +317,18 @@ void DisplayPage::paintMonitor(int index, Canvas& canvas) {
     const Color ink = system_colors::Desktop == colors::White ? colors::Black : colors::White;
     auto& number = monitorNumbers_[index];
     if (number.foreColor() != ink) {
-        number.setColors(ink, number.backColor());
+        number.SetColors(ink, number.backColor());
     }
     const Size size = canvas.size();
-    canvas.setPen(ink, 1);
-    canvas.setBrush(std::nullopt);
-    canvas.rectangle(Rect{0, 0, size.width - 1, size.height - 1});
+    canvas.SetPen(ink, 1);
+    canvas.SetBrush(std::nullopt);
+    canvas.Rectangle(Rect{0, 0, size.width - 1, size.height - 1});
 }
 
 void DisplayPage::pictureMouseDown(int index) {
     auto& list = displayList_;
     if (link_->settings().HasActiveDevice() && index < static_cast<int>(list.items().size())) {
-        list.setValue(index);
+        list.SetValue(index);
     }
 }
 
@@ -344,18 +344,18 @@ void DisplayPage::listClick() {
         auto& area = desktopArea_;
         const Bounds p = monitorPictures_[selected].bounds();
         Canvas& canvas = area.canvas();
-        canvas.clear(system_colors::AppWorkspace);
-        canvas.setPen(area.foreColor().value_or(kOutline), 3);
-        canvas.setBrush(std::nullopt);
-        canvas.rectangle(Rect{p.left - 3, p.top - 3, p.left + p.width + 2, p.top + p.height + 2});
-        area.refresh();
+        canvas.Clear(system_colors::AppWorkspace);
+        canvas.SetPen(area.foreColor().value_or(kOutline), 3);
+        canvas.SetBrush(std::nullopt);
+        canvas.Rectangle(Rect{p.left - 3, p.top - 3, p.left + p.width + 2, p.top + p.height + 2});
+        area.Refresh();
         const MonitorEntry& e = link_->monitors().entries[static_cast<std::size_t>(selected)];
-        resolution_.setCaption(std::to_string(e.width) + " x " + std::to_string(e.height));
+        resolution_.SetCaption(std::to_string(e.width) + " x " + std::to_string(e.height));
         // The selection made while the window loads is not the user's.
         if (list.tag() == "1") {
-            apply_.setEnabled(true);
+            apply_.SetEnabled(true);
         }
-        list.setTag("1");
+        list.SetTag("1");
     } catch (const std::exception& error) {
         link_->DebugLog(std::string(error.what()) + "cboDispDevClick Error ", -1);
     }
@@ -366,7 +366,7 @@ void DisplayPage::applyClick() {
         link_->settings().ActivateDevice();
         auto& list = displayList_;
         if (!list.items().empty() && list.value() >= 0) {
-            apply_.setEnabled(false);
+            apply_.SetEnabled(false);
             link_->settings().SetDisplayDevice(list.value());
             if (markChanged_) {
                 markChanged_();
@@ -383,7 +383,7 @@ void DisplayPage::win10Click() {
                                              : Normalisation::Primary);
     link_->settings().ActivateDevice();
     link_->settings().SetWin10OldVer(box.value() & 1);
-    apply_.setEnabled(true);
+    apply_.SetEnabled(true);
 }
 
 void DisplayPage::identifyClick() {
@@ -412,8 +412,8 @@ void DisplayPage::ShowDeviceSettings() {
     if (display >= static_cast<int>(list.items().size()) || display < 0) {
         settings.SetDisplayDevice(0);
     }
-    list.setValue(settings.device().DisplayDevice);
-    win10_.setValue(settings.device().Win10OldVer > 0 ? 1 : 0);
+    list.SetValue(settings.device().DisplayDevice);
+    win10_.SetValue(settings.device().Win10OldVer > 0 ? 1 : 0);
 }
 
 }  // namespace orv::utility::windows

@@ -14,7 +14,7 @@ namespace {
 using orv::forms::Canvas;
 using orv::forms::Color;
 using orv::forms::Point;
-using orv::forms::rgb;
+using orv::forms::Rgb;
 namespace colors = orv::forms::colors;
 
 constexpr int kGradientBands = 63;
@@ -53,20 +53,20 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
     : app_(app),
       link_(link),
       form_(app, "f_CalibT", "", orv::forms::Bounds{0, 0, 640, 480}),
-      screen_(form_.add(orv::forms::ControlKind::Picture, "pic_Screen")),
-      calibStartTimer_(form_.add(orv::forms::ControlKind::Timer, "Tm_CalibStart")),
-      flickerTimer_(form_.add(orv::forms::ControlKind::Timer, "Tm_Flicker")),
+      screen_(form_.Add(orv::forms::ControlKind::Picture, "pic_Screen")),
+      calibStartTimer_(form_.Add(orv::forms::ControlKind::Timer, "Tm_CalibStart")),
+      flickerTimer_(form_.Add(orv::forms::ControlKind::Timer, "Tm_Flicker")),
       rangeX_(rangeX),
       rangeY_(rangeY) {
-    form_.setBorderStyle(orv::forms::BorderStyle::None);
-    form_.setCaptionButtons(false, false, false);
-    form_.setShowInTaskbar(false);
-    form_.setKeyPreview(true);
-    form_.setBackColor(colors::Blue);
-    form_.setFont(PromptFont());
-    screen_.setColors(std::nullopt, colors::Blue).setTabStop(false);
-    calibStartTimer_.setEnabled(false);
-    flickerTimer_.setEnabled(false);
+    form_.SetBorderStyle(orv::forms::BorderStyle::None);
+    form_.SetCaptionButtons(false, false, false);
+    form_.SetShowInTaskbar(false);
+    form_.SetKeyPreview(true);
+    form_.SetBackColor(colors::Blue);
+    form_.SetFont(PromptFont());
+    screen_.SetColors(std::nullopt, colors::Blue).SetTabStop(false);
+    calibStartTimer_.SetEnabled(false);
+    flickerTimer_.SetEnabled(false);
 
     form_.on.load = [this] { Guarded("f_CalibT Load", [this] { Load(); }); };
     form_.on.resize = [this] {
@@ -79,10 +79,10 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
     // Any key ends the calibration; clicks do nothing.
     form_.on.keyDown = [this](orv::forms::KeyEvent& key) {
         key.key = 0;
-        form_.requestClose(orv::forms::CloseOrigin::Code);
+        form_.RequestClose(orv::forms::CloseOrigin::Code);
     };
     form_.on.unload = [this] {
-        flickerTimer_.setEnabled(false);
+        flickerTimer_.SetEnabled(false);
         if (cursorHidden_) {
             link_.system().ShowCursor(true);
             cursorHidden_ = false;
@@ -90,8 +90,8 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
     };
     calibStartTimer_.on.timer = [this] {
         // One tick only: the request goes out once the window stands.
-        calibStartTimer_.setInterval(0);
-        calibStartTimer_.setEnabled(false);
+        calibStartTimer_.SetInterval(0);
+        calibStartTimer_.SetEnabled(false);
         link_.StartCalib();
     };
     flickerTimer_.on.timer = [this] { Guarded("Tm_Flicker", [this] { FlickerTick(); }); };
@@ -99,7 +99,7 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
 
 CalibrationWindow::~CalibrationWindow() {
     if (form_.loaded()) {
-        form_.requestClose(orv::forms::CloseOrigin::Code);
+        form_.RequestClose(orv::forms::CloseOrigin::Code);
     }
 }
 
@@ -117,8 +117,8 @@ void CalibrationWindow::Load() {
     link_.system().ShowCursor(false);
     cursorHidden_ = true;
     walk_ = TouchWalk{};
-    calibStartTimer_.setInterval(kCalibStartMs);
-    calibStartTimer_.setEnabled(true);
+    calibStartTimer_.SetInterval(kCalibStartMs);
+    calibStartTimer_.SetEnabled(true);
     DrawScreen();
 }
 
@@ -144,9 +144,9 @@ void CalibrationWindow::PlaceOnTouchMonitor() {
         width_ = primary.monitor.right - primary.monitor.left;
         height_ = primary.monitor.bottom - primary.monitor.top;
     }
-    screen_.setBounds(orv::forms::Bounds{0, 0, width_, height_});
-    form_.setBounds(orv::forms::Bounds{left_, top_, width_, height_});
-    form_.setWindowState(orv::forms::WindowState::Maximized);
+    screen_.SetBounds(orv::forms::Bounds{0, 0, width_, height_});
+    form_.SetBounds(orv::forms::Bounds{left_, top_, width_, height_});
+    form_.SetWindowState(orv::forms::WindowState::Maximized);
 }
 
 void CalibrationWindow::DrawGradient(Canvas& canvas) {
@@ -155,8 +155,8 @@ void CalibrationWindow::DrawGradient(Canvas& canvas) {
     const int32_t band = R(height_ * twips / kGradientBands);
     for (int k = 1; k <= kGradientBands; ++k) {
         const int blue = std::max(0, 255 - kGradientStep * (k - 1));
-        canvas.fillRect(orv::forms::Rect{0, R((k - 1) * band / twips), width_, R(k * band / twips)},
-                        rgb(0, 0, blue));
+        canvas.FillRect(orv::forms::Rect{0, R((k - 1) * band / twips), width_, R(k * band / twips)},
+                        Rgb(0, 0, blue));
     }
 }
 
@@ -165,24 +165,24 @@ void CalibrationWindow::DrawTarget(Canvas& canvas) {
         targets_[static_cast<size_t>(std::clamp<int>(walk_.TargetIndex, 0, 3))];
     const double x = centre.x;
     const double y = centre.y;
-    canvas.setPen(colors::White, kTargetPen);
-    canvas.setBrush(fill_);
-    orv::forms::drawCircle(canvas, x, y, width_ * 5.0 / 256.0);
-    orv::forms::drawCircle(canvas, x, y, width_ / 128.0);
+    canvas.SetPen(colors::White, kTargetPen);
+    canvas.SetBrush(fill_);
+    orv::forms::DrawCircle(canvas, x, y, width_ * 5.0 / 256.0);
+    orv::forms::DrawCircle(canvas, x, y, width_ / 128.0);
     const double armX = width_ * 13.0 / 512.0;
     const double armY = height_ * 7.0 / 192.0;
-    canvas.line(Point{R(x - armX), centre.y}, Point{R(x + armX), centre.y});
-    canvas.line(Point{centre.x, R(y - armY)}, Point{centre.x, R(y + armY)});
+    canvas.Line(Point{R(x - armX), centre.y}, Point{R(x + armX), centre.y});
+    canvas.Line(Point{centre.x, R(y - armY)}, Point{centre.x, R(y + armY)});
 }
 
 void CalibrationWindow::DrawTargetPrompt(Canvas& canvas) {
     const std::string prompt = Prompt(walk_.TargetIndex);
     const orv::forms::Size size = canvas.textExtent(prompt, PromptFont());
-    canvas.text(Point{R((width_ - size.width) / 2.0), R((height_ - size.height) / 3.0)}, prompt,
+    canvas.Text(Point{R((width_ - size.width) / 2.0), R((height_ - size.height) / 3.0)}, prompt,
                 PromptFont(), colors::White, std::nullopt);
     const std::string exit = "Press any key to Exit!";
     const orv::forms::Size exitSize = canvas.textExtent(exit, PromptFont());
-    canvas.text(Point{20, height_ - exitSize.height - 10}, exit, PromptFont(), colors::White,
+    canvas.Text(Point{20, height_ - exitSize.height - 10}, exit, PromptFont(), colors::White,
                 std::nullopt);
 }
 
@@ -191,20 +191,20 @@ void CalibrationWindow::DrawScreen() {
         return;
     }
     Canvas& canvas = screen_.canvas();
-    canvas.clear(colors::Blue);
+    canvas.Clear(colors::Blue);
     DrawGradient(canvas);
     DrawTarget(canvas);
     DrawTargetPrompt(canvas);
-    screen_.refresh();
+    screen_.Refresh();
 }
 
 void CalibrationWindow::SetTargetFlicker(bool on) {
     if (on) {
-        flickerTimer_.setInterval(kFlickerMs);
-        flickerTimer_.setEnabled(true);
+        flickerTimer_.SetInterval(kFlickerMs);
+        flickerTimer_.SetEnabled(true);
         return;
     }
-    flickerTimer_.setEnabled(false);
+    flickerTimer_.SetEnabled(false);
     fill_.reset();
     DrawScreen();
 }
@@ -235,7 +235,7 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     if (walk_.CalibPhase != TouchWalk::kDone) {
         return;
     }
-    flickerTimer_.setEnabled(false);
+    flickerTimer_.SetEnabled(false);
     CalibrationInput input;
     input.targets = targets_;
     input.touches = walk_.TouchPos;
@@ -251,13 +251,13 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     if (values) {
         link_.settings().SetCalibration(values->x0, values->y0, values->x1, values->y1);
     }
-    form_.requestClose(orv::forms::CloseOrigin::Code);
+    form_.RequestClose(orv::forms::CloseOrigin::Code);
 }
 
 void CalibrationWindow::Close() {
     result_ = false;
     if (form_.loaded()) {
-        form_.requestClose(orv::forms::CloseOrigin::Code);
+        form_.RequestClose(orv::forms::CloseOrigin::Code);
     }
 }
 
@@ -266,9 +266,9 @@ bool CalibrationWindow::ShowCalibWindow(orv::forms::Form* owner) {
     touches.frame = [this](const std::vector<uint8_t>& buffer) { UpdateTouchData(buffer); };
     touches.deviceLost = [this] { Close(); };
     touches_ = link_.router().Subscribe(FrameKind::TouchReport, std::move(touches));
-    form_.showModal(owner);
+    form_.ShowModal(owner);
     if (form_.loaded()) {
-        form_.requestClose(orv::forms::CloseOrigin::Code);
+        form_.RequestClose(orv::forms::CloseOrigin::Code);
     }
     touches_.Cancel();
     return result_;
@@ -284,7 +284,7 @@ void CalibClick(orv::forms::Application& app, Link& link, orv::forms::Form* owne
     }
     const DeviceRecord device = link.settings().device();
     window.reset();
-    app.thread().doEvents();
+    app.thread().DoEvents();
     link.StopCalib();
     link.queue().SetMode(kModeLinked);
     const std::string text =

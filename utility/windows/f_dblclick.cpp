@@ -26,9 +26,9 @@ constexpr int kDesignTime = 1000;
 constexpr char kMouseProfileKey[] = "Control Panel\\Mouse";
 constexpr char kStopExample[] = "Stop Example";
 
-constexpr Color kSkin = rgb(250, 214, 180);
-constexpr Color kSkinLine = rgb(122, 74, 42);
-constexpr Color kNail = rgb(255, 238, 226);
+constexpr Color kSkin = Rgb(250, 214, 180);
+constexpr Color kSkinLine = Rgb(122, 74, 42);
+constexpr Color kNail = Rgb(255, 238, 226);
 
 // The finger sprite's shape: 0 outside, 1 skin, 2 nail, 3 a crease of the folded fingers.
 int fingerPart(int x, int y) {
@@ -77,7 +77,7 @@ Bitmap FingerPicture() {
             }
             const bool edge = !inFinger(x - 1, y) || !inFinger(x + 1, y) || !inFinger(x, y - 1) ||
                               !inFinger(x, y + 1);
-            picture.setPixel(x, y, edge || part == 3 ? kSkinLine : (part == 2 ? kNail : kSkin));
+            picture.SetPixel(x, y, edge || part == 3 ? kSkinLine : (part == 2 ? kNail : kSkin));
         }
     }
     return picture;
@@ -88,7 +88,7 @@ Bitmap FingerMask() {
     for (int y = 0; y < kFingerSize; ++y) {
         for (int x = 0; x < kFingerSize; ++x) {
             if (fingerPart(x, y) != 0) {
-                mask.setPixel(x, y, colors::Black);
+                mask.SetPixel(x, y, colors::Black);
             }
         }
     }
@@ -102,89 +102,89 @@ std::unique_ptr<Form> DescribedDblClickWindow(Application& app) {
     auto described =
         std::make_unique<Form>(app, "f_DblClick", "Double Click Setting", Bounds{60, 60, 413, 410});
     Form& form = *described;
-    form.setBorderStyle(BorderStyle::FixedSingle);
-    form.setCaptionButtons(true, false, false);
-    form.setShowInTaskbar(false);
+    form.SetBorderStyle(BorderStyle::FixedSingle);
+    form.SetCaptionButtons(true, false, false);
+    form.SetShowInTaskbar(false);
 
-    form.add(ControlKind::Picture, "pic_Icon")
-        .setBounds(Bounds{14, 10, kFingerSize, kFingerSize})
-        .setColors(std::nullopt, colors::ButtonFace);
-    form.add(ControlKind::Label, "la_Heading")
-        .setCaption("Double Click Option")
-        .setFont(Font{"MS Sans Serif", 12, true})
-        .setBounds(Bounds{56, 17, 250, 22});
+    form.Add(ControlKind::Picture, "pic_Icon")
+        .SetBounds(Bounds{14, 10, kFingerSize, kFingerSize})
+        .SetColors(std::nullopt, colors::ButtonFace);
+    form.Add(ControlKind::Label, "la_Heading")
+        .SetCaption("Double Click Option")
+        .SetFont(Font{"MS Sans Serif", 12, true})
+        .SetBounds(Bounds{56, 17, 250, 22});
 
-    auto& timeFrame = form.add(ControlKind::Frame, "fra_Time");
-    timeFrame.setCaption(" Time ").setBounds(Bounds{14, 52, 80, 262});
-    form.add(ControlKind::Label, "la_Slow")
-        .placeIn(timeFrame)
-        .setCaption("S")
-        .setBounds(Bounds{12, 22, 12, 16});
-    auto& time = form.add(ControlKind::ScrollBar, "vsc_Time").placeIn(timeFrame);
-    time.setOrientation(Orientation::Vertical).setBounds(Bounds{32, 20, 17, 228});
-    time.setRange(0, 32767).setValue(kDesignTime).setSteps(1, 50);
-    form.add(ControlKind::Label, "la_Fast")
-        .placeIn(timeFrame)
-        .setCaption("F")
-        .setBounds(Bounds{12, 232, 12, 16});
+    auto& timeFrame = form.Add(ControlKind::Frame, "fra_Time");
+    timeFrame.SetCaption(" Time ").SetBounds(Bounds{14, 52, 80, 262});
+    form.Add(ControlKind::Label, "la_Slow")
+        .PlaceIn(timeFrame)
+        .SetCaption("S")
+        .SetBounds(Bounds{12, 22, 12, 16});
+    auto& time = form.Add(ControlKind::ScrollBar, "vsc_Time").PlaceIn(timeFrame);
+    time.SetOrientation(Orientation::Vertical).SetBounds(Bounds{32, 20, 17, 228});
+    time.SetRange(0, 32767).SetValue(kDesignTime).SetSteps(1, 50);
+    form.Add(ControlKind::Label, "la_Fast")
+        .PlaceIn(timeFrame)
+        .SetCaption("F")
+        .SetBounds(Bounds{12, 232, 12, 16});
 
-    auto& areaFrame = form.add(ControlKind::Frame, "fra_Area");
-    areaFrame.setCaption("Area").setBounds(Bounds{104, 52, 290, 120});
+    auto& areaFrame = form.Add(ControlKind::Frame, "fra_Area");
+    areaFrame.SetCaption("Area").SetBounds(Bounds{104, 52, 290, 120});
     const char* names[] = {"Width", "Height"};
     for (int i = 0; i < 2; ++i) {
         const int top = 18 + 50 * i;
-        form.add(ControlKind::Label, "la_AreaName", i)
-            .placeIn(areaFrame)
-            .setCaption(names[i])
-            .setBounds(Bounds{12, top, 80, 16});
-        form.add(ControlKind::Label, "la_Thin", i)
-            .placeIn(areaFrame)
-            .setCaption("T")
-            .setBounds(Bounds{12, top + 20, 12, 16});
-        form.add(ControlKind::ScrollBar, "hsc_Area", i)
-            .placeIn(areaFrame)
-            .setBounds(Bounds{28, top + 18, 230, 17})
-            .setRange(0, 32767)
-            .setValue(0)
-            .setSteps(1, 4);
-        form.add(ControlKind::Label, "la_Wide", i)
-            .placeIn(areaFrame)
-            .setCaption("W")
-            .setBounds(Bounds{264, top + 20, 14, 16});
+        form.Add(ControlKind::Label, "la_AreaName", i)
+            .PlaceIn(areaFrame)
+            .SetCaption(names[i])
+            .SetBounds(Bounds{12, top, 80, 16});
+        form.Add(ControlKind::Label, "la_Thin", i)
+            .PlaceIn(areaFrame)
+            .SetCaption("T")
+            .SetBounds(Bounds{12, top + 20, 12, 16});
+        form.Add(ControlKind::ScrollBar, "hsc_Area", i)
+            .PlaceIn(areaFrame)
+            .SetBounds(Bounds{28, top + 18, 230, 17})
+            .SetRange(0, 32767)
+            .SetValue(0)
+            .SetSteps(1, 4);
+        form.Add(ControlKind::Label, "la_Wide", i)
+            .PlaceIn(areaFrame)
+            .SetCaption("W")
+            .SetBounds(Bounds{264, top + 20, 14, 16});
     }
 
     const char* valueNames[] = {"Time:", "Width:", "Height:"};
     for (int i = 0; i < 3; ++i) {
-        form.add(ControlKind::Label, "la_ValueName", i)
-            .setCaption(valueNames[i])
-            .setBounds(Bounds{116, 196 + 26 * i, 50, 16});
+        form.Add(ControlKind::Label, "la_ValueName", i)
+            .SetCaption(valueNames[i])
+            .SetBounds(Bounds{116, 196 + 26 * i, 50, 16});
     }
-    form.add(ControlKind::Label, "la_dblTime").setCaption("0").setBounds(Bounds{170, 196, 50, 16});
+    form.Add(ControlKind::Label, "la_dblTime").SetCaption("0").SetBounds(Bounds{170, 196, 50, 16});
     for (int i = 0; i < 2; ++i) {
-        form.add(ControlKind::Label, "la_dblArea", i)
-            .setCaption("0")
-            .setBounds(Bounds{170, 222 + 26 * i, 50, 16});
+        form.Add(ControlKind::Label, "la_dblArea", i)
+            .SetCaption("0")
+            .SetBounds(Bounds{170, 222 + 26 * i, 50, 16});
     }
 
-    auto& example = form.add(ControlKind::Frame, "fra_Example");
-    example.setCaption("Example ").setBounds(Bounds{226, 180, 168, 134});
-    form.add(ControlKind::Picture, "pic_exam")
-        .placeIn(example)
-        .setBounds(Bounds{10, 22, kExampleSize, kExampleSize})
-        .setColors(std::nullopt, kExampleBack)
-        .setPointer(Pointer::Custom);
-    form.add(ControlKind::Button, "cb_exam")
-        .placeIn(example)
-        .setCaption("&Play")
-        .setToolTip("Start Example")
-        .setBounds(Bounds{116, 22, 44, 26});
-    form.add(ControlKind::TextBox, "txt_DblCount")
-        .placeIn(example)
-        .setAlignment(Alignment::Right)
-        .setBounds(Bounds{116, 101, 44, 21});
+    auto& example = form.Add(ControlKind::Frame, "fra_Example");
+    example.SetCaption("Example ").SetBounds(Bounds{226, 180, 168, 134});
+    form.Add(ControlKind::Picture, "pic_exam")
+        .PlaceIn(example)
+        .SetBounds(Bounds{10, 22, kExampleSize, kExampleSize})
+        .SetColors(std::nullopt, kExampleBack)
+        .SetPointer(Pointer::Custom);
+    form.Add(ControlKind::Button, "cb_exam")
+        .PlaceIn(example)
+        .SetCaption("&Play")
+        .SetToolTip("Start Example")
+        .SetBounds(Bounds{116, 22, 44, 26});
+    form.Add(ControlKind::TextBox, "txt_DblCount")
+        .PlaceIn(example)
+        .SetAlignment(Alignment::Right)
+        .SetBounds(Bounds{116, 101, 44, 21});
 
     // Takes the focus a scroll bar is given: the bars never keep it.
-    form.add(ControlKind::TextBox, "txt_Focus").setBounds(Bounds{-200, -200, 10, 10});
+    form.Add(ControlKind::TextBox, "txt_Focus").SetBounds(Bounds{-200, -200, 10, 10});
 
     const struct {
         int index;
@@ -192,13 +192,13 @@ std::unique_ptr<Form> DescribedDblClickWindow(Application& app) {
         int left;
     } buttons[] = {{2, "&Apply", 14}, {0, "&Ok", 206}, {1, "&Cancel", 302}};
     for (const auto& b : buttons) {
-        Control& button = form.add(ControlKind::Button, "cb_ok", b.index)
-                              .setCaption(b.caption)
-                              .setBounds(Bounds{b.left, 330, 90, 28});
+        Control& button = form.Add(ControlKind::Button, "cb_ok", b.index)
+                              .SetCaption(b.caption)
+                              .SetBounds(Bounds{b.left, 330, 90, 28});
         // "&Apply" waits for a change; Enter presses "&Ok", Esc "&Cancel".
-        button.setEnabled(b.index != 2).setDefault(b.index == 0).setCancel(b.index == 1);
+        button.SetEnabled(b.index != 2).SetDefault(b.index == 0).SetCancel(b.index == 1);
     }
-    form.add(ControlKind::Timer, "Tm_Exam").setEnabled(false);
+    form.Add(ControlKind::Timer, "Tm_Exam").SetEnabled(false);
     return described;
 }
 
@@ -224,21 +224,21 @@ DblClickWindow::DblClickWindow(Application& app, Link& link, std::function<void(
       finger_(FingerPicture()),
       fingerMask_(FingerMask()) {
     time_.on.change = [this] {
-        apply_.setEnabled(true);
-        timeText_.setCaption(std::to_string(time_.value()));
+        apply_.SetEnabled(true);
+        timeText_.SetCaption(std::to_string(time_.value()));
     };
     for (int i = 0; i < 2; ++i) {
         areas_[i].on.change = [this, i] {
-            apply_.setEnabled(true);
+            apply_.SetEnabled(true);
             if (play_.tag() != "Started") {
                 Draw_DblArea();
-                example_.refresh();
+                example_.Refresh();
             }
-            areaTexts_[i].setCaption(std::to_string(areas_[i].value()));
+            areaTexts_[i].SetCaption(std::to_string(areas_[i].value()));
         };
-        areas_[i].on.gotFocus = [this] { focusKeeper_.setFocus(); };
+        areas_[i].on.gotFocus = [this] { focusKeeper_.SetFocus(); };
     }
-    time_.on.gotFocus = [this] { focusKeeper_.setFocus(); };
+    time_.on.gotFocus = [this] { focusKeeper_.SetFocus(); };
     example_.on.mouseDown = [this](const MouseEvent& event) { lastMouse_ = event.at; };
     example_.on.mouseUp = [this](const MouseEvent& event) { lastMouse_ = event.at; };
     example_.on.dblClick = [this] { countDblClick(); };
@@ -246,18 +246,18 @@ DblClickWindow::DblClickWindow(Application& app, Link& link, std::function<void(
     examTimer_.on.timer = [this] { examTick(); };
     apply_.on.click = [this] {
         Apply_DblClick();
-        apply_.setEnabled(false);
+        apply_.SetEnabled(false);
     };
     ok_.on.click = [this] {
         Apply_DblClick();
-        form_->requestClose(CloseOrigin::Code);
+        form_->RequestClose(CloseOrigin::Code);
     };
-    cancel_.on.click = [this] { form_->requestClose(CloseOrigin::Code); };
+    cancel_.on.click = [this] { form_->RequestClose(CloseOrigin::Code); };
     form_->on.load = [this] {
         auto& canvas = icon_.canvas();
-        canvas.clear(colors::ButtonFace);
-        canvas.drawBitmap(Point{0, 0}, fingerMask_, RasterOp::And);
-        canvas.drawBitmap(Point{0, 0}, finger_, RasterOp::Or);
+        canvas.Clear(colors::ButtonFace);
+        canvas.DrawBitmap(Point{0, 0}, fingerMask_, RasterOp::And);
+        canvas.DrawBitmap(Point{0, 0}, finger_, RasterOp::Or);
         Init_DblClickWnd();
     };
 }
@@ -267,10 +267,10 @@ void DblClickWindow::Init_DblClickWnd() {
     const int time = static_cast<int>(std::min<uint32_t>(system.GetDoubleClickTime(), 1u << 30));
     const int width = system.GetSystemMetrics(platform::kSmCxDoubleClk);
     const int height = system.GetSystemMetrics(platform::kSmCyDoubleClk);
-    time_.setRange(kTimeTop, kTimeBottom).setValue(std::clamp(time, kTimeBottom, kTimeTop));
+    time_.SetRange(kTimeTop, kTimeBottom).SetValue(std::clamp(time, kTimeBottom, kTimeTop));
     const int sizes[] = {width, height};
     for (int i = 0; i < 2; ++i) {
-        areas_[i].setRange(kAreaMin, kAreaMax).setValue(std::clamp(sizes[i], kAreaMin, kAreaMax));
+        areas_[i].SetRange(kAreaMin, kAreaMax).SetValue(std::clamp(sizes[i], kAreaMin, kAreaMax));
     }
 }
 
@@ -285,11 +285,11 @@ Rect DblClickWindow::areaRect() const {
 void DblClickWindow::Draw_DblArea() {
     const Rect r = areaRect();
     Canvas& canvas = example_.canvas();
-    canvas.clear(kExampleBack);
-    canvas.setPen(colors::White, 1);
-    canvas.setBrush(std::nullopt);
+    canvas.Clear(kExampleBack);
+    canvas.SetPen(colors::White, 1);
+    canvas.SetBrush(std::nullopt);
     // Both corners drawn: the canvas leaves out the right and bottom edges it is given.
-    canvas.rectangle(Rect{r.left, r.top, r.right + 1, r.bottom + 1});
+    canvas.Rectangle(Rect{r.left, r.top, r.right + 1, r.bottom + 1});
 }
 
 void DblClickWindow::countDblClick() {
@@ -297,22 +297,22 @@ void DblClickWindow::countDblClick() {
     const Point at = lastMouse_;
     // The rectangle's right and bottom edge pixels do not count.
     if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) {
-        dblClickCount_.setText(std::to_string((numberIn(dblClickCount_.text()) + 1) % 100));
+        dblClickCount_.SetText(std::to_string((numberIn(dblClickCount_.text()) + 1) % 100));
     }
 }
 
 void DblClickWindow::examClick() {
     if (play_.toolTip() != kStopExample) {
-        examTimer_.setInterval(1);
-        examTimer_.setEnabled(true);
-        play_.setToolTip(kStopExample);
-        play_.setTag("Started");
+        examTimer_.SetInterval(1);
+        examTimer_.SetEnabled(true);
+        play_.SetToolTip(kStopExample);
+        play_.SetTag("Started");
     } else {
-        examTimer_.setEnabled(false);
-        play_.setTag("");
+        examTimer_.SetEnabled(false);
+        play_.SetTag("");
         Draw_DblArea();
-        example_.refresh();
-        play_.setToolTip("START Example");
+        example_.Refresh();
+        play_.SetToolTip("START Example");
     }
 }
 
@@ -337,12 +337,12 @@ void DblClickWindow::examTick() {
             break;
     }
     Canvas& canvas = example_.canvas();
-    canvas.drawBitmap(Point{x, fingerTop}, fingerMask_, RasterOp::And);
-    canvas.drawBitmap(Point{x, fingerTop}, finger_, RasterOp::Or);
-    examTimer_.setInterval(interval);
+    canvas.DrawBitmap(Point{x, fingerTop}, fingerMask_, RasterOp::And);
+    canvas.DrawBitmap(Point{x, fingerTop}, finger_, RasterOp::Or);
+    examTimer_.SetInterval(interval);
     examPhase_ = (examPhase_ + 1) % 4;
-    example_.refresh();
-    form_->app().thread().doEvents();
+    example_.Refresh();
+    form_->app().thread().DoEvents();
 }
 
 void DblClickWindow::Apply_DblClick() {
@@ -389,8 +389,8 @@ void OpenDblClickWindow(FMain& main) {
     // Where the system places a new window: a little below and right of its owner.
     const Bounds o = main.form().bounds();
     const Bounds b = window.form().bounds();
-    window.form().setBounds(Bounds{o.left + 40, o.top + 20, b.width, b.height});
-    window.form().showModal(&main.form());
+    window.form().SetBounds(Bounds{o.left + 40, o.top + 20, b.width, b.height});
+    window.form().ShowModal(&main.form());
 }
 
 }  // namespace orv::utility::windows

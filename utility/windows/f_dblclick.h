@@ -18,7 +18,7 @@ namespace orv::utility::windows {
 
 inline constexpr int kExampleSize = 100;  // the example box's inner size in pixels
 inline constexpr int kFingerSize = 32;
-inline constexpr forms::Color kExampleBack = forms::rgb(171, 184, 139);
+inline constexpr forms::Color kExampleBack = forms::Rgb(171, 184, 139);
 
 class DblClickWindow {
 public:

@@ -54,10 +54,10 @@ void FMain::wireEvents() {
 
     const MainControls& c = controls_;
     c.apply.on.click = [this] { Apply_Settings(); };
-    c.close.on.click = [this] { form_->requestClose(forms::CloseOrigin::Code); };
+    c.close.on.click = [this] { form_->RequestClose(forms::CloseOrigin::Code); };
     c.endCheck.on.timer = [this] {
-        controls_.endCheck.setEnabled(false);
-        form_->requestClose(forms::CloseOrigin::Code);
+        controls_.endCheck.SetEnabled(false);
+        form_->RequestClose(forms::CloseOrigin::Code);
     };
     c.autoLaunch.on.click = [this] { MarkChanged(); };
     // The COM list's choice is what Apply and "&Search" take.
@@ -72,8 +72,9 @@ void FMain::wireEvents() {
     c.securityAdvanced.on.click = [this] { OpenSecurityAdvance(*this); };
     for (int i = 0; i < 2; ++i) {
         c.security[i].on.click = [this, i] {
-            if (controls_.security[i].value() != 0)
+            if (controls_.security[i].value() != 0) {
                 SecurityOptionClick(*this, i);
+            }
         };
         c.cursorButtons[i].on.click = [this, i] { CursorButtonClick(*this, i); };
     }
@@ -81,11 +82,11 @@ void FMain::wireEvents() {
 }
 
 void FMain::MarkChanged() {
-    controls_.apply.setEnabled(true);
+    controls_.apply.SetEnabled(true);
 }
 
 void FMain::ClearChanged() {
-    controls_.apply.setEnabled(false);
+    controls_.apply.SetEnabled(false);
 }
 
 bool FMain::changed() const {

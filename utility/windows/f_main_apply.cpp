@@ -16,11 +16,12 @@ void FMain::Apply_Settings() {
     try {
         // Nothing queued before the Apply goes out after it: pending window events run after
         // each entry taken off the queue.
-        link_.HoldQueueForApply([this] { app_.thread().doEvents(); });
+        link_.HoldQueueForApply([this] { app_.thread().DoEvents(); });
         ClearChanged();
 
-        if (controls_.autoCalibration.value() == 1)
+        if (controls_.autoCalibration.value() == 1) {
             options_.ApplyAutoCalibration();
+        }
         options_.ApplyMappingRect();
 
         link_.settings().ApplyAutoStart(controls_.autoLaunch.value() == 1);
@@ -29,9 +30,9 @@ void FMain::Apply_Settings() {
         if (link_.ApplyTouchMode(options_.Get_TouchModeSel())) {
             // The controller takes its time to switch: the whole screen shows the hourglass
             // and the window thread waits without handling events.
-            app_.setScreenPointer(forms::Pointer::Hourglass);
-            app_.thread().sleep(kTouchModeWaitMs);
-            app_.setScreenPointer(forms::Pointer::Default);
+            app_.SetScreenPointer(forms::Pointer::Hourglass);
+            app_.thread().Sleep(kTouchModeWaitMs);
+            app_.SetScreenPointer(forms::Pointer::Default);
         }
 
         link_.SaveAppliedSettings();

@@ -13,8 +13,9 @@ constexpr uint32_t kEndCheckMs = 1000;
 }  // namespace
 
 void FMain::CloseRequest(forms::CloseRequest& request) {
-    if (closedForReal_)
+    if (closedForReal_) {
         return;
+    }
     const bool system = request.origin == forms::CloseOrigin::AppWindows ||
                         request.origin == forms::CloseOrigin::TaskManager;
     if (system || ExitRequested) {
@@ -29,7 +30,7 @@ void FMain::CloseRequest(forms::CloseRequest& request) {
             // The send timer goes on running meanwhile; the queue drains, or the link leaves
             // its linked mode (a lost device), or nothing is left that could end the wait.
             const CommandQueue& queue = link_.queue();
-            app_.thread().runModalLoop(
+            app_.thread().RunModalLoop(
                 [&queue] { return queue.SendList().empty() || queue.gappMode() != kModeLinked; });
             link_.queue().KillTimer(kTimerSend);
         }
@@ -37,13 +38,13 @@ void FMain::CloseRequest(forms::CloseRequest& request) {
         return;
     }
     request.refuse = true;
-    form_->hide();
+    form_->Hide();
     shown = false;
 }
 
 void FMain::CloseForReal() {
     closedForReal_ = true;
-    controls_.endCheck.setEnabled(false);
+    controls_.endCheck.SetEnabled(false);
     link_.driver().StopListen();
     link_.driver().UnhookMessages();
     DeleteTrayIcon(*this);
@@ -52,8 +53,8 @@ void FMain::CloseForReal() {
 
 void FMain::Set_AppEndTimer() {
     forms::Control& timer = controls_.endCheck;
-    timer.setInterval(kEndCheckMs);
-    timer.setEnabled(true);
+    timer.SetInterval(kEndCheckMs);
+    timer.SetEnabled(true);
 }
 
 }  // namespace orv::utility::windows

@@ -27,32 +27,35 @@ void FMain::ControlOnOff(bool on) {
     forms::Control& offset = controls_.predefinedOffset;
     const bool calibWasOn = calib.value() == 1;
     step(link_, [&] {
-        calib.setEnabled(on);
-        offset.setEnabled(on);
-        controls_.diagnostic.setEnabled(on);
-        controls_.detail.setEnabled(on);
+        calib.SetEnabled(on);
+        offset.SetEnabled(on);
+        controls_.diagnostic.SetEnabled(on);
+        controls_.detail.SetEnabled(on);
     });
     step(link_, [&] {
         // Clearing the box runs its click behaviour; a box left unchecked while the device
         // comes on runs it too, so that "Cali&b" is judged again.
-        if (!on)
-            calib.setValue(0);
-        else if (!calibWasOn && calib.on.click)
+        if (!on) {
+            calib.SetValue(0);
+        } else if (!calibWasOn && calib.on.click) {
             calib.on.click();
+        }
     });
     step(link_, [&] {
-        if (!on)
-            offset.setValue(0);
+        if (!on) {
+            offset.SetValue(0);
+        }
     });
     step(link_, [&] {
-        calib.setTag("");
-        offset.setTag("");
+        calib.SetTag("");
+        offset.SetTag("");
     });
     step(link_, [&] { CloseSensorWindow(*this); });
     step(link_, [&] {
         EnableTrayEntries(*this, on);
-        for (forms::Control& rotation : controls_.rotations)
-            rotation.setEnabled(on);
+        for (forms::Control& rotation : controls_.rotations) {
+            rotation.SetEnabled(on);
+        }
     });
 }
 

@@ -18,16 +18,17 @@ bool isModifier(forms::KeyCode key) {
 
 void FMain::KeyDown(forms::KeyEvent& key) {
     // Holding Ctrl and Alt down repeats their own key-downs; they neither arm nor disarm.
-    if (isModifier(key.key))
+    if (isModifier(key.key)) {
         return;
+    }
     const unsigned mods =
         key.shift & (forms::modifiers::Shift | forms::modifiers::Ctrl | forms::modifiers::Alt);
     const bool ctrlAlt = mods == (forms::modifiers::Ctrl | forms::modifiers::Alt);
     const int sequence = keySequence;
     keySequence = 0;
     if (key.key == kF5) {
-        form_->setWindowState(forms::WindowState::Normal);
-        form_->show();
+        form_->SetWindowState(forms::WindowState::Normal);
+        form_->Show();
     } else if (key.key == kF7) {
         SetBackgroundMode();
     } else if (ctrlAlt && key.key == kSequenceFirst) {
@@ -35,8 +36,9 @@ void FMain::KeyDown(forms::KeyEvent& key) {
     } else if (ctrlAlt && key.key == kSequenceSecond && sequence == 2) {
         // The detail view opens as "De&tail " opens it.
         forms::Control& detail = controls_.detail;
-        if (link_.settings().HasActiveDevice() && detail.on.click)
+        if (link_.settings().HasActiveDevice() && detail.on.click) {
             detail.on.click();
+        }
     }
 }
 

@@ -19,10 +19,11 @@ namespace {
 
 Control& add(Form& form, ControlKind kind, const char* name, Control& in, int page, Bounds at,
              const std::string& caption = "", int index = -1) {
-    Control& c = form.add(kind, name, index).placeIn(in, page);
-    c.setBounds(at);
-    if (!caption.empty())
-        c.setCaption(caption);
+    Control& c = form.Add(kind, name, index).PlaceIn(in, page);
+    c.SetBounds(at);
+    if (!caption.empty()) {
+        c.SetCaption(caption);
+    }
     return c;
 }
 
@@ -32,7 +33,7 @@ Control& frame(Form& form, const char* name, Control& in, int page, Bounds at,
 }
 
 void slider(Control& s, int minimum, int maximum, int large, int small, int ticks) {
-    s.setRange(minimum, maximum).setSteps(small, large, ticks);
+    s.SetRange(minimum, maximum).SetSteps(small, large, ticks);
 }
 
 // Page 0: the about texts and the device list (the connection's).
@@ -41,7 +42,7 @@ void infoPage(Form& form, Control& tabs) {
     add(form, ControlKind::Picture, "pic_Logo", tabs, p, Bounds{14, 32, 64, 64});
     add(form, ControlKind::Label, "la_About", tabs, p, Bounds{90, 34, 300, 20},
         "Serial Configuration", 0)
-        .setFont(forms::Font{"Arial", 12, true});
+        .SetFont(forms::Font{"Arial", 12, true});
     add(form, ControlKind::Label, "la_About", tabs, p, Bounds{90, 56, 300, 16},
         "(Support Infrared)", 1);
     add(form, ControlKind::Label, "la_About", tabs, p, Bounds{90, 74, 300, 16}, "Version 2.0.0", 2);
@@ -52,13 +53,13 @@ void infoPage(Form& form, Control& tabs) {
                           "Touch Screen Information");
     Control& list =
         add(form, ControlKind::ListView, "lv_DeviceList", info, -1, Bounds{10, 18, 464, 120});
-    list.setFont(forms::Font{"Arial", 9, false});
+    list.SetFont(forms::Font{"Arial", 9, false});
     // Column widths: the list's width / 20 times the factor.
     const double unit = 464 / 20.0;
     const std::array<std::pair<const char*, double>, 5> columns{
         {{"#", 1}, {"Device", 7.5}, {"Model", 6.5}, {"Ver", 1.5}, {"CSum", 3}}};
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        list.addColumn(ListColumn{columns[i].first, static_cast<int>(unit * columns[i].second),
+        list.AddColumn(ListColumn{columns[i].first, static_cast<int>(unit * columns[i].second),
                                   i >= 3 ? Alignment::Right : Alignment::Left});
     }
     add(form, ControlKind::Label, "la_ActiveCaption", info, -1, Bounds{10, 148, 84, 16},
@@ -67,7 +68,7 @@ void infoPage(Form& form, Control& tabs) {
     add(form, ControlKind::Label, "la_Port", info, -1, Bounds{10, 184, 40, 16}, "  Port");
     add(form, ControlKind::DropDownList, "cbo_ComList", info, -1, Bounds{54, 180, 110, 21});
     add(form, ControlKind::Button, "cb_Search", info, -1, Bounds{374, 176, 100, 28}, "&Search")
-        .setToolTip("Search Devices");
+        .SetToolTip("Search Devices");
 }
 
 // Page 1: touch event mode, fine offset, long press, scroll, security.
@@ -81,10 +82,11 @@ void settingPage(Form& form, Control& tabs) {
         const int top = line >= 0 ? 20 + 25 * line : 110 + 25 * i;
         Control& option = add(form, ControlKind::OptionButton, "Opt_TouchMode", mode, -1,
                               Bounds{12, top, 214, 20}, kTouchModeMeanings[i].caption, i);
-        option.setVisible(line >= 0);
+        option.SetVisible(line >= 0);
         // Before loading the first (hidden) mode is the selected one.
-        if (i == 0)
-            option.setValue(1);
+        if (i == 0) {
+            option.SetValue(1);
+        }
     }
 
     Control& offset =
@@ -102,43 +104,43 @@ void settingPage(Form& form, Control& tabs) {
 
     Control& longTouch = frame(form, "fra_LongTouch", tabs, p, Bounds{10, 138, 236, 132},
                                "Right-click after touch holding");
-    longTouch.setToolTip("Enable Right-clcik when touch is pressed and hold.");
+    longTouch.SetToolTip("Enable Right-clcik when touch is pressed and hold.");
     add(form, ControlKind::CheckBox, "chk_RightClick", longTouch, -1, Bounds{12, 20, 130, 20},
         "Enable Right-click");
     add(form, ControlKind::Button, "cb_LongDefault", longTouch, -1, Bounds{150, 18, 74, 24},
         "D&efault")
-        .setEnabled(false);
+        .SetEnabled(false);
     add(form, ControlKind::Label, "la_longtouchDur", longTouch, -1, Bounds{12, 56, 56, 16},
         "Duration")
-        .setToolTip("Duration(ms)");
+        .SetToolTip("Duration(ms)");
     Control& longTime =
         add(form, ControlKind::Slider, "hsc_longtouchDur", longTouch, -1, Bounds{70, 48, 156, 32})
-            .setToolTip("250~3000(ms)");
+            .SetToolTip("250~3000(ms)");
     slider(longTime, 250, 3000, 50, 25, 250);
     add(form, ControlKind::Label, "la_longtouchArea", longTouch, -1, Bounds{12, 96, 56, 16}, "Area")
-        .setToolTip("Holding Area(Pixel)");
+        .SetToolTip("Holding Area(Pixel)");
     Control& longArea =
         add(form, ControlKind::Slider, "hsc_longtouchArea", longTouch, -1, Bounds{70, 88, 156, 32})
-            .setToolTip("1~30");
+            .SetToolTip("1~30");
     slider(longArea, 1, 30, 5, 1, 2);
-    longTime.setEnabled(false);
-    longArea.setEnabled(false);
+    longTime.SetEnabled(false);
+    longArea.SetEnabled(false);
 
     Control& scroll = frame(form, "fra_Scroll", tabs, p, Bounds{256, 138, 238, 52}, "Scroll Using");
-    scroll.setToolTip("Mouse wheel button action occurs when moving in touch press state.");
+    scroll.SetToolTip("Mouse wheel button action occurs when moving in touch press state.");
     add(form, ControlKind::CheckBox, "chk_Scroll", scroll, -1, Bounds{12, 20, 200, 20},
         "Enable Scroll")
-        .setToolTip("Auto start when system's started. ");
+        .SetToolTip("Auto start when system's started. ");
 
     Control& security =
         frame(form, "fra_Security", tabs, p, Bounds{256, 196, 238, 74}, "Security (EnableTouch)");
     add(form, ControlKind::OptionButton, "opt_secu", security, -1, Bounds{12, 20, 100, 20},
         "No Using", 0)
-        .setValue(1);
+        .SetValue(1);
     add(form, ControlKind::OptionButton, "opt_secu", security, -1, Bounds{12, 44, 100, 20}, "Using",
         1);
     add(form, ControlKind::Button, "cb_secqadv", security, -1, Bounds{140, 36, 84, 26}, "Advanced")
-        .setEnabled(false);
+        .SetEnabled(false);
 }
 
 // Page 2: rotation, the cursor preview, the double-click window's button.
@@ -150,17 +152,17 @@ void rotationPage(Form& form, Control& tabs) {
     for (int i = 0; i < 4; ++i) {
         add(form, ControlKind::OptionButton, "opt_rotate", rotate, -1,
             Bounds{12, 42 + 26 * i, 152, 20}, "", i)
-            .setEnabled(false);
+            .SetEnabled(false);
     }
     add(form, ControlKind::Picture, "pic_Rotate", rotate, -1, Bounds{170, 24, 132, 132});
 
     Control& cursor = frame(form, "fra_Cursor", tabs, p, Bounds{332, 32, 162, 118}, "Cursor..");
     add(form, ControlKind::Picture, "pic_CurrentCursor", cursor, -1, Bounds{16, 24, 32, 32})
-        .setColors(std::nullopt, forms::colors::ButtonFace);
+        .SetColors(std::nullopt, forms::colors::ButtonFace);
     add(form, ControlKind::Button, "cb_Cursor", cursor, -1, Bounds{62, 22, 88, 26}, "&Show", 0)
-        .setEnabled(false);
+        .SetEnabled(false);
     add(form, ControlKind::Button, "cb_Cursor", cursor, -1, Bounds{62, 56, 88, 26}, "&Hide", 1)
-        .setEnabled(false);
+        .SetEnabled(false);
 
     add(form, ControlKind::Button, "cb_Calib", tabs, p, Bounds{332, 236, 162, 28}, "DblClick", 1);
 }
@@ -174,7 +176,7 @@ void calibPage(Form& form, Control& tabs) {
         frame(form, "fra_ScreenRes", res, -1, Bounds{12, 20, 460, 52}, "Screen Resolution");
     add(form, ControlKind::CheckBox, "chk_ScrDefaultOffset", screen, -1, Bounds{12, 20, 300, 20},
         "&Pre-Defined Screen Offset (by Model)")
-        .setEnabled(false);
+        .SetEnabled(false);
     Control& sensors =
         frame(form, "fra_Sensors", res, -1, Bounds{12, 80, 460, 100}, "Number of Sensors ");
     const std::array<const char*, 4> sides{"Left", "Top", "Right", "Bottom"};
@@ -185,15 +187,15 @@ void calibPage(Form& form, Control& tabs) {
             sides[static_cast<std::size_t>(i)], i);
         add(form, ControlKind::TextBox, "txt_Sensor", sensors, -1,
             Bounds{70 + col, 22 + row, 80, 21}, "", i)
-            .setReadOnly(true)
-            .setAlignment(Alignment::Right);
+            .SetReadOnly(true)
+            .SetAlignment(Alignment::Right);
     }
     add(form, ControlKind::CheckBox, "chk_TouchCalibDefault", res, -1, Bounds{12, 194, 320, 20},
         "A&uto-Calibration by the Touch-Resolution")
-        .setEnabled(false);
+        .SetEnabled(false);
 
     add(form, ControlKind::Button, "cb_Calib", tabs, p, Bounds{394, 276, 100, 30}, "Cali&b", 0)
-        .setEnabled(false);
+        .SetEnabled(false);
 }
 
 // Page 4: the sound's action and its frequency and duration.
@@ -206,8 +208,9 @@ void soundPage(Form& form, Control& tabs) {
         Control& option =
             add(form, ControlKind::OptionButton, "Opt_Sound", action, -1,
                 Bounds{16 + 150 * i, 22, 120, 20}, actions[static_cast<std::size_t>(i)], i);
-        if (i == 0)
-            option.setValue(1);
+        if (i == 0) {
+            option.SetValue(1);
+        }
     }
 
     Control& adv =
@@ -232,37 +235,37 @@ void diagnosticPage(Form& form, Control& tabs) {
     add(form, ControlKind::Label, "la_sensorInfo", tabs, p, Bounds{14, 38, 300, 16},
         "You can see  the status of sensors.");
     add(form, ControlKind::TextBox, "txt_sensor", tabs, p, Bounds{14, 60, 476, 230})
-        .setReadOnly(true);
+        .SetReadOnly(true);
     add(form, ControlKind::Button, "cb_SensorStatus", tabs, p, Bounds{278, 300, 100, 30},
         "Dia&gnostic")
-        .setEnabled(false);
+        .SetEnabled(false);
     add(form, ControlKind::Button, "cb_detail", tabs, p, Bounds{390, 300, 100, 30}, "De&tail ")
-        .setEnabled(false);
+        .SetEnabled(false);
 }
 
 // Controls the user never sees: debug buttons and text outside the window, the button window's
 // frame, the resolution choice below the pages' area.
 void hiddenControls(Form& form, Control& tabs) {
     for (int i = 0; i < 2; ++i) {
-        form.add(ControlKind::Button, "cb_Debug", i)
-            .setCaption(i == 0 ? "Send" : "Clear")
-            .setBounds(Bounds{600 + 80 * i, 10, 72, 24});
+        form.Add(ControlKind::Button, "cb_Debug", i)
+            .SetCaption(i == 0 ? "Send" : "Clear")
+            .SetBounds(Bounds{600 + 80 * i, 10, 72, 24});
     }
-    form.add(ControlKind::TextBox, "txt_Debug").setBounds(Bounds{600, 40, 160, 120});
+    form.Add(ControlKind::TextBox, "txt_Debug").SetBounds(Bounds{600, 40, 160, 120});
 
-    Control& buttons = form.add(ControlKind::Frame, "fra_BtnSelect").placeIn(tabs, kPageInfo);
-    buttons.setCaption("Button Select Window")
-        .setBounds(Bounds{10, 340, 484, 40})
-        .setVisible(false);
+    Control& buttons = form.Add(ControlKind::Frame, "fra_BtnSelect").PlaceIn(tabs, kPageInfo);
+    buttons.SetCaption("Button Select Window")
+        .SetBounds(Bounds{10, 340, 484, 40})
+        .SetVisible(false);
     add(form, ControlKind::CheckBox, "chk_AutoLaunch", buttons, -1, Bounds{12, 16, 200, 20},
         "&Auto Launch after Booting");
     add(form, ControlKind::Button, "cb_ButtonWindow", buttons, -1, Bounds{300, 12, 80, 24}, "Show");
 
-    Control& res = form.add(ControlKind::Frame, "fra_ResOption").placeIn(tabs, kPageCalib);
-    res.setCaption("Resolution").setBounds(Bounds{10, 400, 484, 40});
+    Control& res = form.Add(ControlKind::Frame, "fra_ResOption").PlaceIn(tabs, kPageCalib);
+    res.SetCaption("Resolution").SetBounds(Bounds{10, 400, 484, 40});
     add(form, ControlKind::OptionButton, "opt_Resolution", res, -1, Bounds{12, 16, 120, 20},
         "Primary Monitor", 0)
-        .setValue(1);
+        .SetValue(1);
     add(form, ControlKind::OptionButton, "opt_Resolution", res, -1, Bounds{150, 16, 120, 20},
         "Virtual Desktop", 1);
 }
@@ -270,17 +273,17 @@ void hiddenControls(Form& form, Control& tabs) {
 }  // namespace
 
 void BuildMainForm(Form& form) {
-    form.setCaption(kMainCaption);
-    form.setBounds(Bounds{0, 0, kMainWidth, kMainHeight});
-    form.setBorderStyle(forms::BorderStyle::FixedSingle);
-    form.setCaptionButtons(true, true, false);
-    form.setKeyPreview(true);
+    form.SetCaption(kMainCaption);
+    form.SetBounds(Bounds{0, 0, kMainWidth, kMainHeight});
+    form.SetBorderStyle(forms::BorderStyle::FixedSingle);
+    form.SetCaptionButtons(true, true, false);
+    form.SetKeyPreview(true);
 
-    Control& tabs = form.add(ControlKind::TabControl, "Tab_Menu");
-    tabs.setBounds(Bounds{3, 3, 504, 346});
+    Control& tabs = form.Add(ControlKind::TabControl, "Tab_Menu");
+    tabs.SetBounds(Bounds{3, 3, 504, 346});
     for (const char* page : {"&Info.   ", "Setting ", "Rotation&&DblClick", "Calib.   ", "Sound   ",
                              "Display ", "Diagnostic"}) {
-        tabs.addItem(page);
+        tabs.AddItem(page);
     }
 
     infoPage(form, tabs);
@@ -292,18 +295,18 @@ void BuildMainForm(Form& form) {
           "Select Device that Touch located");
     diagnosticPage(form, tabs);
 
-    form.add(ControlKind::Label, "la_status").setBounds(Bounds{8, 360, 290, 18});
-    form.add(ControlKind::Button, "cb_Ok", 1)
-        .setCaption("&Apply")
-        .setBounds(Bounds{306, 354, 96, 28})
-        .setEnabled(false);
-    form.add(ControlKind::Button, "cb_Ok", 2)
-        .setCaption("&Close")
-        .setBounds(Bounds{408, 354, 96, 28});
+    form.Add(ControlKind::Label, "la_status").SetBounds(Bounds{8, 360, 290, 18});
+    form.Add(ControlKind::Button, "cb_Ok", 1)
+        .SetCaption("&Apply")
+        .SetBounds(Bounds{306, 354, 96, 28})
+        .SetEnabled(false);
+    form.Add(ControlKind::Button, "cb_Ok", 2)
+        .SetCaption("&Close")
+        .SetBounds(Bounds{408, 354, 96, 28});
 
-    form.add(ControlKind::Timer, "Tm_EndChk").setEnabled(false);
+    form.Add(ControlKind::Timer, "Tm_EndChk").SetEnabled(false);
     hiddenControls(form, tabs);
-    tabs.setValue(kPageInfo);
+    tabs.SetValue(kPageInfo);
 }
 
 }  // namespace orv::utility::windows

@@ -15,7 +15,7 @@ void FMain::KeyDown(int key) {
 }
 
 void FMain::CloseRequested() {
-    form_->requestClose(forms::CloseOrigin::ControlMenu);
+    form_->RequestClose(forms::CloseOrigin::ControlMenu);
 }
 
 void FMain::DisplayChanged() {
@@ -24,62 +24,69 @@ void FMain::DisplayChanged() {
 
 void FMain::SecurityTimer() {
     // The tools come with the load, which arms this timer.
-    if (tools_)
+    if (tools_) {
         tools_->security.Tm_SecuFileProc();
+    }
 }
 
 void FMain::StatusChanged(const std::string& text) {
-    controls_.status.setCaption(text);
+    controls_.status.SetCaption(text);
 }
 
 void FMain::ActiveDeviceChanged(const std::string& label) {
-    controls_.activeDevice.setCaption(label);
+    controls_.activeDevice.SetCaption(label);
 }
 
 void FMain::DeviceListChanged(const std::vector<DeviceListEntry>& entries) {
     forms::Control& list = controls_.deviceList;
-    list.clearRows();
-    for (const DeviceListEntry& e : entries)
-        list.addRow(
-            forms::ListRow::of(e.number, {e.number, e.device, e.model, e.version, e.checksum}));
+    list.ClearRows();
+    for (const DeviceListEntry& e : entries) {
+        list.AddRow(
+            forms::ListRow::Of(e.number, {e.number, e.device, e.model, e.version, e.checksum}));
+    }
 }
 
 void FMain::ShowComList() {
     forms::Control& list = controls_.comList;
-    list.clearItems();
-    for (const std::string& port : link_.search().ComList())
-        list.addItem(port);
+    list.ClearItems();
+    for (const std::string& port : link_.search().ComList()) {
+        list.AddItem(port);
+    }
 }
 
 void FMain::AutoLaunchEnabled(bool enabled) {
     forms::Control& box = controls_.autoLaunch;
-    if (!enabled)
-        box.setValue(0);
-    box.setEnabled(enabled);
+    if (!enabled) {
+        box.SetValue(0);
+    }
+    box.SetEnabled(enabled);
 }
 
 void FMain::ShowButtonEnabled(bool enabled) {
-    controls_.buttonWindow.setEnabled(enabled);
+    controls_.buttonWindow.SetEnabled(enabled);
 }
 
 void FMain::SearchStateChanged(bool searchEnabled, bool busy) {
-    controls_.search.setEnabled(searchEnabled);
-    if (busy && !busy_)
+    controls_.search.SetEnabled(searchEnabled);
+    if (busy && !busy_) {
         busy_ = std::make_unique<forms::BusyScope>(*form_);
-    else if (!busy)
+    } else if (!busy) {
         busy_.reset();
+    }
 }
 
 void FMain::SensorCountsChanged(int x, int y) {
     const std::string counts[4] = {"1", "1", std::to_string(x), std::to_string(y)};
-    for (int i = 0; i < 4; ++i)
-        controls_.sensorCounts[i].setText(counts[i]);
+    for (int i = 0; i < 4; ++i) {
+        controls_.sensorCounts[i].SetText(counts[i]);
+    }
     options_.SensorCountsArrived();
 }
 
 void FMain::RestoreRequested() {
-    if (form_->windowState() == forms::WindowState::Minimized)
-        form_->setWindowState(forms::WindowState::Normal);
+    if (form_->windowState() == forms::WindowState::Minimized) {
+        form_->SetWindowState(forms::WindowState::Normal);
+    }
 }
 
 }  // namespace orv::utility::windows

@@ -14,9 +14,9 @@ namespace orv::utility::windows {
 
 void FMain::Create(const std::string& commandLine) {
     commandLine_ = commandLine;
-    form_->setShowInTaskbar(false);
-    form_->setWindowState(forms::WindowState::Minimized);
-    form_->show();
+    form_->SetShowInTaskbar(false);
+    form_->SetWindowState(forms::WindowState::Minimized);
+    form_->Show();
     // The system activates a window it has just created, minimised or not.
     Activate();
 }
@@ -31,11 +31,11 @@ void FMain::Load() {
 
 void FMain::loadSteps() {
     link_.settings().ActivateDevice();
-    form_->setCaption(kMainCaption);
+    form_->SetCaption(kMainCaption);
     DrawLogo(controls_.logo.canvas());
     LoadSecuFile(*this);
     // The device list's columns are part of the window's description.
-    controls_.tabs.setValue(kPageInfo);
+    controls_.tabs.SetValue(kPageInfo);
 
     ShowComList();
     options_.SetRotationCaptions();
@@ -48,12 +48,12 @@ void FMain::loadSteps() {
     link_.settings().LoadDeviceSettings();
     options_.ShowDeviceSettings();
 
-    controls_.autoLaunch.setValue(link_.settings().LoadAutoStart() ? 1 : 0);
+    controls_.autoLaunch.SetValue(link_.settings().LoadAutoStart() ? 1 : 0);
     link_.settings().ResetWorkingOptions();
     link_.frames().ForgetTouchEnableState();
-    controls_.calibrate.setEnabled(false);
-    controls_.diagnostic.setEnabled(false);
-    controls_.detail.setEnabled(false);
+    controls_.calibrate.SetEnabled(false);
+    controls_.diagnostic.SetEnabled(false);
+    controls_.detail.SetEnabled(false);
     ControlOnOff(false);
     link_.Start_DriverTalk();
     ClearChanged();
@@ -62,9 +62,9 @@ void FMain::loadSteps() {
     link_.queue().StartTimer(kTimerSecurity, 3000);
 
     if (ContainsNoCase(commandLine_, "/security")) {
-        form_->setTopMost(true);
+        form_->SetTopMost(true);
         const forms::Bounds b = form_->bounds();
-        form_->setBounds(forms::Bounds{0, 0, b.width, b.height});
+        form_->SetBounds(forms::Bounds{0, 0, b.width, b.height});
     }
 }
 
@@ -73,18 +73,19 @@ void FMain::Activate() {
     if (!switches.empty()) {
         if (ContainsNoCase(switches, "/mouse")) {
             ShowButtonWindow(*this, true);
-            form_->hide();
+            form_->Hide();
         }
         if (ContainsNoCase(switches, "/logon")) {
-            form_->hide();
+            form_->Hide();
             SetBackgroundMode();
         }
         if (ContainsNoCase(switches, "/security")) {
-            form_->hide();
+            form_->Hide();
             SetBackgroundMode();
         }
-        if (ContainsNoCase(switches, "/o1"))
+        if (ContainsNoCase(switches, "/o1")) {
             link_.settings().RunKeyDelete(kRunValue, kRunOnceKey);
+        }
         commandLine_.clear();
     } else if (form_->windowState() == forms::WindowState::Minimized) {
         ShowMainWindow();
@@ -92,9 +93,9 @@ void FMain::Activate() {
 }
 
 void FMain::ShowMainWindow() {
-    form_->setWindowState(forms::WindowState::Normal);
-    form_->show();
-    app_.activate(*form_);
+    form_->SetWindowState(forms::WindowState::Normal);
+    form_->Show();
+    app_.Activate(*form_);
     shown = true;
 }
 

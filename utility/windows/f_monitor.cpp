@@ -27,19 +27,19 @@ int LabelWidth(const std::string& digits, double points) {
 MonitorWindow::MonitorWindow(Application& app, const MonitorList& monitors)
     : monitors_(monitors),
       form_(app, kMonitorFormName, "", Bounds{0, 0, 320, 240}),
-      number_(form_.add(ControlKind::Label, "la_Num")),
-      closeTimer_(form_.add(ControlKind::Timer, "Timer1")) {
-    form_.setBorderStyle(BorderStyle::None);
-    form_.setCaptionButtons(false, false, false);
-    form_.setShowInTaskbar(false);
-    form_.setBackColor(system_colors::Desktop);
-    number_.setFont(Font{"Arial", 72, true})
-        .setColors(system_colors::ButtonFace, std::nullopt)  // transparent
-        .setAlignment(Alignment::Center);
-    closeTimer_.setInterval(kMonitorWindowMs);
+      number_(form_.Add(ControlKind::Label, "la_Num")),
+      closeTimer_(form_.Add(ControlKind::Timer, "Timer1")) {
+    form_.SetBorderStyle(BorderStyle::None);
+    form_.SetCaptionButtons(false, false, false);
+    form_.SetShowInTaskbar(false);
+    form_.SetBackColor(system_colors::Desktop);
+    number_.SetFont(Font{"Arial", 72, true})
+        .SetColors(system_colors::ButtonFace, std::nullopt)  // transparent
+        .SetAlignment(Alignment::Center);
+    closeTimer_.SetInterval(kMonitorWindowMs);
     closeTimer_.on.timer = [this] {
-        closeTimer_.setEnabled(false);
-        form_.requestClose(CloseOrigin::Code);
+        closeTimer_.SetEnabled(false);
+        form_.RequestClose(CloseOrigin::Code);
     };
     // Closed, the window is let go by its keeper the next time it opens windows.
     form_.on.unload = [this] { closed_ = true; };
@@ -57,15 +57,15 @@ void MonitorWindow::ShowForm(int n) {
         n = 0;
     }
     const platform::Rect r = monitors_.entries[static_cast<std::size_t>(n)].monitor;
-    form_.setBorderStyle(BorderStyle::None);
-    form_.setBounds(Bounds{r.left, r.top, r.right - r.left, r.bottom - r.top});
-    form_.show();
+    form_.SetBorderStyle(BorderStyle::None);
+    form_.SetBounds(Bounds{r.left, r.top, r.right - r.left, r.bottom - r.top});
+    form_.Show();
     const std::string text = std::to_string(n + 1);
     const int width = LabelWidth(text, number_.font().size);
     const int height = LabelHeight(number_.font().size);
-    number_.setCaption(text).setBounds(
+    number_.SetCaption(text).SetBounds(
         Bounds{(r.right - r.left - width) / 2, (r.bottom - r.top - height) / 2, width, height});
-    form_.app().activate(form_);
+    form_.app().Activate(form_);
 }
 
 }  // namespace orv::utility::windows

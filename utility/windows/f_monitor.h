@@ -15,9 +15,9 @@ namespace orv::utility::windows {
 
 namespace system_colors {
 // The classic system colours the display page and its windows are drawn in.
-inline constexpr forms::Color AppWorkspace = forms::rgb(171, 171, 171);
-inline constexpr forms::Color Highlight = forms::rgb(0, 120, 215);
-inline constexpr forms::Color Desktop = forms::rgb(0, 0, 0);
+inline constexpr forms::Color AppWorkspace = forms::Rgb(171, 171, 171);
+inline constexpr forms::Color Highlight = forms::Rgb(0, 120, 215);
+inline constexpr forms::Color Desktop = forms::Rgb(0, 0, 0);
 inline constexpr forms::Color ButtonFace = forms::colors::ButtonFace;
 }  // namespace system_colors
 

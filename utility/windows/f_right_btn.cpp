@@ -20,20 +20,20 @@ constexpr int kWidth = 71;
 constexpr int kHeight = 120;
 constexpr uint32_t kTopMostMs = 500;
 constexpr uint32_t kDblClickWindowMs = 3000;
-const forms::Color kBackColor = forms::rgb(220, 149, 61);
+const forms::Color kBackColor = forms::Rgb(220, 149, 61);
 
 // The window as described: every control with its name, place and state at start.
 std::unique_ptr<forms::Form> DescribedButtonWindow(forms::Application& app) {
     auto described = std::make_unique<forms::Form>(app, kRightBtnFormName, "Left",
                                                    Bounds{0, 0, kWidth, kHeight});
     forms::Form& f = *described;
-    f.setBorderStyle(forms::BorderStyle::FixedDialog);
-    f.setCaptionButtons(false, false, false);
-    f.setShowInTaskbar(false);
+    f.SetBorderStyle(forms::BorderStyle::FixedDialog);
+    f.SetCaptionButtons(false, false, false);
+    f.SetShowInTaskbar(false);
     const forms::Size client = f.clientSize();
-    f.add(ControlKind::Picture, "Picture1")
-        .setBounds(Bounds{4, 4, client.width - 8, client.height - 8});
-    f.add(ControlKind::Timer, "Timer1").setInterval(kTopMostMs);
+    f.Add(ControlKind::Picture, "Picture1")
+        .SetBounds(Bounds{4, 4, client.width - 8, client.height - 8});
+    f.Add(ControlKind::Timer, "Timer1").SetInterval(kTopMostMs);
     return described;
 }
 
@@ -72,11 +72,11 @@ bool FRightBtn::IsOpen() const {
 }
 
 void FRightBtn::Open() {
-    form_->show();
+    form_->Show();
 }
 
 void FRightBtn::Close() {
-    form_->requestClose(forms::CloseOrigin::Code);
+    form_->RequestClose(forms::CloseOrigin::Code);
 }
 
 void FRightBtn::Load() {
@@ -87,9 +87,9 @@ void FRightBtn::Load() {
     const int workHeight = monitor.work.bottom - monitor.work.top;
     const int x = monitor.monitor.left + workWidth - kWidth - 2;
     const int y = monitor.monitor.top + workHeight - kHeight - 2;
-    f.setBounds(Bounds{x, y, kWidth, kHeight});
-    f.setTopMost(true);
-    f.setBackColor(kBackColor);
+    f.SetBounds(Bounds{x, y, kWidth, kHeight});
+    f.SetTopMost(true);
+    f.SetBackColor(kBackColor);
     ChangeBtnMode(0);
     if (mouseBtnSelect) {
         mouseBtnSelect(0);
@@ -98,12 +98,12 @@ void FRightBtn::Load() {
 
 void FRightBtn::ChangeBtnMode(int btnsel) {
     right_ = btnsel != 0;
-    form_->setCaption(right_ ? "Right" : "Left");
+    form_->SetCaption(right_ ? "Right" : "Left");
     if (setBtnSel) {
         setBtnSel(right_ ? 1 : 0);
     }
     if (form_->loaded()) {
-        picture_.refresh();
+        picture_.Refresh();
     }
 }
 
@@ -116,7 +116,7 @@ void FRightBtn::Tap() {
 }
 
 void FRightBtn::TopMostTick() {
-    form_->setTopMost(true);
+    form_->SetTopMost(true);
     if (dblCount_ != 0 && app_.thread().tickCount() - firstDblTick_ > kDblClickWindowMs) {
         dblCount_ = 0;
     }
@@ -136,26 +136,26 @@ void FRightBtn::DblClick() {
 // A mouse seen from above, its cable on top, the button the next touch gives filled red.
 void FRightBtn::Paint(forms::Canvas& canvas) const {
     const forms::Size size = canvas.size();
-    canvas.clear(kBackColor);
+    canvas.Clear(kBackColor);
     const int left = size.width / 6;
     const int right = size.width - size.width / 6;
     const int top = size.height / 6;
     const int bottom = size.height - size.height / 12;
     const int middle = (left + right) / 2;
     const int split = top + (bottom - top) * 2 / 5;
-    canvas.setPen(forms::colors::Black, 1);
-    canvas.line(Point{middle, 2}, Point{middle, top});
-    canvas.setBrush(forms::colors::White);
-    canvas.rectangle(Rect{left, top, right, bottom});
+    canvas.SetPen(forms::colors::Black, 1);
+    canvas.Line(Point{middle, 2}, Point{middle, top});
+    canvas.SetBrush(forms::colors::White);
+    canvas.Rectangle(Rect{left, top, right, bottom});
     const Rect pressed = right_ ? Rect{middle + 1, top + 1, right - 1, split}
                                 : Rect{left + 1, top + 1, middle, split};
-    canvas.fillRect(pressed, forms::rgb(200, 30, 30));
-    canvas.line(Point{left, split}, Point{right, split});
-    canvas.line(Point{middle, top}, Point{middle, split});
+    canvas.FillRect(pressed, forms::Rgb(200, 30, 30));
+    canvas.Line(Point{left, split}, Point{right, split});
+    canvas.Line(Point{middle, top}, Point{middle, split});
     const forms::Font font{"Arial", 9, true};
     const std::string label = right_ ? "R" : "L";
     const forms::Size extent = canvas.textExtent(label, font);
-    canvas.text(Point{middle - extent.width / 2, split + (bottom - split - extent.height) / 2},
+    canvas.Text(Point{middle - extent.width / 2, split + (bottom - split - extent.height) / 2},
                 label, font, forms::colors::Black, std::nullopt);
 }
 

@@ -17,7 +17,7 @@ constexpr uint32_t kApplyInspectionMs = 100;
 constexpr uint32_t kApplyWaitMs = 3000;
 constexpr uint32_t kRefreshWaitMs = 2000;
 const forms::Color kNewRow = forms::colors::Grey;
-const forms::Color kRunning = forms::rgb(0, 0, 255);
+const forms::Color kRunning = forms::Rgb(0, 0, 255);
 
 // The cells of a row: number, folder, name, status.
 constexpr std::size_t kCellName = 2;
@@ -67,26 +67,26 @@ std::unique_ptr<forms::Form> DescribedSecurityAdvance(forms::Application& app) {
     auto described = std::make_unique<forms::Form>(app, kSecurityAdvanceFormName, "보안 - 고급설정",
                                                    Bounds{0, 0, kWidth, kHeight});
     forms::Form& f = *described;
-    f.setBorderStyle(forms::BorderStyle::FixedDialog);
-    f.setCaptionButtons(true, false, false);
-    f.setShowInTaskbar(false);
-    f.add(ControlKind::Label, "Label1")
-        .setCaption("아래의 파일들의 실행 상태를 검지합니다.")
-        .setBounds(Bounds{10, 10, 420, 16});
-    f.add(ControlKind::ListView, "lv_FileList").setBounds(Bounds{10, 32, 426, 210});
-    f.add(ControlKind::Button, "cb_add").setCaption(" 추가").setBounds(Bounds{10, 252, 80, 28});
-    f.add(ControlKind::Button, "cb_del")
-        .setCaption("제거")
-        .setBounds(Bounds{96, 252, 80, 28})
-        .setEnabled(false);
-    f.add(ControlKind::Button, "cb_ok")
-        .setCaption("적용")
-        .setBounds(Bounds{270, 252, 80, 28})
-        .setEnabled(false);
-    f.add(ControlKind::Button, "cb_cancel")
-        .setCaption("닫기")
-        .setBounds(Bounds{356, 252, 80, 28})
-        .setCancel(true);
+    f.SetBorderStyle(forms::BorderStyle::FixedDialog);
+    f.SetCaptionButtons(true, false, false);
+    f.SetShowInTaskbar(false);
+    f.Add(ControlKind::Label, "Label1")
+        .SetCaption("아래의 파일들의 실행 상태를 검지합니다.")
+        .SetBounds(Bounds{10, 10, 420, 16});
+    f.Add(ControlKind::ListView, "lv_FileList").SetBounds(Bounds{10, 32, 426, 210});
+    f.Add(ControlKind::Button, "cb_add").SetCaption(" 추가").SetBounds(Bounds{10, 252, 80, 28});
+    f.Add(ControlKind::Button, "cb_del")
+        .SetCaption("제거")
+        .SetBounds(Bounds{96, 252, 80, 28})
+        .SetEnabled(false);
+    f.Add(ControlKind::Button, "cb_ok")
+        .SetCaption("적용")
+        .SetBounds(Bounds{270, 252, 80, 28})
+        .SetEnabled(false);
+    f.Add(ControlKind::Button, "cb_cancel")
+        .SetCaption("닫기")
+        .SetBounds(Bounds{356, 252, 80, 28})
+        .SetCancel(true);
     return described;
 }
 
@@ -104,7 +104,7 @@ FSecurityAdvance::FSecurityAdvance(forms::Application& app, TouchSecurity& secur
     form_->on.load = [this] { Load(); };
     fileList_.on.itemClick = [this](int row) {
         if (row >= 0) {
-            delete_.setEnabled(true);
+            delete_.SetEnabled(true);
         }
     };
     add_.on.click = [this] { AddFiles(); };
@@ -120,23 +120,23 @@ std::string FSecurityAdvance::Text(int id) const {
 }
 
 void FSecurityAdvance::ShowModal(forms::Form* owner) {
-    form_->showModal(owner);
+    form_->ShowModal(owner);
 }
 
 void FSecurityAdvance::Load() {
     // InitFileListView: report view, four columns in tenths of the list's width.
     auto& list = fileList_;
-    list.setFont(forms::Font{"Arial", 9, false});
-    list.clearRows();
+    list.SetFont(forms::Font{"Arial", 9, false});
+    list.ClearRows();
     if (list.columns().empty()) {
         const int width = list.bounds().width;
-        list.addColumn(forms::ListColumn{"#", width / 10});
-        list.addColumn(forms::ListColumn{Text(kStrDirectory), width * 4 / 10});
-        list.addColumn(forms::ListColumn{Text(kStrName), width * 3 / 10});
-        list.addColumn(forms::ListColumn{Text(kStrStatus), width * 2 / 10});
+        list.AddColumn(forms::ListColumn{"#", width / 10});
+        list.AddColumn(forms::ListColumn{Text(kStrDirectory), width * 4 / 10});
+        list.AddColumn(forms::ListColumn{Text(kStrName), width * 3 / 10});
+        list.AddColumn(forms::ListColumn{Text(kStrStatus), width * 2 / 10});
     }
-    delete_.setEnabled(false);
-    apply_.setEnabled(false);
+    delete_.SetEnabled(false);
+    apply_.SetEnabled(false);
     // FillFileList: the list is still empty, so only the inspection and its wait run.
     RefreshSecuStatus();
     SettingsStore& settings = security_.link().settings();
@@ -165,7 +165,7 @@ bool FSecurityAdvance::AddFileList(const std::string& dir, const std::string& na
         u.DebugLog("AddFileList: the list is full, " + name + " not added");
         return false;
     }
-    forms::ListRow row = forms::ListRow::of(
+    forms::ListRow row = forms::ListRow::Of(
         name, {std::to_string(list.rows().size() + 1), dir, name,
                state == -1 ? "..." : Text(state == 0 ? kStrUnloaded : kStrLoaded)});
     row.cellColors.assign(4, std::nullopt);
@@ -177,7 +177,7 @@ bool FSecurityAdvance::AddFileList(const std::string& dir, const std::string& na
         row.cellColors[kCellStatus] = state == 1 ? kRunning : forms::colors::Black;
         row.cellBold[kCellStatus] = state == 1;
     }
-    list.addRow(std::move(row));
+    list.AddRow(std::move(row));
     return true;
 }
 
@@ -203,7 +203,7 @@ void FSecurityAdvance::AddFiles() {
             u.settings().SetWorkingSecurityList(working);
         }
     }
-    apply_.setEnabled(true);
+    apply_.SetEnabled(true);
 }
 
 void FSecurityAdvance::DeleteSelectedFile() {
@@ -215,7 +215,7 @@ void FSecurityAdvance::DeleteSelectedFile() {
     const int selected = list.value();
     if (answer == platform::kIdYes && selected >= 0 &&
         static_cast<std::size_t>(selected) < list.rows().size()) {
-        list.removeRow(static_cast<std::size_t>(selected));
+        list.RemoveRow(static_cast<std::size_t>(selected));
         SecurityList edited = u.settings().working().SecurityList;
         // Row p (from 1) is entry p - 1: the entries after it move one place down.
         std::size_t i = static_cast<std::size_t>(selected) + 1;
@@ -226,8 +226,8 @@ void FSecurityAdvance::DeleteSelectedFile() {
         u.settings().SetWorkingSecurityList(edited);
         Renumber();
     }
-    delete_.setEnabled(false);
-    apply_.setEnabled(true);
+    delete_.SetEnabled(false);
+    apply_.SetEnabled(true);
 }
 
 void FSecurityAdvance::Renumber() {
@@ -235,14 +235,14 @@ void FSecurityAdvance::Renumber() {
     for (std::size_t r = 0; r < list.rows().size(); ++r) {
         forms::ListRow row = list.rows()[r];
         row.cells[0] = std::to_string(r + 1);
-        list.setRow(r, std::move(row));
+        list.SetRow(r, std::move(row));
     }
 }
 
 void FSecurityAdvance::Cancel() {
     SettingsStore& settings = security_.link().settings();
     settings.SetWorkingSecurityList(settings.applied().SecurityList);
-    form_->requestClose(forms::CloseOrigin::Code);
+    form_->RequestClose(forms::CloseOrigin::Code);
 }
 
 void FSecurityAdvance::Apply() {
@@ -256,7 +256,7 @@ void FSecurityAdvance::Apply() {
     // The inspection must not read the list while it is copied.
     u.queue().KillTimer(kTimerSecurity);
     u.settings().SetAppliedSecurityList(u.settings().working().SecurityList);
-    apply_.setEnabled(false);
+    apply_.SetEnabled(false);
     u.queue().StartTimer(kTimerSecurity, kApplyInspectionMs);
     security_.waitMs(kApplyWaitMs);
     if (form_->loaded()) {
@@ -288,7 +288,7 @@ void FSecurityAdvance::RefreshSecuStatus() {
             row.cellColors[kCellStatus] = running ? kRunning : forms::colors::Black;
             row.cellBold[kCellStatus] = running;
         }
-        list.setRow(i, std::move(row));
+        list.SetRow(i, std::move(row));
     }
 }
 

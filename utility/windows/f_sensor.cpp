@@ -13,7 +13,7 @@ namespace {
 
 using orv::forms::Bounds;
 using orv::forms::ControlKind;
-using orv::forms::rgb;
+using orv::forms::Rgb;
 
 constexpr int kMaxBars = 64;
 constexpr uint32_t kDataCheckMs = 1;
@@ -25,7 +25,7 @@ SensorWindow* g_openSensorWindow = nullptr;
 
 orv::forms::Control& Label(orv::forms::Form& form, const char* name, const char* caption,
                            Bounds bounds, int index = -1) {
-    return form.add(ControlKind::Label, name, index).setCaption(caption).setBounds(bounds);
+    return form.Add(ControlKind::Label, name, index).SetCaption(caption).SetBounds(bounds);
 }
 
 }  // namespace
@@ -45,29 +45,29 @@ SensorWindow::SensorWindow(orv::forms::Application& app, Link& link)
     : app_(app),
       link_(link),
       form_(app, "f_Sensor", "TCheck ", Bounds{100, 100, 602, 495}),
-      chart_(form_.add(ControlKind::Picture, "pic_back")),
-      sensorScroll_(form_.add(ControlKind::ScrollBar, "hsc_Sensor")),
-      lineStatus_(form_.add(ControlKind::Label, "la_lineStatus")),
-      testKind_(form_.add(ControlKind::Label, "la_TestKind")),
-      sensorRange_(form_.add(ControlKind::Label, "la_SensorRange")),
-      dataCheckTimer_(form_.add(ControlKind::Timer, "Tm_DataChk")) {
-    form_.setBorderStyle(orv::forms::BorderStyle::FixedDialog);
-    form_.setCaptionButtons(true, false, false);
-    form_.setKeyPreview(true);
-    chart_.setBounds(Bounds{4, 4, 588, 373}).setColors(std::nullopt, forms::colors::Black);
-    sensorScroll_.setBounds(Bounds{4, 381, 588, 17}).setTabStop(false);
+      chart_(form_.Add(ControlKind::Picture, "pic_back")),
+      sensorScroll_(form_.Add(ControlKind::ScrollBar, "hsc_Sensor")),
+      lineStatus_(form_.Add(ControlKind::Label, "la_lineStatus")),
+      testKind_(form_.Add(ControlKind::Label, "la_TestKind")),
+      sensorRange_(form_.Add(ControlKind::Label, "la_SensorRange")),
+      dataCheckTimer_(form_.Add(ControlKind::Timer, "Tm_DataChk")) {
+    form_.SetBorderStyle(orv::forms::BorderStyle::FixedDialog);
+    form_.SetCaptionButtons(true, false, false);
+    form_.SetKeyPreview(true);
+    chart_.SetBounds(Bounds{4, 4, 588, 373}).SetColors(std::nullopt, forms::colors::Black);
+    sensorScroll_.SetBounds(Bounds{4, 381, 588, 17}).SetTabStop(false);
     Label(form_, "la_LineCaption", "Line Status :", Bounds{8, 406, 80, 16});
-    lineStatus_.setCaption("Off Line !").setBounds(Bounds{90, 406, 120, 16});
+    lineStatus_.SetCaption("Off Line !").SetBounds(Bounds{90, 406, 120, 16});
     Label(form_, "la_KindCaption", "Test Kind : ", Bounds{8, 426, 80, 16});
-    testKind_.setCaption("Sensor On !").setBounds(Bounds{90, 426, 140, 16});
-    sensorRange_.setBounds(Bounds{8, 446, 200, 16});
-    Label(form_, "la_Error", "ERROR  ", Bounds{250, 406, 70, 16}).setColors(forms::colors::Red, {});
-    Label(form_, "la_Press", "PRESS ", Bounds{250, 426, 70, 16}).setColors(forms::colors::Blue, {});
-    Label(form_, "la_Normal", "NORMAL ", Bounds{250, 446, 70, 16}).setColors(rgb(0, 160, 0), {});
+    testKind_.SetCaption("Sensor On !").SetBounds(Bounds{90, 426, 140, 16});
+    sensorRange_.SetBounds(Bounds{8, 446, 200, 16});
+    Label(form_, "la_Error", "ERROR  ", Bounds{250, 406, 70, 16}).SetColors(forms::colors::Red, {});
+    Label(form_, "la_Press", "PRESS ", Bounds{250, 426, 70, 16}).SetColors(forms::colors::Blue, {});
+    Label(form_, "la_Normal", "NORMAL ", Bounds{250, 446, 70, 16}).SetColors(Rgb(0, 160, 0), {});
     Label(form_, "la_Help", "N :          Select Kind", Bounds{380, 406, 210, 16}, 0);
     Label(form_, "la_Help", "Scroll :  Left / Right Arrow", Bounds{380, 426, 210, 16}, 1);
     Label(form_, "la_Help", "Esc:       Exit ", Bounds{380, 446, 210, 16}, 2);
-    dataCheckTimer_.setInterval(kDataCheckMs).setEnabled(false);
+    dataCheckTimer_.SetInterval(kDataCheckMs).SetEnabled(false);
 
     form_.on.load = [this] {
         try {
@@ -84,15 +84,15 @@ SensorWindow::SensorWindow(orv::forms::Application& app, Link& link)
             return;
         }
         std::weak_ptr<bool> alive = alive_;
-        app_.thread().post([this, alive] {
+        app_.thread().Post([this, alive] {
             if (!alive.expired() && form_.loaded()) {
-                form_.requestClose(orv::forms::CloseOrigin::Code);
+                form_.RequestClose(orv::forms::CloseOrigin::Code);
             }
         });
     };
     sensorScroll_.on.change = [this] { ScrollChanged(); };
     // The arrow keys belong to the window, never to the scroll bar.
-    sensorScroll_.on.gotFocus = [this] { form_.focus(chart_); };
+    sensorScroll_.on.gotFocus = [this] { form_.Focus(chart_); };
     dataCheckTimer_.on.timer = [this] { DataCheckTick(); };
 }
 
@@ -124,21 +124,21 @@ void SensorWindow::init_Setting() {
     mSensorsCount = device.SensorCountX + device.SensorCountY;
     mDispSensorCount = std::min(kMaxBars, mSensorsCount);
     state_.displayCount = mDispSensorCount;
-    sensorScroll_.setRange(1, mSensorsCount - mDispSensorCount + 1);
-    sensorScroll_.setSteps(1, 2);
-    sensorScroll_.setValue(1);
+    sensorScroll_.SetRange(1, mSensorsCount - mDispSensorCount + 1);
+    sensorScroll_.SetSteps(1, 2);
+    sensorScroll_.SetValue(1);
     DrawBaseLine(chart_.canvas(), state_.layout, chart_.bounds().width);
-    lineStatus_.setCaption("On Line!");
+    lineStatus_.SetCaption("On Line!");
     state_.beginNum = 1;
     ShowRange();
     polling_ = true;
-    dataCheckTimer_.setEnabled(true);
+    dataCheckTimer_.SetEnabled(true);
 }
 
 // Sensor numbers above 99 show only their last two digits under the bars; the range shown
 // below the chart gives the whole numbers.
 void SensorWindow::ShowRange() {
-    sensorRange_.setCaption("Sensors " + std::to_string(SensorCheck_BeginNum()) + " - " +
+    sensorRange_.SetCaption("Sensors " + std::to_string(SensorCheck_BeginNum()) + " - " +
                             std::to_string(SensorCheck_EndNum()));
 }
 
@@ -163,28 +163,28 @@ void SensorWindow::KeyDown(orv::forms::KeyEvent& key) {
     switch (key.key) {
         case orv::forms::keys::Escape:
             key.key = 0;
-            form_.requestClose(orv::forms::CloseOrigin::Code);
+            form_.RequestClose(orv::forms::CloseOrigin::Code);
             return;
         case orv::forms::keys::Left:
             key.key = 0;
             if (sensorScroll_.value() > sensorScroll_.minimum()) {
-                sensorScroll_.setValue(sensorScroll_.value() - 1);
+                sensorScroll_.SetValue(sensorScroll_.value() - 1);
             }
             return;
         case orv::forms::keys::Right:
             key.key = 0;
             if (sensorScroll_.value() < sensorScroll_.maximum()) {
-                sensorScroll_.setValue(sensorScroll_.value() + 1);
+                sensorScroll_.SetValue(sensorScroll_.value() + 1);
             }
             return;
         case 'N':
             key.key = 0;
             state_.testKind = static_cast<uint8_t>((state_.testKind + 1) % 3);
-            testKind_.setCaption(TestKindText(state_.testKind));
+            testKind_.SetCaption(TestKindText(state_.testKind));
             return;
         case orv::forms::keys::F1 + 4:  // F5
             key.key = 0;
-            chart_.refresh();
+            chart_.Refresh();
             return;
         default:
             return;
@@ -220,7 +220,7 @@ void SensorWindow::DataCheckTick() {
 void SensorWindow::Update_SensorData(const std::vector<uint8_t>& reply) {
     updating_ = true;
     std::weak_ptr<bool> alive = alive_;
-    app_.thread().doEvents();
+    app_.thread().DoEvents();
     if (alive.expired()) {
         return;
     }
@@ -244,7 +244,7 @@ void SensorWindow::Update_SensorData(const std::vector<uint8_t>& reply) {
     const size_t needed = 3 * count + first;
     if (reply.size() < needed || reply.empty()) {
         link_.system().MessageBox("UpateSensorData: Size wrong..", kMainCaption, platform::kMbOk);
-        form_.requestClose(orv::forms::CloseOrigin::Code);
+        form_.RequestClose(orv::forms::CloseOrigin::Code);
         return;
     }
     entries_.assign(count, SensorEntry{});
@@ -254,7 +254,7 @@ void SensorWindow::Update_SensorData(const std::vector<uint8_t>& reply) {
     }
     try {
         RedrawScreen(chart_.canvas(), state_, entries_, font_);
-        chart_.refresh();
+        chart_.Refresh();
     } catch (const std::exception& e) {
         link_.DebugLog(std::string("(Redraw_Screen) ") + e.what());
     }
@@ -262,16 +262,16 @@ void SensorWindow::Update_SensorData(const std::vector<uint8_t>& reply) {
 
 void SensorWindow::Close() {
     if (form_.loaded()) {
-        form_.requestClose(orv::forms::CloseOrigin::Code);
+        form_.RequestClose(orv::forms::CloseOrigin::Code);
     }
 }
 
 void SensorWindow::Unload() {
     frames_.clear();
-    dataCheckTimer_.setEnabled(false);
+    dataCheckTimer_.SetEnabled(false);
     polling_ = false;
     if (dataView_ && dataView_->open()) {
-        dataView_->form().requestClose(orv::forms::CloseOrigin::Owner);
+        dataView_->form().RequestClose(orv::forms::CloseOrigin::Owner);
     }
     if (link_.queue().gappMode() == kModeSensorCheck) {
         link_.frames().TCheckOff(kModeLinked);
@@ -289,7 +289,7 @@ void SensorWindow::Show(orv::forms::Form* owner) {
         return SensorRange{SensorCheck_BeginNum(), SensorCheck_EndNum()};
     };
     replies_ = link_.router().Subscribe(FrameKind::SensorCheck, std::move(replies));
-    form_.showModal(owner);
+    form_.ShowModal(owner);
     Close();
     replies_.Cancel();
 }

@@ -9,10 +9,10 @@ namespace {
 using orv::forms::Canvas;
 using orv::forms::Color;
 using orv::forms::Rect;
-using orv::forms::rgb;
+using orv::forms::Rgb;
 namespace colors = orv::forms::colors;
 
-constexpr Color kBaseLine = rgb(154, 174, 254);
+constexpr Color kBaseLine = Rgb(154, 174, 254);
 // A value this small makes a bar too short for its cell: the cell goes above it.
 constexpr int kSmallValue = 16;
 constexpr int kAboveShortBar = 18;
@@ -42,7 +42,7 @@ int ValueOf(const SensorEntry& entry, uint8_t kind) {
 
 // A rectangle one pixel high.
 void HLine(Canvas& canvas, int left, int right, int y, Color color) {
-    canvas.fillRect(Rect{left, y, right, y + 1}, color);
+    canvas.FillRect(Rect{left, y, right, y + 1}, color);
 }
 
 }  // namespace
@@ -68,8 +68,8 @@ SensorClass Classify(int value, int pressLevel, int errorLevel) {
 }
 
 void DrawBaseLine(Canvas& canvas, const SensorLayout& layout, int chartWidth) {
-    canvas.setPen(kBaseLine, 1);
-    canvas.line(orv::forms::Point{1, layout.zeroY + 1},
+    canvas.SetPen(kBaseLine, 1);
+    canvas.Line(orv::forms::Point{1, layout.zeroY + 1},
                 orv::forms::Point{chartWidth, layout.zeroY + 1});
 }
 
@@ -89,7 +89,7 @@ void DrawSensorNumber(Canvas& canvas, const SensorChartState& state, int n, Sens
             cell[static_cast<size_t>(r + 9)] = units[static_cast<size_t>(r + 9)];
         }
     }
-    canvas.drawBitmap(orv::forms::Point{x, state.layout.baseY + 1},
+    canvas.DrawBitmap(orv::forms::Point{x, state.layout.baseY + 1},
                       PaintChar(cell, ClassColor(kind), colors::Black), orv::forms::RasterOp::Copy);
 }
 
@@ -97,14 +97,14 @@ void DrawSensorValue(Canvas& canvas, int x, int top, int v, SensorClass kind,
                      const TCheckFont& font) {
     const TCheckFont::Glyph glyph = font.GetGlyph(static_cast<uint8_t>(v));
     if (v <= kSmallValue) {
-        canvas.drawBitmap(orv::forms::Point{x, top + 1 - kAboveShortBar},
+        canvas.DrawBitmap(orv::forms::Point{x, top + 1 - kAboveShortBar},
                           PaintChar(glyph, colors::White, colors::Black),
                           orv::forms::RasterOp::Copy);
         return;
     }
     const Color cell = ClassColor(kind);
     const Color digits = kind == SensorClass::Normal ? colors::Black : colors::White;
-    canvas.drawBitmap(orv::forms::Point{x, top + 1}, PaintChar(glyph, digits, cell),
+    canvas.DrawBitmap(orv::forms::Point{x, top + 1}, PaintChar(glyph, digits, cell),
                       orv::forms::RasterOp::Copy);
 }
 
@@ -116,7 +116,7 @@ void RedrawScreen(Canvas& canvas, SensorChartState& state, const std::vector<Sen
             break;
         }
         const int x = SensorLayout::kFirstX + (i - 1) * SensorLayout::kBarPitch;
-        canvas.fillRect(
+        canvas.FillRect(
             Rect{x, layout.zeroY - layout.maxHeight, x + SensorLayout::kBarWidth, layout.zeroY},
             colors::Black);
         const int tickRight =
@@ -126,7 +126,7 @@ void RedrawScreen(Canvas& canvas, SensorChartState& state, const std::vector<Sen
         const int v = ValueOf(entries[static_cast<size_t>(i - 1)], state.testKind);
         const SensorClass kind = Classify(v, state.pressLevel, state.errorLevel);
         const int top = layout.ValueY(v);
-        canvas.fillRect(Rect{x, top, x + SensorLayout::kBarWidth, layout.zeroY}, ClassColor(kind));
+        canvas.FillRect(Rect{x, top, x + SensorLayout::kBarWidth, layout.zeroY}, ClassColor(kind));
         DrawSensorNumber(canvas, state, i + state.beginNum - 1, kind, font);
         DrawSensorValue(canvas, x, top, v, kind, font);
     }

@@ -54,15 +54,15 @@ std::string SensorDumpBlock(const std::vector<uint8_t>& buffer) {
 
 SensorDebugWindow::SensorDebugWindow(orv::forms::Application& app)
     : form_(app, "f_SensorDebug", "TCheck Data View", orv::forms::Bounds{0, 0, 602, 300}),
-      dump_(form_.add(orv::forms::ControlKind::TextBox, "txt_view")) {
-    form_.setBorderStyle(orv::forms::BorderStyle::FixedToolWindow);
-    form_.add(orv::forms::ControlKind::Label, "la_Ruler")
-        .setCaption(Ruler())
-        .setBounds(orv::forms::Bounds{4, 2, 588, 14})
-        .setFont(orv::forms::Font{"Courier New", 8, false});
-    dump_.setBounds(orv::forms::Bounds{4, 18, 588, 250})
-        .setFont(orv::forms::Font{"Courier New", 8, false})
-        .setReadOnly(true);
+      dump_(form_.Add(orv::forms::ControlKind::TextBox, "txt_view")) {
+    form_.SetBorderStyle(orv::forms::BorderStyle::FixedToolWindow);
+    form_.Add(orv::forms::ControlKind::Label, "la_Ruler")
+        .SetCaption(Ruler())
+        .SetBounds(orv::forms::Bounds{4, 2, 588, 14})
+        .SetFont(orv::forms::Font{"Courier New", 8, false});
+    dump_.SetBounds(orv::forms::Bounds{4, 18, 588, 250})
+        .SetFont(orv::forms::Font{"Courier New", 8, false})
+        .SetReadOnly(true);
 }
 
 void SensorDebugWindow::Show(orv::forms::Form& sensorWindow) {
@@ -71,8 +71,8 @@ void SensorDebugWindow::Show(orv::forms::Form& sensorWindow) {
     orv::forms::Bounds place = form_.bounds();
     place.left = under.left;
     place.top = under.top + under.height + gap;
-    form_.setBounds(place);
-    form_.showModal(&sensorWindow);
+    form_.SetBounds(place);
+    form_.ShowModal(&sensorWindow);
 }
 
 void SensorDebugWindow::DispBuff(const std::vector<uint8_t>& buffer) {
@@ -84,9 +84,9 @@ void SensorDebugWindow::DispBuff(const std::vector<uint8_t>& buffer) {
         text += "\r\n";
     }
     text += SensorDumpBlock(buffer);
-    dump_.setText(text);
+    dump_.SetText(text);
     if (form_.loaded()) {
-        dump_.setFocus();
+        dump_.SetFocus();
     }
 }
 

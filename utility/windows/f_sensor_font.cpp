@@ -39,7 +39,7 @@ orv::forms::Bitmap PaintChar(const TCheckFont::Glyph& rows, orv::forms::Color co
     for (int r = 0; r < TCheckFont::kGlyphRows; ++r) {
         for (int j = 0; j < kCellWidth; ++j) {
             if ((rows[static_cast<size_t>(r)] >> (7 - j)) & 1) {
-                cell.setPixel(j, r, color);
+                cell.SetPixel(j, r, color);
             }
         }
     }

@@ -7,10 +7,10 @@
 namespace orv::utility::windows {
 
 namespace palette {
-inline constexpr forms::Color Frame = forms::rgb(38, 52, 74);    // the touch frame's bezel
-inline constexpr forms::Color Screen = forms::rgb(0, 120, 215);  // a lit screen
-inline constexpr forms::Color Beam = forms::rgb(255, 64, 64);    // infrared beams
-inline constexpr forms::Color Paper = forms::rgb(255, 255, 255);
+inline constexpr forms::Color Frame = forms::Rgb(38, 52, 74);    // the touch frame's bezel
+inline constexpr forms::Color Screen = forms::Rgb(0, 120, 215);  // a lit screen
+inline constexpr forms::Color Beam = forms::Rgb(255, 64, 64);    // infrared beams
+inline constexpr forms::Color Paper = forms::Rgb(255, 255, 255);
 }  // namespace palette
 
 // The logo: a screen inside its touch frame, crossed by two beams, filling the canvas.

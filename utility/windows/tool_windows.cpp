@@ -20,7 +20,7 @@ ToolWindows::ToolWindows(FMain& main)
     tray.showMainWindow = [&main] { main.ShowMainWindow(); };
     tray.exitRequested = [&main] {
         main.ExitRequested = true;
-        main.form().requestClose(forms::CloseOrigin::Code);
+        main.form().RequestClose(forms::CloseOrigin::Code);
     };
     tray.setSoundQuick = [&main](bool on) { main.options().Set_SoundQuick(on); };
     FrameSubscriber buttonBack;

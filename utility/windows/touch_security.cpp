@@ -182,10 +182,10 @@ void TouchSecurity::Tm_SecuFileProc() {
 
 void TouchSecurity::OptSecuClick(forms::Control& option, forms::Control& advanced) {
     const int index = option.index();
-    advanced.setEnabled(index == 1);
+    advanced.SetEnabled(index == 1);
     if (option.tag() == "1") {
         // Set by the settings' load before it selects the option: not the user's edit.
-        option.setTag("");
+        option.SetTag("");
         return;
     }
     link_.settings().SetWorkingOption(&AppOptions::LogonSecurity, index);

@@ -29,16 +29,16 @@ constexpr int32_t kButtonSelect = static_cast<int32_t>(ControlFunction::ButtonSe
 forms::Control& DescribedMenu(forms::Form& main) {
     forms::Control* menu = main.find("MFILE");
     if (menu == nullptr) {
-        menu = &main.add(forms::ControlKind::Menu, "MFILE");
-        menu->setCaption("MFILE");
+        menu = &main.Add(forms::ControlKind::Menu, "MFILE");
+        menu->SetCaption("MFILE");
         // Never shown in a menu bar: it only pops up from the tray icon.
-        menu->setVisible(false);
+        menu->SetVisible(false);
     }
     for (int i = 0; i < kMenuEntries; ++i) {
         if (main.find("MFILE_SUB", i) == nullptr) {
-            main.add(forms::ControlKind::Menu, "MFILE_SUB", i)
-                .placeIn(*menu)
-                .setCaption(kCaptions[static_cast<std::size_t>(i)]);
+            main.Add(forms::ControlKind::Menu, "MFILE_SUB", i)
+                .PlaceIn(*menu)
+                .SetCaption(kCaptions[static_cast<std::size_t>(i)]);
         }
     }
     return *menu;
@@ -88,7 +88,7 @@ forms::Control& TrayMenu::entry(int index) const {
 }
 
 void TrayMenu::Check(int index, bool checked) {
-    entry(index).setValue(checked ? 1 : 0);
+    entry(index).SetValue(checked ? 1 : 0);
 }
 
 std::vector<MenuEntryState> TrayMenu::entryStates() const {
@@ -122,7 +122,7 @@ void TrayMenu::ShowButtonWindow(bool show) {
 void TrayMenu::AddTrayIcon() {
     link_.system().AddTrayIcon(kTrayTip, [this](uint32_t message) { TrayNotify(message); });
     // The tray icon stands for the program: no task-bar button.
-    main_.setShowInTaskbar(false);
+    main_.SetShowInTaskbar(false);
 }
 
 void TrayMenu::DeleteTrayIcon() {
@@ -141,7 +141,7 @@ void TrayMenu::TrayNotify(uint32_t mouseMessage) {
     if (mouseMessage != platform::kWmLButtonUp && mouseMessage != platform::kWmRButtonUp) {
         return;
     }
-    main_.popupMenu(menu_, forms::Point{});
+    main_.PopupMenu(menu_, forms::Point{});
 }
 
 void TrayMenu::ButtonBackToLeft() {
@@ -164,7 +164,7 @@ void TrayMenu::SetSoundChecks(bool on) {
 void TrayMenu::EnableEntries(bool on) {
     for (const int index :
          {kMenuSoundOn, kMenuSoundOff, kMenuButtonWindow, kMenuLeftButton, kMenuRightButton}) {
-        entry(index).setEnabled(on);
+        entry(index).SetEnabled(on);
     }
 }
 

@@ -17,7 +17,7 @@ void ButtonWindowClick(FMain& main) {
         tools.buttonWindow.Close();
     } else {
         tools.buttonWindow.Open();
-        main.controls().buttonWindow.setFocus();
+        main.controls().buttonWindow.SetFocus();
     }
 }
 

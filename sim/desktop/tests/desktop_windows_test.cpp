@@ -41,38 +41,38 @@ struct Windows {
             p->main = std::make_unique<Form>(forms, "f_test", "Test", Bounds{0, 0, 300, 200});
             p->dialog = std::make_unique<Form>(forms, "f_dialog", "Dialog", Bounds{0, 0, 200, 100});
             p->inner = std::make_unique<Form>(forms, "f_inner", "Inner", Bounds{0, 0, 100, 80});
-            auto& timer = p->main->add(ControlKind::Timer, "tm_Tick");
-            timer.setInterval(1);
+            auto& timer = p->main->Add(ControlKind::Timer, "tm_Tick");
+            timer.SetInterval(1);
             timer.on.timer = [p, &forms] {
                 p->ticks.push_back(static_cast<uint32_t>(forms.thread().tickCount()));
             };
-            auto& enable = p->main->add(ControlKind::Button, "cb_Enable");
-            enable.setCaption("&Enable").setBounds({10, 10, 80, 25});
+            auto& enable = p->main->Add(ControlKind::Button, "cb_Enable");
+            enable.SetCaption("&Enable").SetBounds({10, 10, 80, 25});
             enable.on.click = [p, &u] {
                 uint32_t returned = 0;
                 const bool ok = u.system().DeviceIoControl(u.driver().writeHandle(),
                                                            IOCTL_TOUCH_ENABLE, {0}, 101, &returned);
                 p->log.push_back(ok ? "enabled" : "not enabled");
             };
-            auto& open = p->main->add(ControlKind::Button, "cb_Open");
-            open.setCaption("&Open").setBounds({10, 40, 80, 25});
+            auto& open = p->main->Add(ControlKind::Button, "cb_Open");
+            open.SetCaption("&Open").SetBounds({10, 40, 80, 25});
             open.on.click = [p] {
-                const bool ended = p->dialog->showModal(p->main.get());
+                const bool ended = p->dialog->ShowModal(p->main.get());
                 p->log.push_back(ended ? "dialog done" : "dialog loop ended");
             };
-            auto& ok = p->dialog->add(ControlKind::Button, "cb_Ok");
-            ok.setCaption("OK").setBounds({10, 10, 60, 25});
-            ok.on.click = [p] { p->dialog->hide(); };
-            auto& deeper = p->dialog->add(ControlKind::Button, "cb_Inner");
-            deeper.setCaption("&Inner").setBounds({10, 40, 60, 25});
+            auto& ok = p->dialog->Add(ControlKind::Button, "cb_Ok");
+            ok.SetCaption("OK").SetBounds({10, 10, 60, 25});
+            ok.on.click = [p] { p->dialog->Hide(); };
+            auto& deeper = p->dialog->Add(ControlKind::Button, "cb_Inner");
+            deeper.SetCaption("&Inner").SetBounds({10, 40, 60, 25});
             deeper.on.click = [p] {
-                p->inner->showModal(p->dialog.get());
+                p->inner->ShowModal(p->dialog.get());
                 p->log.push_back("inner done");
             };
-            auto& quit = p->dialog->add(ControlKind::Button, "cb_Quit");
-            quit.setCaption("&Quit").setBounds({80, 10, 60, 25});
+            auto& quit = p->dialog->Add(ControlKind::Button, "cb_Quit");
+            quit.SetCaption("&Quit").SetBounds({80, 10, 60, 25});
             quit.on.click = [&u] { u.system().PostQuitMessage(0); };
-            p->main->show();
+            p->main->Show();
             return std::shared_ptr<void>(w);
         };
     }
@@ -100,14 +100,14 @@ TEST_F(DesktopWindows, WindowsMadeAtStartActOnTheRealDriverFromTheWindowThread) 
     EXPECT_TRUE(app_->forms().find("f_test")->visible());
     ASSERT_GT(w_.linkedAt, 0);
 
-    EXPECT_EQ(user_->click("f_test.cb_Enable"), "");
+    EXPECT_EQ(user_->Click("f_test.cb_Enable"), "");
     EXPECT_EQ(made().log, (std::vector<std::string>{"enabled"}));
     ASSERT_FALSE(w_.requests.empty());
     EXPECT_EQ(w_.requests.back().code, IOCTL_TOUCH_ENABLE);
     EXPECT_EQ(w_.requests.back().error, 0u);
 
-    EXPECT_NE(user_->click("f_test.cb_Nothing"), "");
-    EXPECT_NE(user_->click("f_none.cb_Ok"), "");
+    EXPECT_NE(user_->Click("f_test.cb_Nothing"), "");
+    EXPECT_NE(user_->Click("f_none.cb_Ok"), "");
 }
 
 TEST_F(DesktopWindows, AFormTimerOf1MsTicksAtMostEvery10Ms) {
@@ -128,55 +128,55 @@ TEST_F(DesktopWindows, AFormTimerOf1MsTicksAtMostEvery10Ms) {
 TEST_F(DesktopWindows, AModalWindowRunsANestedLoopWhileTheLinkAndTimersGoOn) {
     Start();
     w_.RunUntilMs(200);
-    EXPECT_EQ(user_->click("f_test.cb_Open"), "");
+    EXPECT_EQ(user_->Click("f_test.cb_Open"), "");
     EXPECT_TRUE(app_->forms().find("f_dialog")->visible());
     EXPECT_EQ(app_->platform().loopDepth(), 2);
     // The owner takes no input while the dialog is up.
-    EXPECT_NE(user_->click("f_test.cb_Enable"), "");
+    EXPECT_NE(user_->Click("f_test.cb_Enable"), "");
 
     const size_t ticksBefore = made().ticks.size();
     w_.RunUntilMs(2000);
     EXPECT_GT(w_.linkedAt, 200 * kMillisecond);
     EXPECT_GT(made().ticks.size(), ticksBefore + 50);
 
-    EXPECT_EQ(user_->click("f_dialog.cb_Inner"), "");
+    EXPECT_EQ(user_->Click("f_dialog.cb_Inner"), "");
     EXPECT_EQ(app_->platform().loopDepth(), 3);
-    EXPECT_EQ(user_->closeBox("f_inner"), "");
+    EXPECT_EQ(user_->CloseBox("f_inner"), "");
     EXPECT_EQ(app_->platform().loopDepth(), 2);
     EXPECT_EQ(made().log, (std::vector<std::string>{"inner done"}));
 
-    EXPECT_EQ(user_->click("f_dialog.cb_Ok"), "");
+    EXPECT_EQ(user_->Click("f_dialog.cb_Ok"), "");
     EXPECT_EQ(app_->platform().loopDepth(), 1);
     EXPECT_EQ(made().log, (std::vector<std::string>{"inner done", "dialog done"}));
-    EXPECT_EQ(user_->click("f_test.cb_Enable"), "");
+    EXPECT_EQ(user_->Click("f_test.cb_Enable"), "");
     EXPECT_FALSE(app_->ended());
 }
 
 TEST_F(DesktopWindows, AQuitInsideANestedLoopEndsEveryLoopAndTheProgram) {
     Start();
     w_.RunUntilMs(200);
-    EXPECT_EQ(user_->click("f_test.cb_Open"), "");
-    EXPECT_EQ(user_->click("f_dialog.cb_Quit"), "");
+    EXPECT_EQ(user_->Click("f_test.cb_Open"), "");
+    EXPECT_EQ(user_->Click("f_dialog.cb_Quit"), "");
     w_.RunUntilMs(300);
     EXPECT_EQ(made().log, (std::vector<std::string>{"dialog loop ended"}));
     EXPECT_TRUE(app_->ended());
     EXPECT_EQ(w_.exits, (std::vector<int>{0}));
-    EXPECT_EQ(user_->click("f_test.cb_Enable"), "the utility has no window to take it");
+    EXPECT_EQ(user_->Click("f_test.cb_Enable"), "the utility has no window to take it");
 }
 
 TEST_F(DesktopWindows, WindowsShownHiddenAndClosedAreTold) {
     std::vector<std::string> told;
     Start();
-    app_->backend().setWindowWatcher([&told](Form& form, forms::WindowChange change) {
+    app_->backend().SetWindowWatcher([&told](Form& form, forms::WindowChange change) {
         told.push_back(form.name() + (change == forms::WindowChange::Shown    ? " shown"
                                       : change == forms::WindowChange::Hidden ? " hidden"
                                                                               : " closed"));
     });
     w_.RunUntilMs(200);
-    user_->click("f_test.cb_Open");
-    user_->click("f_dialog.cb_Inner");
-    user_->closeBox("f_inner");
-    user_->click("f_dialog.cb_Ok");
+    user_->Click("f_test.cb_Open");
+    user_->Click("f_dialog.cb_Inner");
+    user_->CloseBox("f_inner");
+    user_->Click("f_dialog.cb_Ok");
     EXPECT_EQ(told,
               (std::vector<std::string>{"f_test shown", "f_dialog shown", "f_inner shown",
                                         "f_inner hidden", "f_inner closed", "f_dialog hidden"}));

@@ -123,7 +123,7 @@ bool ParseAppAct(const std::vector<std::string>& args, DesktopCommand* c, std::s
             c->value = Rest(args, 2);
             return true;
         case Kind::AppKey:
-            if (args.size() != 3 || !IsName(target) || !orv::forms::parseKeyStroke(args[2])) {
+            if (args.size() != 3 || !IsName(target) || !orv::forms::ParseKeyStroke(args[2])) {
                 return bad("<form> and a key (F5, Esc, N, Left, Ctrl+Alt+X)");
             }
             c->value = args[2];

@@ -21,22 +21,22 @@ std::string RunAppAct(const DesktopCommand& act, sim::forms::HeadlessUser& hands
                       std::vector<std::string>* dump) {
     switch (act.kind) {
         case Kind::AppClick:
-            return hands.click(act.text);
+            return hands.Click(act.text);
         case Kind::AppSet:
-            return hands.set(act.text, act.value);
+            return hands.Set(act.text, act.value);
         case Kind::AppFocus:
-            return hands.focus(act.text);
+            return hands.Focus(act.text);
         case Kind::AppKey:
-            return hands.key(act.text, act.value);
+            return hands.Key(act.text, act.value);
         case Kind::AppDblClick:
-            return hands.dblclick(act.text, PointOf(act));
+            return hands.DblClick(act.text, PointOf(act));
         case Kind::AppMouse:
-            return hands.mouse(act.text, act.down, PointOf(act));
+            return hands.Mouse(act.text, act.down, PointOf(act));
         case Kind::AppPicture:
-            return hands.picture(act.text, act.value);
+            return hands.Picture(act.text, act.value);
         case Kind::AppDump: {
             std::string why;
-            *dump = hands.dump(act.text, &why);
+            *dump = hands.Dump(act.text, &why);
             return why;
         }
         default:

@@ -92,7 +92,7 @@ void DesktopCommands::Run(const DesktopCommand& command) {
             Program program;
             program.app = std::make_unique<sim::UtilityApp>(desktop_, options_.windows);
             program.user = std::make_unique<sim::DesktopUser>(*program.app);
-            program.app->backend().setWindowWatcher([this](orv::forms::Form& form,
+            program.app->backend().SetWindowWatcher([this](orv::forms::Form& form,
                                                            sim::forms::WindowChange change) {
                 static const char* const kChanges[] = {"shown", "hidden", "closed"};
                 trace_.Event(world_.kernel().Now(), "app",
@@ -233,7 +233,7 @@ void DesktopCommands::Act(const DesktopCommand& act) {
             if (target.text.rfind("tray.", 0) == 0) {
                 const orv::forms::Form* owner = nullptr;
                 for (orv::forms::Form* form : app->forms().zOrder()) {
-                    const auto* peer = sim::forms::headlessPeer(*form);
+                    const auto* peer = sim::forms::HeadlessPeerOf(*form);
                     if (peer != nullptr && peer->openMenu() != nullptr) {
                         owner = form;
                     }

@@ -83,7 +83,7 @@ void CheckPicturePath(const std::string& path, const std::string& what = "the pi
 
 void SavePicture(const PointerScene& scene, const std::string& path) {
     std::string error;
-    if (!sim::forms::writePng(DrawPointerPicture(scene).bitmap, path, &error)) {
+    if (!sim::forms::WritePng(DrawPointerPicture(scene).bitmap, path, &error)) {
         throw std::runtime_error("cannot write the picture " + error);
     }
 }

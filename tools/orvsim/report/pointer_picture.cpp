@@ -122,35 +122,35 @@ enum class Mark {
 void DrawMark(BitmapCanvas& canvas, Mark mark, Point at) {
     switch (mark) {
         case Mark::TouchReport:
-            canvas.fillRect(Rect{at.x - 2, at.y - 2, at.x + 3, at.y + 3}, colors::TouchReport);
+            canvas.FillRect(Rect{at.x - 2, at.y - 2, at.x + 3, at.y + 3}, colors::TouchReport);
             break;
         case Mark::PathHeld:
         case Mark::PathFree:
-            canvas.setPen(colors::Path, mark == Mark::PathHeld ? 2 : 1);
-            canvas.line(Point{at.x - 7, at.y}, Point{at.x + 8, at.y});
+            canvas.SetPen(colors::Path, mark == Mark::PathHeld ? 2 : 1);
+            canvas.Line(Point{at.x - 7, at.y}, Point{at.x + 8, at.y});
             break;
         case Mark::LeftPress:
-            canvas.setPen(colors::Left, 1);
-            canvas.setBrush(colors::Left);
-            canvas.ellipse(Rect{at.x - 5, at.y - 5, at.x + 6, at.y + 6});
+            canvas.SetPen(colors::Left, 1);
+            canvas.SetBrush(colors::Left);
+            canvas.Ellipse(Rect{at.x - 5, at.y - 5, at.x + 6, at.y + 6});
             break;
         case Mark::LeftRelease:
-            canvas.setPen(colors::Left, 2);
-            canvas.setBrush(std::nullopt);
-            canvas.ellipse(Rect{at.x - 9, at.y - 9, at.x + 10, at.y + 10});
+            canvas.SetPen(colors::Left, 2);
+            canvas.SetBrush(std::nullopt);
+            canvas.Ellipse(Rect{at.x - 9, at.y - 9, at.x + 10, at.y + 10});
             break;
         case Mark::RightPress:
-            canvas.fillRect(Rect{at.x - 5, at.y - 5, at.x + 6, at.y + 6}, colors::Right);
+            canvas.FillRect(Rect{at.x - 5, at.y - 5, at.x + 6, at.y + 6}, colors::Right);
             break;
         case Mark::RightRelease:
-            canvas.setPen(colors::Right, 2);
-            canvas.setBrush(std::nullopt);
-            canvas.rectangle(Rect{at.x - 8, at.y - 8, at.x + 10, at.y + 10});
+            canvas.SetPen(colors::Right, 2);
+            canvas.SetBrush(std::nullopt);
+            canvas.Rectangle(Rect{at.x - 8, at.y - 8, at.x + 10, at.y + 10});
             break;
         case Mark::TouchMonitor:
-            canvas.setPen(colors::TouchMonitor, 3);
-            canvas.setBrush(std::nullopt);
-            canvas.rectangle(Rect{at.x - 6, at.y - 6, at.x + 7, at.y + 7});
+            canvas.SetPen(colors::TouchMonitor, 3);
+            canvas.SetBrush(std::nullopt);
+            canvas.Rectangle(Rect{at.x - 6, at.y - 6, at.x + 7, at.y + 7});
             break;
     }
 }
@@ -291,23 +291,23 @@ PointerPicture DrawPointerPicture(const PointerScene& scene) {
         return Rect{a.x, a.y, b.x, b.y};
     };
     for (const sim::MonitorSpec& m : desktop.monitors) {
-        canvas.fillRect(monitorRect(m), colors::Monitor);
+        canvas.FillRect(monitorRect(m), colors::Monitor);
     }
-    canvas.setBrush(std::nullopt);
+    canvas.SetBrush(std::nullopt);
     for (size_t i = 0; i < desktop.monitors.size(); ++i) {
         if (i == desktop.touchMonitor) {
             continue;
         }
-        canvas.setPen(colors::MonitorOutline, 1);
-        canvas.rectangle(monitorRect(desktop.monitors[i]));
+        canvas.SetPen(colors::MonitorOutline, 1);
+        canvas.Rectangle(monitorRect(desktop.monitors[i]));
     }
     if (desktop.touchMonitor < desktop.monitors.size()) {
-        canvas.setPen(colors::TouchMonitor, 3);
-        canvas.rectangle(monitorRect(desktop.monitors[desktop.touchMonitor]));
+        canvas.SetPen(colors::TouchMonitor, 3);
+        canvas.Rectangle(monitorRect(desktop.monitors[desktop.touchMonitor]));
     }
     for (size_t i = 0; i < desktop.monitors.size(); ++i) {
         const Rect r = monitorRect(desktop.monitors[i]);
-        canvas.text(Point{r.left + 6, r.top + 5},
+        canvas.Text(Point{r.left + 6, r.top + 5},
                     MonitorLabel(desktop.monitors[i], i, i == desktop.touchMonitor), forms::Font{},
                     colors::MonitorOutline, std::nullopt);
     }
@@ -324,8 +324,8 @@ PointerPicture DrawPointerPicture(const PointerScene& scene) {
             DesktopPoint a{double(from.x), double(from.y)};
             DesktopPoint b{double(to.x), double(to.y)};
             if (ClipSegment(a, b, visible)) {
-                canvas.setPen(colors::Path, held ? 2 : 1);
-                canvas.line(Point{int(std::lround(a.x)), int(std::lround(a.y))},
+                canvas.SetPen(colors::Path, held ? 2 : 1);
+                canvas.Line(Point{int(std::lround(a.x)), int(std::lround(a.y))},
                             Point{int(std::lround(b.x)), int(std::lround(b.y))});
             }
         }
@@ -354,7 +354,7 @@ PointerPicture DrawPointerPicture(const PointerScene& scene) {
     for (size_t i = 0; i < legend.size(); ++i) {
         const Point at = places[i];
         DrawMark(canvas, legend[i].mark, Point{at.x + kSwatch / 2, at.y + kSwatch / 2});
-        canvas.text(Point{at.x + kSwatch + 6, at.y + 5}, legend[i].label, forms::Font{},
+        canvas.Text(Point{at.x + kSwatch + 6, at.y + 5}, legend[i].label, forms::Font{},
                     colors::Text, std::nullopt);
     }
     return picture;

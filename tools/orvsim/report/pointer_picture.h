@@ -17,15 +17,15 @@ namespace orv::tools {
 inline constexpr int kPointerPictureMaxWidth = 1024;
 
 namespace picture_colors {
-inline constexpr forms::Color Background = forms::rgb(214, 214, 214);
-inline constexpr forms::Color Monitor = forms::rgb(255, 255, 255);
-inline constexpr forms::Color MonitorOutline = forms::rgb(90, 90, 90);
-inline constexpr forms::Color TouchMonitor = forms::rgb(220, 0, 0);
-inline constexpr forms::Color TouchReport = forms::rgb(255, 140, 0);
-inline constexpr forms::Color Path = forms::rgb(0, 80, 220);
-inline constexpr forms::Color Left = forms::rgb(0, 150, 0);
-inline constexpr forms::Color Right = forms::rgb(150, 0, 200);
-inline constexpr forms::Color Text = forms::rgb(0, 0, 0);
+inline constexpr forms::Color Background = forms::Rgb(214, 214, 214);
+inline constexpr forms::Color Monitor = forms::Rgb(255, 255, 255);
+inline constexpr forms::Color MonitorOutline = forms::Rgb(90, 90, 90);
+inline constexpr forms::Color TouchMonitor = forms::Rgb(220, 0, 0);
+inline constexpr forms::Color TouchReport = forms::Rgb(255, 140, 0);
+inline constexpr forms::Color Path = forms::Rgb(0, 80, 220);
+inline constexpr forms::Color Left = forms::Rgb(0, 150, 0);
+inline constexpr forms::Color Right = forms::Rgb(150, 0, 200);
+inline constexpr forms::Color Text = forms::Rgb(0, 0, 0);
 }  // namespace picture_colors
 
 // A position on the desktop in pixels (not rounded).

@@ -531,7 +531,7 @@ void SessionAccount::SecondStart(sim::Time at, int key) {
         return;
     }
     Add(at, std::string("utility started again: the second copy hands the running one ") +
-                forms::keyStrokeName(forms::KeyStroke{static_cast<forms::KeyCode>(key)}) +
+                forms::KeyStrokeName(forms::KeyStroke{static_cast<forms::KeyCode>(key)}) +
                 " and ends");
     secondCopy_ = true;
 }

@@ -98,8 +98,8 @@ DesktopOptions SampleWindow() {
     options.windows = [](utility::Link&, orv::forms::Application& forms) {
         auto form = std::make_shared<orv::forms::Form>(forms, "f_sample", "Sample",
                                                        orv::forms::Bounds{0, 0, 640, 480});
-        orv::forms::testing::buildSampleForm(*form);
-        form->show();
+        orv::forms::testing::BuildSampleForm(*form);
+        form->Show();
         return std::shared_ptr<void>(form);
     };
     return options;

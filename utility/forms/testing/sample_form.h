@@ -9,6 +9,6 @@ namespace orv::forms::testing {
 inline constexpr const char* kSampleCaption = "Orvanta Forms Sample";
 
 // Describes the window on an empty form named "f_sample".
-void buildSampleForm(orv::forms::Form& form);
+void BuildSampleForm(orv::forms::Form& form);
 
 }  // namespace orv::forms::testing

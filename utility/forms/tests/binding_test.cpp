@@ -12,16 +12,17 @@ namespace {
 class BindingTest : public FormsTest {
 protected:
     BindingTest() {
-        form.add(ControlKind::Button, "cb_Ok", 1).setCaption("&Apply");
-        form.add(ControlKind::Button, "cb_Ok", 2).setCaption("&Close");
-        form.add(ControlKind::Label, "la_status");
-        for (int i = 0; i < 3; ++i)
-            form.add(ControlKind::OptionButton, "Opt_Sound", i).setCaption(std::to_string(i));
+        form.Add(ControlKind::Button, "cb_Ok", 1).SetCaption("&Apply");
+        form.Add(ControlKind::Button, "cb_Ok", 2).SetCaption("&Close");
+        form.Add(ControlKind::Label, "la_status");
+        for (int i = 0; i < 3; ++i) {
+            form.Add(ControlKind::OptionButton, "Opt_Sound", i).SetCaption(std::to_string(i));
+        }
     }
 
     // What binding threw, or "" when it did not.
     template <typename Bind>
-    static std::string failure(Bind bind) {
+    static std::string Failure(Bind bind) {
         try {
             bind();
         } catch (const std::exception& error) {
@@ -30,7 +31,7 @@ protected:
         return "";
     }
 
-    Form& form = makeForm("f_main");
+    Form& form = MakeForm("f_main");
 };
 
 TEST_F(BindingTest, TheControlOfThatNameIndexAndKind) {
@@ -54,16 +55,18 @@ TEST_F(BindingTest, WhatTheDescriptionLacksFailsWhenTheWindowIsBuilt) {
         {[this] { ControlArray(form, ControlKind::CheckBox, "Opt_Sound", 3); },
          "f_main.Opt_Sound(0) is of kind option button, bound as check box"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(failure(c.bind), c.failure);
+    for (const auto& c : cases) {
+        EXPECT_EQ(Failure(c.bind), c.failure);
+    }
 }
 
 TEST_F(BindingTest, AnArrayHoldsItsIndexesInOrder) {
     const ControlArray sounds(form, ControlKind::OptionButton, "Opt_Sound", 3);
     ASSERT_EQ(sounds.size(), 3);
     std::string captions;
-    for (Control& sound : sounds)
+    for (Control& sound : sounds) {
         captions += sound.caption();
+    }
     EXPECT_EQ(captions, "012");
     EXPECT_EQ(&sounds[2], &form.control("Opt_Sound", 2));
 }
@@ -73,8 +76,8 @@ TEST_F(BindingTest, AnArrayHoldsItsIndexesInOrder) {
 TEST_F(BindingTest, AnIndexOutsideTheArrayFailsAsTheFormsLookUp) {
     const ControlArray sounds(form, ControlKind::OptionButton, "Opt_Sound", 3);
     EXPECT_THROW(sounds[3], std::out_of_range);
-    EXPECT_EQ(failure([&] { sounds[3]; }), "f_main has no control Opt_Sound(3)");
-    EXPECT_EQ(failure([&] { sounds[-1]; }), "f_main has no control Opt_Sound");
+    EXPECT_EQ(Failure([&] { sounds[3]; }), "f_main has no control Opt_Sound(3)");
+    EXPECT_EQ(Failure([&] { sounds[-1]; }), "f_main has no control Opt_Sound");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using namespace orv::forms;
 
 class FormsTest : public ::testing::Test {
 protected:
-    Form& makeForm(const std::string& name, Bounds bounds = {0, 0, 300, 200}) {
+    Form& MakeForm(const std::string& name, Bounds bounds = {0, 0, 300, 200}) {
         forms_.push_back(std::make_unique<Form>(app, name, name + " caption", bounds));
         return *forms_.back();
     }

@@ -24,9 +24,9 @@ TEST(KeyStrokeTest, NamesAsAUserWritesThem) {
              Case{"%", std::nullopt},
          }) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(parseKeyStroke(c.text), c.stroke);
+        EXPECT_EQ(ParseKeyStroke(c.text), c.stroke);
         if (c.stroke) {
-            EXPECT_EQ(parseKeyStroke(keyStrokeName(*c.stroke)), c.stroke);
+            EXPECT_EQ(ParseKeyStroke(KeyStrokeName(*c.stroke)), c.stroke);
         }
     }
 }
@@ -34,57 +34,58 @@ TEST(KeyStrokeTest, NamesAsAUserWritesThem) {
 class KeysTest : public FormsTest {
 protected:
     void SetUp() override {
-        form.setKeyPreview(true);
+        form.SetKeyPreview(true);
         form.on.keyDown = [this](KeyEvent& key) {
-            log.push_back("form " + keyStrokeName(KeyStroke{key.key, key.shift}));
-            if (key.key == keys::F1 + 4)
+            log.push_back("form " + KeyStrokeName(KeyStroke{key.key, key.shift}));
+            if (key.key == keys::F1 + 4) {
                 key.key = 0;  // F5 is the form's own
+            }
         };
-        form.add(ControlKind::Label, "la_port").setCaption("&Port");
-        form.add(ControlKind::DropDownList, "cbo_ComList");
-        form.add(ControlKind::Button, "cb_Ok", 1).setCaption("&Apply").setDefault(true);
-        form.add(ControlKind::Button, "cb_Ok", 2).setCaption("&Close").setCancel(true);
-        form.add(ControlKind::CheckBox, "chk_a").setCaption("&Same");
-        form.add(ControlKind::CheckBox, "chk_b").setCaption("&Same again");
-        form.add(ControlKind::CheckBox, "chk_amp").setCaption("Save && &Go");
+        form.Add(ControlKind::Label, "la_port").SetCaption("&Port");
+        form.Add(ControlKind::DropDownList, "cbo_ComList");
+        form.Add(ControlKind::Button, "cb_Ok", 1).SetCaption("&Apply").SetDefault(true);
+        form.Add(ControlKind::Button, "cb_Ok", 2).SetCaption("&Close").SetCancel(true);
+        form.Add(ControlKind::CheckBox, "chk_a").SetCaption("&Same");
+        form.Add(ControlKind::CheckBox, "chk_b").SetCaption("&Same again");
+        form.Add(ControlKind::CheckBox, "chk_amp").SetCaption("Save && &Go");
         for (const auto& c : form.controls()) {
             Control* control = c.get();
             control->on.click = [this, control] { log.push_back("click " + control->fullName()); };
             control->on.keyDown = [this, control](KeyEvent& key) {
                 log.push_back(control->fullName() + " " +
-                              keyStrokeName(KeyStroke{key.key, key.shift}));
+                              KeyStrokeName(KeyStroke{key.key, key.shift}));
             };
         }
-        form.show();
+        form.Show();
         log.clear();
     }
 
-    Form& form = makeForm("f_main");
+    Form& form = MakeForm("f_main");
 };
 
 TEST_F(KeysTest, TheFormSeesKeysFirstAndMaySwallowThem) {
-    EXPECT_EQ(user.key("f_main", "F5"), "");
-    EXPECT_EQ(user.key("f_main", "Ctrl+Alt+X"), "");
+    EXPECT_EQ(user.Key("f_main", "F5"), "");
+    EXPECT_EQ(user.Key("f_main", "Ctrl+Alt+X"), "");
     EXPECT_EQ(log,
               (std::vector<std::string>{"form F5", "form Ctrl+Alt+X", "cbo_ComList Ctrl+Alt+X"}));
 }
 
 TEST_F(KeysTest, EnterPressesTheDefaultButtonOrTheFocusedOneAndEscTheCancelButton) {
-    EXPECT_EQ(user.key("f_main", "Enter"), "");
-    EXPECT_EQ(user.key("f_main", "Esc"), "");
-    ASSERT_TRUE(form.control("chk_a").setFocus());
-    EXPECT_EQ(user.key("f_main", "Space"), "");
-    form.control("cb_Ok", 2).setEnabled(false);
-    ASSERT_TRUE(form.control("cb_Ok", 1).setFocus());
+    EXPECT_EQ(user.Key("f_main", "Enter"), "");
+    EXPECT_EQ(user.Key("f_main", "Esc"), "");
+    ASSERT_TRUE(form.control("chk_a").SetFocus());
+    EXPECT_EQ(user.Key("f_main", "Space"), "");
+    form.control("cb_Ok", 2).SetEnabled(false);
+    ASSERT_TRUE(form.control("cb_Ok", 1).SetFocus());
     log.clear();
-    EXPECT_EQ(user.key("f_main", "Esc"), "");  // a disabled cancel button is not pressed
+    EXPECT_EQ(user.Key("f_main", "Esc"), "");  // a disabled cancel button is not pressed
     EXPECT_EQ(log, (std::vector<std::string>{"form Esc", "cb_Ok(1) Esc"}));
 }
 
 TEST_F(KeysTest, AccessKeys) {
     const auto press = [this](const char* key) {
         log.clear();
-        EXPECT_EQ(user.key("f_main", key), "");
+        EXPECT_EQ(user.Key("f_main", key), "");
         return log.back();
     };
     EXPECT_EQ(press("Alt+A"), "click cb_Ok(1)");
@@ -98,11 +99,11 @@ TEST_F(KeysTest, AccessKeys) {
     EXPECT_EQ(press("Alt+S"), "chk_a Alt+S");
     EXPECT_EQ(form.focused(), &form.control("chk_b"));
     EXPECT_EQ(form.control("chk_a").value(), 0);
-    form.control("cb_Ok", 2).setEnabled(false);
+    form.control("cb_Ok", 2).SetEnabled(false);
     EXPECT_EQ(press("Alt+C"), "chk_b Alt+C");  // a disabled button ignores its key
-    EXPECT_EQ(accessKeyOf("Rotation&&DblClick"), '\0');
-    EXPECT_EQ(displayedCaption("Rotation&&DblClick"), "Rotation&DblClick");
-    EXPECT_EQ(displayedCaption("Cali&b"), "Calib");
+    EXPECT_EQ(AccessKeyOf("Rotation&&DblClick"), '\0');
+    EXPECT_EQ(DisplayedCaption("Rotation&&DblClick"), "Rotation&DblClick");
+    EXPECT_EQ(DisplayedCaption("Cali&b"), "Calib");
 }
 
 }  // namespace

@@ -16,17 +16,18 @@ using orv::forms::Size;
 
 // The forms' face colour is the system's: the themed controls and the window's own face are
 // drawn in the system's face colour, which a theme may change (Wine's light theme has 245).
-COLORREF colorRef(Color color) {
-    if (color == orv::forms::colors::ButtonFace)
+COLORREF ColorRef(Color color) {
+    if (color == orv::forms::colors::ButtonFace) {
         return GetSysColor(COLOR_BTNFACE);
+    }
     return RGB(color.r, color.g, color.b);
 }
 
-HFONT createFont(const orv::forms::Font& font) {
+HFONT CreateGdiFont(const orv::forms::Font& font) {
     const int height = -static_cast<int>(std::lround(font.size * 96.0 / 72.0));
     return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, widen(font.name).c_str());
+                       DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str());
 }
 
 GdiCanvas::GdiCanvas(HDC dc, Size size)
@@ -40,59 +41,65 @@ GdiCanvas::~GdiCanvas() {
     SelectObject(dc_, oldPen_);
     SelectObject(dc_, oldBrush_);
     SelectObject(dc_, oldFont_);
-    if (pen_ != nullptr)
+    if (pen_ != nullptr) {
         DeleteObject(pen_);
-    if (brush_ != nullptr)
+    }
+    if (brush_ != nullptr) {
         DeleteObject(brush_);
-    for (auto& [key, font] : fonts_)
+    }
+    for (auto& [key, font] : fonts_) {
         DeleteObject(font);
+    }
 }
 
-void GdiCanvas::setPen(Color color, int width) {
-    HPEN pen = CreatePen(PS_SOLID, width < 1 ? 1 : width, colorRef(color));
+void GdiCanvas::SetPen(Color color, int width) {
+    HPEN pen = CreatePen(PS_SOLID, width < 1 ? 1 : width, ColorRef(color));
     SelectObject(dc_, pen);
-    if (pen_ != nullptr)
+    if (pen_ != nullptr) {
         DeleteObject(pen_);
+    }
     pen_ = pen;
 }
 
-void GdiCanvas::setBrush(std::optional<Color> fill) {
-    HBRUSH brush = fill ? CreateSolidBrush(colorRef(*fill)) : nullptr;
+void GdiCanvas::SetBrush(std::optional<Color> fill) {
+    HBRUSH brush = fill ? CreateSolidBrush(ColorRef(*fill)) : nullptr;
     SelectObject(dc_, brush != nullptr ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
-    if (brush_ != nullptr)
+    if (brush_ != nullptr) {
         DeleteObject(brush_);
+    }
     brush_ = brush;
 }
 
-void GdiCanvas::clear(Color color) {
-    fillRect(Rect{0, 0, size_.width, size_.height}, color);
+void GdiCanvas::Clear(Color color) {
+    FillRect(Rect{0, 0, size_.width, size_.height}, color);
 }
 
-void GdiCanvas::line(Point from, Point to) {
+void GdiCanvas::Line(Point from, Point to) {
     MoveToEx(dc_, from.x, from.y, nullptr);
     LineTo(dc_, to.x, to.y);
 }
 
-void GdiCanvas::rectangle(Rect rect) {
-    Rectangle(dc_, rect.left, rect.top, rect.right, rect.bottom);
+void GdiCanvas::Rectangle(Rect rect) {
+    ::Rectangle(dc_, rect.left, rect.top, rect.right, rect.bottom);
 }
 
-void GdiCanvas::ellipse(Rect bounds) {
-    Ellipse(dc_, bounds.left, bounds.top, bounds.right, bounds.bottom);
+void GdiCanvas::Ellipse(Rect bounds) {
+    ::Ellipse(dc_, bounds.left, bounds.top, bounds.right, bounds.bottom);
 }
 
-void GdiCanvas::fillRect(Rect rect, Color color) {
-    HBRUSH brush = CreateSolidBrush(colorRef(color));
+void GdiCanvas::FillRect(Rect rect, Color color) {
+    HBRUSH brush = CreateSolidBrush(ColorRef(color));
     const RECT r{rect.left, rect.top, rect.right, rect.bottom};
-    FillRect(dc_, &r, brush);
+    ::FillRect(dc_, &r, brush);
     DeleteObject(brush);
 }
 
-void GdiCanvas::fillPolygon(std::span<const Point> points, Color color) {
+void GdiCanvas::FillPolygon(std::span<const Point> points, Color color) {
     std::vector<POINT> corners;
-    for (const Point& p : points)
+    for (const Point& p : points) {
         corners.push_back(POINT{p.x, p.y});
-    HBRUSH brush = CreateSolidBrush(colorRef(color));
+    }
+    HBRUSH brush = CreateSolidBrush(ColorRef(color));
     HGDIOBJ oldBrush = SelectObject(dc_, brush);
     HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
     Polygon(dc_, corners.data(), static_cast<int>(corners.size()));
@@ -104,33 +111,36 @@ void GdiCanvas::fillPolygon(std::span<const Point> points, Color color) {
 HFONT GdiCanvas::fontFor(const orv::forms::Font& font) {
     const auto key = std::make_tuple(font.name, font.size, font.bold);
     auto found = fonts_.find(key);
-    if (found == fonts_.end())
-        found = fonts_.emplace(key, createFont(font)).first;
+    if (found == fonts_.end()) {
+        found = fonts_.emplace(key, CreateGdiFont(font)).first;
+    }
     return found->second;
 }
 
-void GdiCanvas::text(Point at, std::string_view text, const orv::forms::Font& font, Color color,
+void GdiCanvas::Text(Point at, std::string_view text, const orv::forms::Font& font, Color color,
                      std::optional<Color> background) {
     SelectObject(dc_, fontFor(font));
-    SetTextColor(dc_, colorRef(color));
+    SetTextColor(dc_, ColorRef(color));
     SetBkMode(dc_, background ? OPAQUE : TRANSPARENT);
-    if (background)
-        SetBkColor(dc_, colorRef(*background));
-    const std::wstring wide = widen(text);
+    if (background) {
+        SetBkColor(dc_, ColorRef(*background));
+    }
+    const std::wstring wide = Widen(text);
     TextOutW(dc_, at.x, at.y, wide.c_str(), static_cast<int>(wide.size()));
 }
 
 Size GdiCanvas::textExtent(std::string_view text, const orv::forms::Font& font) {
     SelectObject(dc_, fontFor(font));
-    const std::wstring wide = widen(text);
+    const std::wstring wide = Widen(text);
     SIZE extent{0, 0};
     GetTextExtentPoint32W(dc_, wide.c_str(), static_cast<int>(wide.size()), &extent);
     return Size{extent.cx, extent.cy};
 }
 
-void GdiCanvas::drawBitmap(Point at, const Bitmap& bitmap, orv::forms::RasterOp op) {
-    if (bitmap.empty())
+void GdiCanvas::DrawBitmap(Point at, const Bitmap& bitmap, orv::forms::RasterOp op) {
+    if (bitmap.empty()) {
         return;
+    }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = bitmap.width();
@@ -140,8 +150,9 @@ void GdiCanvas::drawBitmap(Point at, const Bitmap& bitmap, orv::forms::RasterOp 
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP section = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (section == nullptr)
+    if (section == nullptr) {
         return;
+    }
     auto* pixel = static_cast<std::uint8_t*>(bits);
     for (const Color& c : bitmap.pixels()) {
         *pixel++ = c.b;

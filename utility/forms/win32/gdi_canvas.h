@@ -17,19 +17,19 @@ public:
     ~GdiCanvas() override;
 
     orv::forms::Size size() const override { return size_; }
-    void resize(orv::forms::Size size) { size_ = size; }
-    void setPen(orv::forms::Color color, int width) override;
-    void setBrush(std::optional<orv::forms::Color> fill) override;
-    void clear(orv::forms::Color color) override;
-    void line(orv::forms::Point from, orv::forms::Point to) override;
-    void rectangle(orv::forms::Rect rect) override;
-    void ellipse(orv::forms::Rect bounds) override;
-    void fillRect(orv::forms::Rect rect, orv::forms::Color color) override;
-    void fillPolygon(std::span<const orv::forms::Point> points, orv::forms::Color color) override;
-    void text(orv::forms::Point at, std::string_view text, const orv::forms::Font& font,
+    void Resize(orv::forms::Size size) { size_ = size; }
+    void SetPen(orv::forms::Color color, int width) override;
+    void SetBrush(std::optional<orv::forms::Color> fill) override;
+    void Clear(orv::forms::Color color) override;
+    void Line(orv::forms::Point from, orv::forms::Point to) override;
+    void Rectangle(orv::forms::Rect rect) override;
+    void Ellipse(orv::forms::Rect bounds) override;
+    void FillRect(orv::forms::Rect rect, orv::forms::Color color) override;
+    void FillPolygon(std::span<const orv::forms::Point> points, orv::forms::Color color) override;
+    void Text(orv::forms::Point at, std::string_view text, const orv::forms::Font& font,
               orv::forms::Color color, std::optional<orv::forms::Color> background) override;
     orv::forms::Size textExtent(std::string_view text, const orv::forms::Font& font) override;
-    void drawBitmap(orv::forms::Point at, const orv::forms::Bitmap& bitmap,
+    void DrawBitmap(orv::forms::Point at, const orv::forms::Bitmap& bitmap,
                     orv::forms::RasterOp op) override;
 
 private:
@@ -45,8 +45,8 @@ private:
     std::map<std::tuple<std::string, double, bool>, HFONT> fonts_;
 };
 
-COLORREF colorRef(orv::forms::Color color);
+COLORREF ColorRef(orv::forms::Color color);
 // A font of the forms as the system makes it at 96 dpi.
-HFONT createFont(const orv::forms::Font& font);
+HFONT CreateGdiFont(const orv::forms::Font& font);
 
 }  // namespace orv::win32

@@ -4,9 +4,10 @@
 
 namespace orv::win32 {
 
-std::wstring widen(std::string_view utf8) {
-    if (utf8.empty())
+std::wstring Widen(std::string_view utf8) {
+    if (utf8.empty()) {
         return {};
+    }
     const int size = static_cast<int>(utf8.size());
     const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
@@ -14,9 +15,10 @@ std::wstring widen(std::string_view utf8) {
     return wide;
 }
 
-std::string narrow(std::wstring_view utf16) {
-    if (utf16.empty())
+std::string Narrow(std::wstring_view utf16) {
+    if (utf16.empty()) {
         return {};
+    }
     const int size = static_cast<int>(utf16.size());
     const int length =
         WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);

@@ -21,26 +21,26 @@ Win32Backend::Win32Backend(Win32WindowThread& thread) {
     WNDCLASSEXW form{};
     form.cbSize = sizeof form;
     form.style = CS_DBLCLKS;
-    form.lpfnWndProc = &Win32Peer::formProcedure;
+    form.lpfnWndProc = &Win32Peer::FormProcedure;
     form.hInstance = instance;
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     form.lpszClassName = L"OrvantaForm";
     RegisterClassExW(&form);
     WNDCLASSEXW picture = form;
-    picture.lpfnWndProc = &Win32Peer::pictureProcedure;
+    picture.lpfnWndProc = &Win32Peer::PictureProcedure;
     picture.lpszClassName = L"OrvantaPicture";
     RegisterClassExW(&picture);
 
-    thread.filter = [this](MSG& message) { return routeKey(message); };
-    thread.afterDispatch = [this] { followFocus(); };
+    thread.filter = [this](MSG& message) { return RouteKey(message); };
+    thread.afterDispatch = [this] { FollowFocus(); };
 }
 
-std::unique_ptr<orv::forms::FormPeer> Win32Backend::createPeer(Form& form) {
+std::unique_ptr<orv::forms::FormPeer> Win32Backend::CreatePeer(Form& form) {
     return std::make_unique<Win32Peer>(*this, form);
 }
 
-void Win32Backend::screenPointerChanged(Pointer pointer) {
+void Win32Backend::ScreenPointerChanged(Pointer pointer) {
     pointer_ = pointer;
     SetCursor(LoadCursorW(nullptr, pointer == Pointer::Hourglass ? IDC_WAIT : IDC_ARROW));
 }
@@ -52,56 +52,67 @@ Win32Peer* Win32Backend::peerOf(HWND window) const {
 
 HWND Win32Backend::windowOf(const Form& form) const {
     for (const auto& [window, peer] : peers_) {
-        if (&peer->form() == &form)
+        if (&peer->form() == &form) {
             return window;
+        }
     }
     return nullptr;
 }
 
 HWND Win32Backend::windowOf(const orv::forms::Control& control) const {
     for (const auto& [window, peer] : peers_) {
-        if (&peer->form() == &control.form())
+        if (&peer->form() == &control.form()) {
             return peer->windowOf(control);
+        }
     }
     return nullptr;
 }
 
 // Keys go to the form model first, as they do in the headless windows; what it does not use
 // reaches the control (typing into a text box, the keys of an open list).
-bool Win32Backend::routeKey(MSG& message) {
-    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
+bool Win32Backend::RouteKey(MSG& message) {
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) {
         return false;
+    }
     const auto key = static_cast<orv::forms::KeyCode>(message.wParam);
-    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU)
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) {
         return false;
+    }
     Win32Peer* peer = peerOf(message.hwnd);
-    if (peer == nullptr)
+    if (peer == nullptr) {
         return false;
+    }
     unsigned mods = 0;
-    if (GetKeyState(VK_SHIFT) < 0)
+    if (GetKeyState(VK_SHIFT) < 0) {
         mods |= orv::forms::modifiers::Shift;
-    if (GetKeyState(VK_CONTROL) < 0)
+    }
+    if (GetKeyState(VK_CONTROL) < 0) {
         mods |= orv::forms::modifiers::Ctrl;
+    }
     if (GetKeyState(VK_MENU) < 0 || message.message == WM_SYSKEYDOWN) {
         mods |= orv::forms::modifiers::Alt;
     }
-    return peer->form().userKey(KeyStroke{key, mods});
+    return peer->form().UserKey(KeyStroke{key, mods});
 }
 
 // The user moves the focus by clicking too: the model follows the real focus.
-void Win32Backend::followFocus() {
+void Win32Backend::FollowFocus() {
     HWND focus = GetFocus();
-    if (focus == lastFocus_)
+    if (focus == lastFocus_) {
         return;
+    }
     lastFocus_ = focus;
     Win32Peer* peer = focus != nullptr ? peerOf(focus) : nullptr;
-    if (peer == nullptr)
+    if (peer == nullptr) {
         return;
+    }
     orv::forms::Control* control = peer->controlOf(focus);
-    if (control == nullptr)
+    if (control == nullptr) {
         control = peer->controlOf(GetParent(focus));
-    if (control != nullptr && !control->focused())
-        peer->form().focus(*control);
+    }
+    if (control != nullptr && !control->focused()) {
+        peer->form().Focus(*control);
+    }
 }
 
 }  // namespace orv::win32

@@ -21,21 +21,21 @@ public:
     // the focus the user moves with the mouse.
     explicit Win32Backend(Win32WindowThread& thread);
 
-    std::unique_ptr<orv::forms::FormPeer> createPeer(orv::forms::Form& form) override;
-    void screenPointerChanged(orv::forms::Pointer pointer) override;
+    std::unique_ptr<orv::forms::FormPeer> CreatePeer(orv::forms::Form& form) override;
+    void ScreenPointerChanged(orv::forms::Pointer pointer) override;
     orv::forms::Pointer screenPointer() const { return pointer_; }
 
     // The real windows, for tests.
     HWND windowOf(const orv::forms::Form& form) const;
     HWND windowOf(const orv::forms::Control& control) const;
 
-    void registerPeer(HWND window, Win32Peer* peer) { peers_[window] = peer; }
-    void unregisterPeer(HWND window) { peers_.erase(window); }
+    void RegisterPeer(HWND window, Win32Peer* peer) { peers_[window] = peer; }
+    void UnregisterPeer(HWND window) { peers_.erase(window); }
     Win32Peer* peerOf(HWND window) const;
 
 private:
-    bool routeKey(MSG& message);
-    void followFocus();
+    bool RouteKey(MSG& message);
+    void FollowFocus();
 
     std::map<HWND, Win32Peer*> peers_;
     orv::forms::Pointer pointer_ = orv::forms::Pointer::Default;

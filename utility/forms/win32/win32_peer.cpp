@@ -28,22 +28,22 @@ namespace {
 constexpr UINT kFirstControlId = 100;
 constexpr UINT kFirstMenuId = 0x8000;
 
-LPARAM lparamOf(const void* p) {
+LPARAM LparamOf(const void* p) {
     return reinterpret_cast<LPARAM>(p);
 }
 
-Point pointOf(LPARAM l) {
+Point PointOf(LPARAM l) {
     return Point{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
 }
 
 // Steps of a scroll bar go towards its maximum, which may lie below its minimum.
-int towardMaximum(const Control& bar) {
+int TowardMaximum(const Control& bar) {
     return bar.maximum() >= bar.minimum() ? 1 : -1;
 }
 
-DWORD formStyle(const Form& form) {
+DWORD FormStyle(const Form& form) {
     // Not clipping its children: the window paints its face under transparent group boxes
-    // (eraseFace).
+    // (EraseFace).
     DWORD style = 0;
     switch (form.borderStyle()) {
         case BorderStyle::None:
@@ -58,29 +58,35 @@ DWORD formStyle(const Form& form) {
             style |= WS_OVERLAPPED | WS_CAPTION;
             break;
     }
-    if (form.controlBox())
+    if (form.controlBox()) {
         style |= WS_SYSMENU;
-    if (form.minButton())
+    }
+    if (form.minButton()) {
         style |= WS_MINIMIZEBOX;
-    if (form.maxButton())
+    }
+    if (form.maxButton()) {
         style |= WS_MAXIMIZEBOX;
+    }
     return style;
 }
 
-DWORD formExStyle(const Form& form) {
+DWORD FormExStyle(const Form& form) {
     DWORD style = 0;
-    if (form.borderStyle() == BorderStyle::FixedDialog)
+    if (form.borderStyle() == BorderStyle::FixedDialog) {
         style |= WS_EX_DLGMODALFRAME;
-    if (form.borderStyle() == BorderStyle::FixedToolWindow)
+    }
+    if (form.borderStyle() == BorderStyle::FixedToolWindow) {
         style |= WS_EX_TOOLWINDOW;
-    if (form.topMost())
+    }
+    if (form.topMost()) {
         style |= WS_EX_TOPMOST;
+    }
     return style;
 }
 
 // How a hidden window shows in the model's state: a state set while it was hidden (the main
 // window hidden minimised, then shown normal by a second copy's F5) is the one it shows in.
-int showCommand(orv::forms::WindowState state, HWND window) {
+int ShowCommand(orv::forms::WindowState state, HWND window) {
     switch (state) {
         case orv::forms::WindowState::Minimized:
             return SW_SHOWMINNOACTIVE;
@@ -91,18 +97,20 @@ int showCommand(orv::forms::WindowState state, HWND window) {
     }
 }
 
-int depth(const Control& control) {
+int Depth(const Control& control) {
     int d = 0;
-    for (const Control* c = control.container(); c != nullptr; c = c->container())
+    for (const Control* c = control.container(); c != nullptr; c = c->container()) {
         ++d;
+    }
     return d;
 }
 
 // Enabled as far as the control and its containers go (the window's own state aside).
-bool enabledChain(const Control& control) {
+bool EnabledChain(const Control& control) {
     for (const Control* c = &control; c != nullptr; c = c->container()) {
-        if (!c->enabled())
+        if (!c->enabled()) {
             return false;
+        }
     }
     return true;
 }
@@ -111,18 +119,19 @@ bool enabledChain(const Control& control) {
 
 Win32Peer::Win32Peer(Win32Backend& backend, Form& form) : backend_(backend), form_(form) {
     const auto& b = form.bounds();
-    window_ = CreateWindowExW(formExStyle(form), L"OrvantaForm", widen(form.caption()).c_str(),
-                              formStyle(form), b.left, b.top, b.width, b.height, nullptr, nullptr,
+    window_ = CreateWindowExW(FormExStyle(form), L"OrvantaForm", Widen(form.caption()).c_str(),
+                              FormStyle(form), b.left, b.top, b.width, b.height, nullptr, nullptr,
                               GetModuleHandleW(nullptr), this);
-    backend_.registerPeer(window_, this);
+    backend_.RegisterPeer(window_, this);
     toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
     updating_ = true;
-    for (const auto& control : form.controls())
-        create(*control);
-    stackContainers();
-    showAll();
+    for (const auto& control : form.controls()) {
+        Create(*control);
+    }
+    StackContainers();
+    ShowAll();
     updating_ = false;
 }
 
@@ -133,15 +142,18 @@ Win32Peer::~Win32Peer() {
         DeleteObject(s.bitmap);
         DeleteDC(s.dc);
     }
-    backend_.unregisterPeer(window_);
+    backend_.UnregisterPeer(window_);
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
-    for (auto& [control, menu] : menus_)
+    for (auto& [control, menu] : menus_) {
         DestroyMenu(menu);
-    for (auto& [color, brush] : brushes_)
+    }
+    for (auto& [color, brush] : brushes_) {
         DeleteObject(brush);
-    for (auto& [key, font] : fonts_)
+    }
+    for (auto& [key, font] : fonts_) {
         DeleteObject(font);
+    }
 }
 
 HWND Win32Peer::windowOf(const Control& control) const {
@@ -157,13 +169,14 @@ Control* Win32Peer::controlOf(HWND window) const {
 HFONT Win32Peer::fontOf(const orv::forms::Font& font) {
     const auto key = std::make_tuple(font.name, font.size, font.bold);
     auto found = fonts_.find(key);
-    if (found == fonts_.end())
-        found = fonts_.emplace(key, createFont(font)).first;
+    if (found == fonts_.end()) {
+        found = fonts_.emplace(key, CreateGdiFont(font)).first;
+    }
     return found->second;
 }
 
-void Win32Peer::create(Control& control) {
-    const std::wstring caption = widen(control.caption());
+void Win32Peer::Create(Control& control) {
+    const std::wstring caption = Widen(control.caption());
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
     const wchar_t* className = nullptr;
@@ -178,7 +191,7 @@ void Win32Peer::create(Control& control) {
         case ControlKind::Button:
             className = L"BUTTON";
             style |= WS_TABSTOP |
-                     static_cast<DWORD>(control.isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                     static_cast<DWORD>(control.IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
         case ControlKind::CheckBox:
             className = L"BUTTON";
@@ -239,29 +252,32 @@ void Win32Peer::create(Control& control) {
                 return;
             }
             const auto parent = menus_.find(control.container());
-            if (parent == menus_.end())
+            if (parent == menus_.end()) {
                 return;
+            }
             if (control.caption() == "-") {
                 AppendMenuW(parent->second, MF_SEPARATOR, id, nullptr);
             } else {
                 AppendMenuW(parent->second, MF_STRING, id, caption.c_str());
             }
-            apply(control, ControlProperty::Checked);
-            apply(control, ControlProperty::Enabled);
+            Apply(control, ControlProperty::Checked);
+            Apply(control, ControlProperty::Enabled);
             return;
         }
     }
     const UINT id = kFirstControlId + static_cast<UINT>(windows_.size());
     const Point at = control.screenOrigin();
     int height = control.bounds().height;
-    if (control.kind() == ControlKind::DropDownList)
+    if (control.kind() == ControlKind::DropDownList) {
         height += 160;  // the dropped list
+    }
     HWND child = CreateWindowExW(exStyle, className, caption.c_str(), style, at.x, at.y,
                                  control.bounds().width, height, window_,
                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                                  GetModuleHandleW(nullptr), nullptr);
-    if (child == nullptr)
+    if (child == nullptr) {
         return;
+    }
     windows_[&control] = child;
     controls_[child] = &control;
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(control.font())), FALSE);
@@ -272,13 +288,13 @@ void Win32Peer::create(Control& control) {
     for (auto property : {ControlProperty::Range, ControlProperty::Items, ControlProperty::Columns,
                           ControlProperty::Rows, ControlProperty::Text, ControlProperty::Value,
                           ControlProperty::ToolTip}) {
-        apply(control, property);
+        Apply(control, property);
     }
 }
 
 // Containers lie under what they hold: tab controls at the bottom, then frames and picture areas
 // that hold controls, deeper ones higher.
-void Win32Peer::stackContainers() {
+void Win32Peer::StackContainers() {
     std::vector<Control*> containers;
     for (const auto& control : form_.controls()) {
         const bool holds = std::any_of(
@@ -290,7 +306,7 @@ void Win32Peer::stackContainers() {
         }
     }
     std::stable_sort(containers.begin(), containers.end(),
-                     [](const Control* a, const Control* b) { return depth(*a) > depth(*b); });
+                     [](const Control* a, const Control* b) { return Depth(*a) > Depth(*b); });
     for (Control* container : containers) {
         if (HWND w = windowOf(*container)) {
             SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -299,12 +315,13 @@ void Win32Peer::stackContainers() {
 }
 
 // Only what moved is moved: each move makes the window paint its face where the control was.
-void Win32Peer::placeAll() {
+void Win32Peer::PlaceAll() {
     for (const auto& [control, w] : windows_) {
         const Point at = control->screenOrigin();
         int height = control->bounds().height;
-        if (control->kind() == ControlKind::DropDownList)
+        if (control->kind() == ControlKind::DropDownList) {
             height += 160;
+        }
         RECT now{};
         GetWindowRect(w, &now);
         MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&now), 2);
@@ -319,41 +336,41 @@ void Win32Peer::placeAll() {
 
 // Every control is a child of the window itself: what a hidden page or container holds is hidden
 // with it, and a disabled container disables what it holds.
-void Win32Peer::showAll() {
+void Win32Peer::ShowAll() {
     for (const auto& [control, w] : windows_) {
         ShowWindow(w, control->shown() ? SW_SHOWNA : SW_HIDE);
-        EnableWindow(w, enabledChain(*control) ? TRUE : FALSE);
+        EnableWindow(w, EnabledChain(*control) ? TRUE : FALSE);
     }
 }
 
-void Win32Peer::fillItems(Control& control) {
+void Win32Peer::FillItems(Control& control) {
     HWND w = windowOf(control);
     if (control.kind() == ControlKind::DropDownList) {
         SendMessageW(w, CB_RESETCONTENT, 0, 0);
         for (const auto& item : control.items()) {
-            const std::wstring text = widen(item);
-            SendMessageW(w, CB_ADDSTRING, 0, lparamOf(text.c_str()));
+            const std::wstring text = Widen(item);
+            SendMessageW(w, CB_ADDSTRING, 0, LparamOf(text.c_str()));
         }
     } else if (control.kind() == ControlKind::TabControl) {
         SendMessageW(w, TCM_DELETEALLITEMS, 0, 0);
         int page = 0;
         for (const auto& item : control.items()) {
-            std::wstring text = widen(item);
+            std::wstring text = Widen(item);
             TCITEMW tab{};
             tab.mask = TCIF_TEXT;
             tab.pszText = text.data();
-            SendMessageW(w, TCM_INSERTITEMW, static_cast<WPARAM>(page++), lparamOf(&tab));
+            SendMessageW(w, TCM_INSERTITEMW, static_cast<WPARAM>(page++), LparamOf(&tab));
         }
     }
 }
 
-void Win32Peer::fillColumns(Control& control) {
+void Win32Peer::FillColumns(Control& control) {
     HWND w = windowOf(control);
     while (SendMessageW(w, LVM_DELETECOLUMN, 0, 0) != 0) {
     }
     int index = 0;
     for (const auto& column : control.columns()) {
-        std::wstring text = widen(column.caption);
+        std::wstring text = Widen(column.caption);
         LVCOLUMNW c{};
         c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         c.fmt = column.alignment == orv::forms::Alignment::Right    ? LVCFMT_RIGHT
@@ -361,55 +378,59 @@ void Win32Peer::fillColumns(Control& control) {
                                                                     : LVCFMT_LEFT;
         c.cx = column.width;
         c.pszText = text.data();
-        SendMessageW(w, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index++), lparamOf(&c));
+        SendMessageW(w, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index++), LparamOf(&c));
     }
 }
 
-void Win32Peer::fillRows(Control& control) {
+void Win32Peer::FillRows(Control& control) {
     HWND w = windowOf(control);
     SendMessageW(w, LVM_DELETEALLITEMS, 0, 0);
     int index = 0;
     for (const auto& row : control.rows()) {
         for (std::size_t cell = 0; cell < row.cells.size(); ++cell) {
-            std::wstring text = widen(row.cells[cell]);
+            std::wstring text = Widen(row.cells[cell]);
             LVITEMW item{};
             item.mask = LVIF_TEXT;
             item.iItem = index;
             item.iSubItem = static_cast<int>(cell);
             item.pszText = text.data();
             SendMessageW(w, cell == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW,
-                         static_cast<WPARAM>(index), lparamOf(&item));
+                         static_cast<WPARAM>(index), LparamOf(&item));
         }
         ++index;
     }
 }
 
-void Win32Peer::setToolTip(Control& control) {
+void Win32Peer::SetToolTip(Control& control) {
     HWND w = windowOf(control);
-    if (w == nullptr || toolTips_ == nullptr)
+    if (w == nullptr || toolTips_ == nullptr) {
         return;
-    std::wstring text = widen(control.toolTip());
+    }
+    std::wstring text = Widen(control.toolTip());
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = window_;
     tool.uId = reinterpret_cast<UINT_PTR>(w);
-    SendMessageW(toolTips_, TTM_DELTOOLW, 0, lparamOf(&tool));
-    if (text.empty())
+    SendMessageW(toolTips_, TTM_DELTOOLW, 0, LparamOf(&tool));
+    if (text.empty()) {
         return;
+    }
     tool.lpszText = text.data();
-    SendMessageW(toolTips_, TTM_ADDTOOLW, 0, lparamOf(&tool));
+    SendMessageW(toolTips_, TTM_ADDTOOLW, 0, LparamOf(&tool));
 }
 
-void Win32Peer::apply(Control& control, ControlProperty property) {
+void Win32Peer::Apply(Control& control, ControlProperty property) {
     if (control.kind() == ControlKind::Menu) {
         const auto parent = menus_.find(control.container());
-        if (parent == menus_.end())
+        if (parent == menus_.end()) {
             return;
+        }
         UINT id = 0;
         for (const auto& [menuId, c] : menuIds_) {
-            if (c == &control)
+            if (c == &control) {
                 id = menuId;
+            }
         }
         if (property == ControlProperty::Checked || property == ControlProperty::Value) {
             CheckMenuItem(parent->second, id,
@@ -421,30 +442,30 @@ void Win32Peer::apply(Control& control, ControlProperty property) {
                 static_cast<UINT>(MF_BYCOMMAND | (control.enabled() ? MF_ENABLED : MF_GRAYED)));
         } else if (property == ControlProperty::Caption && control.caption() != "-") {
             ModifyMenuW(parent->second, id, MF_BYCOMMAND | MF_STRING, id,
-                        widen(control.caption()).c_str());
+                        Widen(control.caption()).c_str());
         }
         return;
     }
     HWND w = windowOf(control);
     if (w == nullptr) {
         if (property == ControlProperty::Visible && control.kind() != ControlKind::Timer) {
-            create(control);  // added after the window was made
-            stackContainers();
-            showAll();
+            Create(control);  // added after the window was made
+            StackContainers();
+            ShowAll();
         }
         return;
     }
     switch (property) {
         case ControlProperty::Caption:
-            SetWindowTextW(w, widen(control.caption()).c_str());
+            SetWindowTextW(w, Widen(control.caption()).c_str());
             break;
         case ControlProperty::Bounds:
-            placeAll();
-            showAll();
+            PlaceAll();
+            ShowAll();
             break;
         case ControlProperty::Enabled:
         case ControlProperty::Visible:
-            showAll();
+            ShowAll();
             break;
         case ControlProperty::Range:
             if (control.kind() == ControlKind::Slider) {
@@ -483,7 +504,7 @@ void Win32Peer::apply(Control& control, ControlProperty property) {
                     break;
                 case ControlKind::TabControl:
                     SendMessageW(w, TCM_SETCURSEL, static_cast<WPARAM>(control.value()), 0);
-                    showAll();
+                    ShowAll();
                     break;
                 case ControlKind::DropDownList:
                     SendMessageW(w, CB_SETCURSEL, static_cast<WPARAM>(control.value()), 0);
@@ -492,11 +513,11 @@ void Win32Peer::apply(Control& control, ControlProperty property) {
                     LVITEMW state{};
                     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
                     state.state = 0;
-                    SendMessageW(w, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), lparamOf(&state));
+                    SendMessageW(w, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), LparamOf(&state));
                     if (control.value() >= 0) {
                         state.state = LVIS_SELECTED | LVIS_FOCUSED;
                         SendMessageW(w, LVM_SETITEMSTATE, static_cast<WPARAM>(control.value()),
-                                     lparamOf(&state));
+                                     LparamOf(&state));
                     }
                     break;
                 }
@@ -506,22 +527,23 @@ void Win32Peer::apply(Control& control, ControlProperty property) {
             break;
         case ControlProperty::Text:
             if (control.kind() == ControlKind::TextBox) {
-                SetWindowTextW(w, widen(control.text()).c_str());
+                SetWindowTextW(w, Widen(control.text()).c_str());
                 SendMessageW(w, EM_SETREADONLY, control.readOnly() ? TRUE : FALSE, 0);
             }
             break;
         case ControlProperty::Items:
-            fillItems(control);
-            apply(control, ControlProperty::Value);
+            FillItems(control);
+            Apply(control, ControlProperty::Value);
             break;
         case ControlProperty::Columns:
-            if (control.kind() == ControlKind::ListView)
-                fillColumns(control);
+            if (control.kind() == ControlKind::ListView) {
+                FillColumns(control);
+            }
             break;
         case ControlProperty::Rows:
             if (control.kind() == ControlKind::ListView) {
-                fillRows(control);
-                apply(control, ControlProperty::Value);
+                FillRows(control);
+                Apply(control, ControlProperty::Value);
             }
             break;
         case ControlProperty::Font:
@@ -531,7 +553,7 @@ void Win32Peer::apply(Control& control, ControlProperty property) {
             InvalidateRect(w, nullptr, TRUE);
             break;
         case ControlProperty::ToolTip:
-            setToolTip(control);
+            SetToolTip(control);
             break;
         case ControlProperty::Checked:
         case ControlProperty::Pointer:
@@ -539,10 +561,10 @@ void Win32Peer::apply(Control& control, ControlProperty property) {
     }
 }
 
-void Win32Peer::formChanged(FormProperty property) {
+void Win32Peer::FormChanged(FormProperty property) {
     switch (property) {
         case FormProperty::Caption:
-            SetWindowTextW(window_, widen(form_.caption()).c_str());
+            SetWindowTextW(window_, Widen(form_.caption()).c_str());
             break;
         case FormProperty::Bounds: {
             const auto& b = form_.bounds();
@@ -557,7 +579,7 @@ void Win32Peer::formChanged(FormProperty property) {
                         window_, GWLP_HWNDPARENT,
                         reinterpret_cast<LONG_PTR>(backend_.windowOf(*form_.owner())));
                 }
-                ShowWindow(window_, showCommand(form_.windowState(), window_));
+                ShowWindow(window_, ShowCommand(form_.windowState(), window_));
             } else {
                 ShowWindow(window_, SW_HIDE);
             }
@@ -590,19 +612,21 @@ void Win32Peer::formChanged(FormProperty property) {
     }
 }
 
-void Win32Peer::controlChanged(Control& control, ControlProperty property) {
+void Win32Peer::ControlChanged(Control& control, ControlProperty property) {
     const bool was = updating_;
     updating_ = true;
-    apply(control, property);
+    Apply(control, property);
     updating_ = was;
 }
 
-void Win32Peer::focusChanged(Control* focused) {
-    if (focused == nullptr)
+void Win32Peer::FocusChanged(Control* focused) {
+    if (focused == nullptr) {
         return;
+    }
     HWND w = windowOf(*focused);
-    if (w != nullptr && GetFocus() != w && GetActiveWindow() == window_)
+    if (w != nullptr && GetFocus() != w && GetActiveWindow() == window_) {
         SetFocus(w);
+    }
 }
 
 Win32Peer::Surface& Win32Peer::surface(Control* picture) {
@@ -620,7 +644,7 @@ Win32Peer::Surface& Win32Peer::surface(Control* picture) {
         const orv::forms::Color back =
             (picture != nullptr ? picture->backColor() : form_.backColor())
                 .value_or(orv::forms::colors::ButtonFace);
-        HBRUSH brush = CreateSolidBrush(colorRef(back));
+        HBRUSH brush = CreateSolidBrush(ColorRef(back));
         const RECT all{0, 0, size.width, size.height};
         FillRect(dc, &all, brush);
         DeleteObject(brush);
@@ -646,22 +670,23 @@ orv::forms::Canvas& Win32Peer::drawingCanvas(Control* picture) {
     return *surface(picture).canvas;
 }
 
-void Win32Peer::refresh(Control* picture) {
+void Win32Peer::Refresh(Control* picture) {
     HWND w = picture != nullptr ? windowOf(*picture) : window_;
-    if (w == nullptr)
+    if (w == nullptr) {
         return;
+    }
     InvalidateRect(w, nullptr, FALSE);
     UpdateWindow(w);
 }
 
-void Win32Peer::paintSurface(HDC dc, Control* picture, const RECT& area) {
+void Win32Peer::PaintSurface(HDC dc, Control* picture, const RECT& area) {
     const auto found = surfaces_.find(picture);
     if (found != surfaces_.end()) {
         BitBlt(dc, 0, 0, found->second.size.width, found->second.size.height, found->second.dc, 0,
                0, SRCCOPY);
     } else if (picture != nullptr) {
         HBRUSH brush = CreateSolidBrush(
-            colorRef(picture->backColor().value_or(orv::forms::colors::ButtonFace)));
+            ColorRef(picture->backColor().value_or(orv::forms::colors::ButtonFace)));
         FillRect(dc, &area, brush);
         DeleteObject(brush);
     }
@@ -672,10 +697,11 @@ void Win32Peer::paintSurface(HDC dc, Control* picture, const RECT& area) {
     }
 }
 
-void Win32Peer::popupMenu(Control& menu, Point at) {
+void Win32Peer::PopupMenu(Control& menu, Point at) {
     const auto found = menus_.find(&menu);
-    if (found == menus_.end())
+    if (found == menus_.end()) {
         return;
+    }
     POINT p{at.x, at.y};
     ClientToScreen(window_, &p);
     SetForegroundWindow(window_);
@@ -683,54 +709,59 @@ void Win32Peer::popupMenu(Control& menu, Point at) {
         TrackPopupMenu(found->second, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, p.x, p.y, 0,
                        window_, nullptr));
     const auto item = menuIds_.find(chosen);
-    if (chosen != 0 && item != menuIds_.end() && item->second->on.click)
+    if (chosen != 0 && item != menuIds_.end() && item->second->on.click) {
         item->second->on.click();
+    }
 }
 
-LRESULT CALLBACK Win32Peer::formProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+LRESULT CALLBACK Win32Peer::FormProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
         SetWindowLongPtrW(window, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* peer = reinterpret_cast<Win32Peer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (peer == nullptr || peer->window_ != window)
+    if (peer == nullptr || peer->window_ != window) {
         return DefWindowProcW(window, message, w, l);
-    return peer->formMessage(message, w, l);
+    }
+    return peer->FormMessage(message, w, l);
 }
 
-LRESULT CALLBACK Win32Peer::pictureProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+LRESULT CALLBACK Win32Peer::PictureProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     auto* peer = reinterpret_cast<Win32Peer*>(GetWindowLongPtrW(GetParent(window), GWLP_USERDATA));
     Control* picture = peer != nullptr ? peer->controlOf(window) : nullptr;
-    if (picture == nullptr)
+    if (picture == nullptr) {
         return DefWindowProcW(window, message, w, l);
-    return peer->pictureMessage(*picture, window, message, w, l);
+    }
+    return peer->PictureMessage(*picture, window, message, w, l);
 }
 
 // Each branch hands the message to the model and returns at once: the model may close the form,
 // which deletes this peer.
-LRESULT Win32Peer::formMessage(UINT message, WPARAM w, LPARAM l) {
+LRESULT Win32Peer::FormMessage(UINT message, WPARAM w, LPARAM l) {
     Form& form = form_;
     HWND window = window_;
     switch (message) {
         case WM_COMMAND:
-            command(w, l);
+            Command(w, l);
             return 0;
         case WM_HSCROLL:
         case WM_VSCROLL:
-            if (l != 0)
-                scroll(reinterpret_cast<HWND>(l), w);
+            if (l != 0) {
+                Scroll(reinterpret_cast<HWND>(l), w);
+            }
             return 0;
         case WM_NOTIFY:
-            return notify(*reinterpret_cast<const NMHDR*>(l));
+            return Notify(*reinterpret_cast<const NMHDR*>(l));
         case WM_CLOSE:
-            form.requestClose(CloseOrigin::ControlMenu);
+            form.RequestClose(CloseOrigin::ControlMenu);
             return 0;
         case WM_QUERYENDSESSION:
-            return form.requestClose(CloseOrigin::AppWindows) ? TRUE : FALSE;
+            return form.RequestClose(CloseOrigin::AppWindows) ? TRUE : FALSE;
         case WM_ACTIVATE:
-            if (LOWORD(w) != WA_INACTIVE && form.app().active() != &form)
-                form.app().activate(form);
+            if (LOWORD(w) != WA_INACTIVE && form.app().active() != &form) {
+                form.app().Activate(form);
+            }
             return 0;
         case WM_SETCURSOR:
             if (form.app().screenPointer() == orv::forms::Pointer::Hourglass ||
@@ -742,9 +773,9 @@ LRESULT Win32Peer::formMessage(UINT message, WPARAM w, LPARAM l) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLOREDIT:
-            return controlColors(message, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+            return ControlColors(message, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
         case WM_ERASEBKGND:
-            eraseFace(reinterpret_cast<HDC>(w));
+            EraseFace(reinterpret_cast<HDC>(w));
             return TRUE;
         case WM_THEMECHANGED:
         case WM_SYSCOLORCHANGE:
@@ -756,22 +787,25 @@ LRESULT Win32Peer::formMessage(UINT message, WPARAM w, LPARAM l) {
             HDC dc = BeginPaint(window, &paint);
             RECT area;
             GetClientRect(window, &area);
-            if (surfaces_.count(nullptr) != 0 || form.on.paint)
-                paintSurface(dc, nullptr, area);
+            if (surfaces_.count(nullptr) != 0 || form.on.paint) {
+                PaintSurface(dc, nullptr, area);
+            }
             EndPaint(window, &paint);
             return 0;
         }
         case WM_LBUTTONDOWN:
-            form.userMouse(true, pointOf(l));
+            form.UserMouse(true, PointOf(l));
             return 0;
         case WM_LBUTTONUP:
-            form.userMouse(false, pointOf(l));
-            if (form.loaded() && form.on.click)
+            form.UserMouse(false, PointOf(l));
+            if (form.loaded() && form.on.click) {
                 form.on.click();
+            }
             return 0;
         case WM_LBUTTONDBLCLK:
-            if (form.on.dblClick)
+            if (form.on.dblClick) {
                 form.on.dblClick();
+            }
             return 0;
         default:
             break;
@@ -779,28 +813,31 @@ LRESULT Win32Peer::formMessage(UINT message, WPARAM w, LPARAM l) {
     return DefWindowProcW(window, message, w, l);
 }
 
-void Win32Peer::command(WPARAM w, LPARAM l) {
+void Win32Peer::Command(WPARAM w, LPARAM l) {
     if (l == 0) {
         const auto item = menuIds_.find(LOWORD(w));
-        if (HIWORD(w) == 0 && item != menuIds_.end() && item->second->on.click)
+        if (HIWORD(w) == 0 && item != menuIds_.end() && item->second->on.click) {
             item->second->on.click();
+        }
         return;
     }
     Control* control = controlOf(reinterpret_cast<HWND>(l));
-    if (control == nullptr || updating_)
+    if (control == nullptr || updating_) {
         return;
+    }
     const UINT code = HIWORD(w);
     switch (control->kind()) {
         case ControlKind::Button:
         case ControlKind::CheckBox:
         case ControlKind::OptionButton:
-            if (code == BN_CLICKED)
-                control->userClick();
+            if (code == BN_CLICKED) {
+                control->UserClick();
+            }
             return;
         case ControlKind::DropDownList:
             if (code == CBN_SELCHANGE) {
                 const auto selected = SendMessageW(reinterpret_cast<HWND>(l), CB_GETCURSEL, 0, 0);
-                control->setValue(static_cast<int>(selected));
+                control->SetValue(static_cast<int>(selected));
             }
             return;
         case ControlKind::TextBox:
@@ -809,7 +846,7 @@ void Win32Peer::command(WPARAM w, LPARAM l) {
                 std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
                 GetWindowTextW(reinterpret_cast<HWND>(l), text.data(), length + 1);
                 text.resize(static_cast<std::size_t>(length));
-                control->setText(narrow(text));
+                control->SetText(Narrow(text));
             }
             return;
         default:
@@ -817,17 +854,19 @@ void Win32Peer::command(WPARAM w, LPARAM l) {
     }
 }
 
-void Win32Peer::scroll(HWND from, WPARAM w) {
+void Win32Peer::Scroll(HWND from, WPARAM w) {
     Control* control = controlOf(from);
-    if (control == nullptr || updating_)
-        return;
-    if (control->kind() == ControlKind::Slider) {
-        control->setValue(static_cast<int>(SendMessageW(from, TBM_GETPOS, 0, 0)));
+    if (control == nullptr || updating_) {
         return;
     }
-    if (control->kind() != ControlKind::ScrollBar)
+    if (control->kind() == ControlKind::Slider) {
+        control->SetValue(static_cast<int>(SendMessageW(from, TBM_GETPOS, 0, 0)));
         return;
-    const int toward = towardMaximum(*control);
+    }
+    if (control->kind() != ControlKind::ScrollBar) {
+        return;
+    }
+    const int toward = TowardMaximum(*control);
     int value = control->value();
     switch (LOWORD(w)) {
         case SB_LINEUP:
@@ -855,23 +894,25 @@ void Win32Peer::scroll(HWND from, WPARAM w) {
         default:
             return;
     }
-    control->setValue(value);
+    control->SetValue(value);
 }
 
-LRESULT Win32Peer::notify(const NMHDR& header) {
+LRESULT Win32Peer::Notify(const NMHDR& header) {
     Control* control = controlOf(header.hwndFrom);
-    if (control == nullptr || updating_)
+    if (control == nullptr || updating_) {
         return 0;
+    }
     if (control->kind() == ControlKind::TabControl && header.code == TCN_SELCHANGE) {
-        control->setValue(static_cast<int>(SendMessageW(header.hwndFrom, TCM_GETCURSEL, 0, 0)));
+        control->SetValue(static_cast<int>(SendMessageW(header.hwndFrom, TCM_GETCURSEL, 0, 0)));
     } else if (control->kind() == ControlKind::ListView && header.code == LVN_ITEMCHANGED) {
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
         if ((change.uNewState & LVIS_SELECTED) != 0 && (change.uOldState & LVIS_SELECTED) == 0) {
-            control->setValue(change.iItem);
+            control->SetValue(change.iItem);
         }
     } else if (control->kind() == ControlKind::ListView && header.code == NM_DBLCLK) {
-        if (control->on.dblClick)
+        if (control->on.dblClick) {
             control->on.dblClick();
+        }
     }
     return 0;
 }
@@ -879,17 +920,17 @@ LRESULT Win32Peer::notify(const NMHDR& header) {
 // A control paints its background with the brush its colour message returns: the model's own
 // back colour, else the colour of what lies under it (a picture area, a tab control's page, the
 // window's face), so that it matches what the window paints around it.
-LRESULT Win32Peer::controlColors(UINT message, HDC dc, HWND from) {
+LRESULT Win32Peer::ControlColors(UINT message, HDC dc, HWND from) {
     Control* control = controlOf(from);
     COLORREF back = faceColor();
     if (control != nullptr && control->backColor()) {
-        back = colorRef(*control->backColor());
+        back = ColorRef(*control->backColor());
     } else if (message == WM_CTLCOLOREDIT) {
         back = GetSysColor(COLOR_WINDOW);  // a text box that can be typed into
     } else if (control != nullptr) {
         back = colorUnder(*control);
     }
-    SetTextColor(dc, control != nullptr && control->foreColor() ? colorRef(*control->foreColor())
+    SetTextColor(dc, control != nullptr && control->foreColor() ? ColorRef(*control->foreColor())
                                                                 : GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, back);
     return reinterpret_cast<LRESULT>(brushOf(back));
@@ -897,32 +938,37 @@ LRESULT Win32Peer::controlColors(UINT message, HDC dc, HWND from) {
 
 COLORREF Win32Peer::colorUnder(const Control& control) {
     for (const Control* c = control.container(); c != nullptr; c = c->container()) {
-        if (c->kind() == ControlKind::Picture)
-            return colorRef(c->backColor().value_or(orv::forms::colors::ButtonFace));
-        if (c->kind() == ControlKind::TabControl)
+        if (c->kind() == ControlKind::Picture) {
+            return ColorRef(c->backColor().value_or(orv::forms::colors::ButtonFace));
+        }
+        if (c->kind() == ControlKind::TabControl) {
             return pageColor();
+        }
     }
     return faceColor();
 }
 
 COLORREF Win32Peer::faceColor() const {
-    return colorRef(form_.backColor().value_or(orv::forms::colors::ButtonFace));
+    return ColorRef(form_.backColor().value_or(orv::forms::colors::ButtonFace));
 }
 
 // The colour the tab control gives its pages (white when it is themed, the face colour in the
 // classic look), read once from the control's own drawing: the controls on a page and the
 // window's face under the page's group boxes take exactly that colour.
 COLORREF Win32Peer::pageColor() {
-    if (pageColor_ != CLR_INVALID)
+    if (pageColor_ != CLR_INVALID) {
         return pageColor_;
+    }
     HWND tab = nullptr;
     for (const auto& [control, w] : windows_) {
-        if (control->kind() == ControlKind::TabControl)
+        if (control->kind() == ControlKind::TabControl) {
             tab = w;
+        }
     }
     RECT all{};
-    if (tab != nullptr)
+    if (tab != nullptr) {
         GetClientRect(tab, &all);
+    }
     COLORREF color = CLR_INVALID;
     if (all.right > 0 && all.bottom > 0) {
         HDC screen = GetDC(tab);
@@ -934,15 +980,17 @@ COLORREF Win32Peer::pageColor() {
         SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
                      PRF_CLIENT | PRF_ERASEBKGND);
         RECT page = all;
-        SendMessageW(tab, TCM_ADJUSTRECT, FALSE, lparamOf(&page));
-        if (page.right > page.left && page.bottom > page.top)
+        SendMessageW(tab, TCM_ADJUSTRECT, FALSE, LparamOf(&page));
+        if (page.right > page.left && page.bottom > page.top) {
             color = GetPixel(dc, (page.left + page.right) / 2, (page.top + page.bottom) / 2);
+        }
         SelectObject(dc, old);
         DeleteObject(bitmap);
         DeleteDC(dc);
     }
-    if (color == CLR_INVALID)
+    if (color == CLR_INVALID) {
         color = GetSysColor(IsAppThemed() ? COLOR_WINDOW : COLOR_BTNFACE);
+    }
     pageColor_ = color;
     return color;
 }
@@ -950,50 +998,52 @@ COLORREF Win32Peer::pageColor() {
 // The window's face, and the page of each shown tab control in the page's colour: group boxes are
 // transparent (the system gives them WS_EX_TRANSPARENT), so under a frame on a page both the
 // window and the tab control paint, and they must agree.
-void Win32Peer::eraseFace(HDC dc) {
+void Win32Peer::EraseFace(HDC dc) {
     RECT all;
     GetClientRect(window_, &all);
     FillRect(dc, &all, brushOf(faceColor()));
     for (const auto& [control, w] : windows_) {
-        if (control->kind() != ControlKind::TabControl || !IsWindowVisible(w))
+        if (control->kind() != ControlKind::TabControl || !IsWindowVisible(w)) {
             continue;
+        }
         RECT page;
         GetWindowRect(w, &page);
         MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&page), 2);
-        SendMessageW(w, TCM_ADJUSTRECT, FALSE, lparamOf(&page));
+        SendMessageW(w, TCM_ADJUSTRECT, FALSE, LparamOf(&page));
         FillRect(dc, &page, brushOf(pageColor()));
     }
 }
 
 HBRUSH Win32Peer::brushOf(COLORREF color) {
     auto& brush = brushes_[color];
-    if (brush == nullptr)
+    if (brush == nullptr) {
         brush = CreateSolidBrush(color);
+    }
     return brush;
 }
 
-LRESULT Win32Peer::pictureMessage(Control& picture, HWND window, UINT message, WPARAM w, LPARAM l) {
+LRESULT Win32Peer::PictureMessage(Control& picture, HWND window, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
             RECT area;
             GetClientRect(window, &area);
-            paintSurface(dc, &picture, area);
+            PaintSurface(dc, &picture, area);
             EndPaint(window, &paint);
             return 0;
         }
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
-            picture.userMouse(true, pointOf(l),
+            picture.UserMouse(true, PointOf(l),
                               message == WM_LBUTTONDOWN ? orv::forms::mouse_buttons::Left
                                                         : orv::forms::mouse_buttons::Right);
             return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             const bool left = message == WM_LBUTTONUP;
-            if (picture.userMouse(
-                    false, pointOf(l),
+            if (picture.UserMouse(
+                    false, PointOf(l),
                     left ? orv::forms::mouse_buttons::Left : orv::forms::mouse_buttons::Right) &&
                 left && picture.on.click) {
                 picture.on.click();
@@ -1001,13 +1051,14 @@ LRESULT Win32Peer::pictureMessage(Control& picture, HWND window, UINT message, W
             return 0;
         }
         case WM_LBUTTONDBLCLK:
-            if (picture.on.dblClick)
+            if (picture.on.dblClick) {
                 picture.on.dblClick();
+            }
             return 0;
         case WM_MOUSEMOVE:
             if (picture.on.mouseMove) {
                 picture.on.mouseMove(orv::forms::MouseEvent{
-                    (w & MK_LBUTTON) != 0 ? orv::forms::mouse_buttons::Left : 0, 0, pointOf(l)});
+                    (w & MK_LBUTTON) != 0 ? orv::forms::mouse_buttons::Left : 0, 0, PointOf(l)});
             }
             return 0;
         default:

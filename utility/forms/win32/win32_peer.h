@@ -23,21 +23,21 @@ public:
     Win32Peer& operator=(const Win32Peer&) = delete;
     ~Win32Peer() override;
 
-    void formChanged(orv::forms::FormProperty property) override;
-    void controlChanged(orv::forms::Control& control,
+    void FormChanged(orv::forms::FormProperty property) override;
+    void ControlChanged(orv::forms::Control& control,
                         orv::forms::ControlProperty property) override;
-    void focusChanged(orv::forms::Control* focused) override;
+    void FocusChanged(orv::forms::Control* focused) override;
     orv::forms::Canvas& drawingCanvas(orv::forms::Control* picture) override;
-    void refresh(orv::forms::Control* picture) override;
-    void popupMenu(orv::forms::Control& menu, orv::forms::Point at) override;
+    void Refresh(orv::forms::Control* picture) override;
+    void PopupMenu(orv::forms::Control& menu, orv::forms::Point at) override;
 
     orv::forms::Form& form() const { return form_; }
     HWND window() const { return window_; }
     HWND windowOf(const orv::forms::Control& control) const;
     orv::forms::Control* controlOf(HWND window) const;
 
-    static LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
-    static LRESULT CALLBACK pictureProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    static LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    static LRESULT CALLBACK PictureProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
 
 private:
     struct Surface {
@@ -48,29 +48,29 @@ private:
         orv::forms::Size size;
     };
 
-    LRESULT formMessage(UINT message, WPARAM w, LPARAM l);
-    LRESULT pictureMessage(orv::forms::Control& picture, HWND window, UINT message, WPARAM w,
+    LRESULT FormMessage(UINT message, WPARAM w, LPARAM l);
+    LRESULT PictureMessage(orv::forms::Control& picture, HWND window, UINT message, WPARAM w,
                            LPARAM l);
-    void command(WPARAM w, LPARAM l);
-    void scroll(HWND from, WPARAM w);
-    LRESULT notify(const NMHDR& header);
-    LRESULT controlColors(UINT message, HDC dc, HWND from);
-    void eraseFace(HDC dc);
+    void Command(WPARAM w, LPARAM l);
+    void Scroll(HWND from, WPARAM w);
+    LRESULT Notify(const NMHDR& header);
+    LRESULT ControlColors(UINT message, HDC dc, HWND from);
+    void EraseFace(HDC dc);
     COLORREF faceColor() const;
     COLORREF pageColor();
     COLORREF colorUnder(const orv::forms::Control& control);
     HBRUSH brushOf(COLORREF color);
-    void paintSurface(HDC dc, orv::forms::Control* picture, const RECT& area);
+    void PaintSurface(HDC dc, orv::forms::Control* picture, const RECT& area);
 
-    void create(orv::forms::Control& control);
-    void stackContainers();
-    void placeAll();
-    void showAll();
-    void apply(orv::forms::Control& control, orv::forms::ControlProperty property);
-    void fillItems(orv::forms::Control& control);
-    void fillColumns(orv::forms::Control& control);
-    void fillRows(orv::forms::Control& control);
-    void setToolTip(orv::forms::Control& control);
+    void Create(orv::forms::Control& control);
+    void StackContainers();
+    void PlaceAll();
+    void ShowAll();
+    void Apply(orv::forms::Control& control, orv::forms::ControlProperty property);
+    void FillItems(orv::forms::Control& control);
+    void FillColumns(orv::forms::Control& control);
+    void FillRows(orv::forms::Control& control);
+    void SetToolTip(orv::forms::Control& control);
     HFONT fontOf(const orv::forms::Font& font);
     Surface& surface(orv::forms::Control* picture);
 

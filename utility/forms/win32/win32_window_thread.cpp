@@ -13,7 +13,7 @@ constexpr wchar_t kClassName[] = L"OrvantaWindowThread";
 Win32WindowThread::Win32WindowThread() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &Win32WindowThread::procedure;
+    windowClass.lpfnWndProc = &Win32WindowThread::Procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kClassName;
     RegisterClassExW(&windowClass);
@@ -23,12 +23,13 @@ Win32WindowThread::Win32WindowThread() {
 }
 
 Win32WindowThread::~Win32WindowThread() {
-    for (const auto& [id, tick] : timers_)
+    for (const auto& [id, tick] : timers_) {
         KillTimer(window_, id);
+    }
     DestroyWindow(window_);
 }
 
-LRESULT CALLBACK Win32WindowThread::procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+LRESULT CALLBACK Win32WindowThread::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     auto* self = reinterpret_cast<Win32WindowThread*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self != nullptr && message == WM_TIMER) {
         const auto found = self->timers_.find(static_cast<UINT_PTR>(w));
@@ -49,7 +50,7 @@ LRESULT CALLBACK Win32WindowThread::procedure(HWND window, UINT message, WPARAM 
     return DefWindowProcW(window, message, w, l);
 }
 
-Win32WindowThread::TimerId Win32WindowThread::startTimer(std::uint32_t intervalMs,
+Win32WindowThread::TimerId Win32WindowThread::StartTimer(std::uint32_t intervalMs,
                                                          std::function<void()> tick) {
     const UINT_PTR id = nextTimer_++;
     timers_.emplace(id, std::move(tick));
@@ -57,29 +58,32 @@ Win32WindowThread::TimerId Win32WindowThread::startTimer(std::uint32_t intervalM
     return static_cast<TimerId>(id);
 }
 
-void Win32WindowThread::stopTimer(TimerId id) {
+void Win32WindowThread::StopTimer(TimerId id) {
     KillTimer(window_, id);
     timers_.erase(id);
 }
 
-void Win32WindowThread::post(std::function<void()> task) {
+void Win32WindowThread::Post(std::function<void()> task) {
     posted_.push_back(std::move(task));
     PostMessageW(window_, kPostedWork, 0, 0);
 }
 
-void Win32WindowThread::dispatch(MSG& message) {
-    if (filter && filter(message))
+void Win32WindowThread::Dispatch(MSG& message) {
+    if (filter && filter(message)) {
         return;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
-    if (afterDispatch)
+    if (afterDispatch) {
         afterDispatch();
+    }
 }
 
-bool Win32WindowThread::runModalLoop(const std::function<bool()>& done) {
+bool Win32WindowThread::RunModalLoop(const std::function<bool()>& done) {
     while (!done()) {
-        if (quit_)
+        if (quit_) {
             return false;
+        }
         MSG message;
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) {
@@ -88,12 +92,12 @@ bool Win32WindowThread::runModalLoop(const std::function<bool()>& done) {
             exitCode_ = static_cast<int>(message.wParam);
             return false;
         }
-        dispatch(message);
+        Dispatch(message);
     }
     return true;
 }
 
-void Win32WindowThread::doEvents() {
+void Win32WindowThread::DoEvents() {
     MSG message;
     while (!quit_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -101,12 +105,12 @@ void Win32WindowThread::doEvents() {
             exitCode_ = static_cast<int>(message.wParam);
             break;
         }
-        dispatch(message);
+        Dispatch(message);
     }
 }
 
-int Win32WindowThread::run() {
-    runModalLoop([] { return false; });
+int Win32WindowThread::Run() {
+    RunModalLoop([] { return false; });
     return exitCode_;
 }
 

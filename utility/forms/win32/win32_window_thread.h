@@ -20,23 +20,23 @@ public:
     Win32WindowThread& operator=(const Win32WindowThread&) = delete;
     ~Win32WindowThread() override;
 
-    TimerId startTimer(std::uint32_t intervalMs, std::function<void()> tick) override;
-    void stopTimer(TimerId id) override;
-    void post(std::function<void()> task) override;
-    bool runModalLoop(const std::function<bool()>& done) override;
-    void doEvents() override;
-    void sleep(std::uint32_t ms) override { Sleep(ms); }
+    TimerId StartTimer(std::uint32_t intervalMs, std::function<void()> tick) override;
+    void StopTimer(TimerId id) override;
+    void Post(std::function<void()> task) override;
+    bool RunModalLoop(const std::function<bool()>& done) override;
+    void DoEvents() override;
+    void Sleep(std::uint32_t ms) override { ::Sleep(ms); }
     std::uint64_t tickCount() const override { return GetTickCount64(); }
 
     // The program's own loop, until the thread's quit message; returns its exit code.
-    int run();
+    int Run();
 
     std::function<bool(MSG&)> filter;  // true: the message was used
     std::function<void()> afterDispatch;
 
 private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
-    void dispatch(MSG& message);
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    void Dispatch(MSG& message);
 
     HWND window_ = nullptr;
     std::map<UINT_PTR, std::function<void()>> timers_;

@@ -24,8 +24,8 @@ TEST(CalibrationRoad, FourTouchesOnTheFrameCalibrateTheDriver) {
     ASSERT_NE(w.form("f_main"), nullptr);
     // The user opens the window from the tray and goes to the calibration page.
     w.ShowMainWindow();
-    EXPECT_EQ(w.user().set("f_main.Tab_Menu", "3"), "");
-    EXPECT_EQ(w.user().click("f_main.cb_Calib(0)"), "");
+    EXPECT_EQ(w.user().Set("f_main.Tab_Menu", "3"), "");
+    EXPECT_EQ(w.user().Click("f_main.cb_Calib(0)"), "");
     w.RunForMs(100);
     ASSERT_NE(w.form("f_CalibT"), nullptr);
     EXPECT_EQ(w.link().queue().gappMode(), kModeCalibration);

@@ -20,9 +20,9 @@ TEST(CursorVisibility, ThePreviewShowsTheArrowAndTheButtonsStayDisabled) {
     }
     forms::Control& preview = w.main->form().control("pic_CurrentCursor");
     EXPECT_EQ(preview.backColor(), forms::colors::ButtonFace);
-    const forms::Bitmap shown = sim::forms::headlessPeer(w.main->form())->picture(&preview);
+    const forms::Bitmap shown = sim::forms::HeadlessPeerOf(w.main->form())->picture(&preview);
     if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
-        EXPECT_EQ(w.user().picture("f_main.pic_CurrentCursor",
+        EXPECT_EQ(w.user().Picture("f_main.pic_CurrentCursor",
                                    std::string(folder) + "/pic_CurrentCursor.png"),
                   "");
     }

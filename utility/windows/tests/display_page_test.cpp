@@ -28,21 +28,21 @@ protected:
     // The main window's load as far as the page takes part: the active device 0, the map drawn.
     void load(std::vector<MonitorSpec> monitors) {
         setMonitors(std::move(monitors));
-        auto& tabs = main.add(forms::ControlKind::TabControl, "Tab_Menu");
-        tabs.setBounds(Bounds{4, 4, 504, 378});
+        auto& tabs = main.Add(forms::ControlKind::TabControl, "Tab_Menu");
+        tabs.SetBounds(Bounds{4, 4, 504, 378});
         for (const char* caption : {"&Info.   ", "Setting ", "Rotation&&DblClick", "Calib.   ",
                                     "Sound   ", "Display ", "Diagnostic"}) {
-            tabs.addItem(caption);
+            tabs.AddItem(caption);
         }
-        auto& frame = main.add(forms::ControlKind::Frame, "fra_Display").placeIn(tabs, 5);
-        frame.setBounds(Bounds{10, 32, 484, 304});
+        auto& frame = main.Add(forms::ControlKind::Frame, "fra_Display").PlaceIn(tabs, 5);
+        frame.SetBounds(Bounds{10, 32, 484, 304});
         DisplayPage::Describe(main, frame);
         page = std::make_unique<DisplayPage>(
             main, link, [this] { ++marks; }, numberWindows);
         pageWindow.page = page.get();
         link.SetMainWindow(&pageWindow);
-        main.show();
-        tabs.setValue(5);
+        main.Show();
+        tabs.SetValue(5);
         link.settings().ActivateDevice();
         page->Init_DisplayDeviceEx();
     }
@@ -79,8 +79,9 @@ TEST_F(DisplayPageTest, ListNamesASecondOutputOfTheSameAdapterSecondary) {
          {"1. GeForce", "2. Radeon", "3. Radeon Secondary", "4. Radeon"}},
     };
     std::vector<MonitorSpec> four;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         four.push_back(MonitorSpec{1920, 1080, 1920 * i, 0, i == 0});
+    }
     load(four);
     for (const Case& c : cases) {
         std::vector<MonitorSpec> monitors;
@@ -109,12 +110,12 @@ TEST_F(DisplayPageTest, TwoMonitorsSideBySideScaleIntoTheDesktopArea) {
     EXPECT_EQ(control("la_DispName", 1).caption(), "2");
 
     // The selection is outlined in the area's foreground colour, 3 pixels out from the picture.
-    ASSERT_EQ(user.set("f_main.cbo_DispDev", "#1"), "");
-    const auto area = sim::forms::headlessPeer(main)->picture(&control("pic_virtual"));
-    EXPECT_EQ(area.pixel(77, 1), forms::rgb(0, 255, 255));
+    ASSERT_EQ(user.Set("f_main.cbo_DispDev", "#1"), "");
+    const auto area = sim::forms::HeadlessPeerOf(main)->picture(&control("pic_virtual"));
+    EXPECT_EQ(area.pixel(77, 1), forms::Rgb(0, 255, 255));
     EXPECT_EQ(area.pixel(2, 1), system_colors::AppWorkspace);  // the first monitor's corner
     EXPECT_EQ(control("la_ScreenRes").caption(), "1920 x 1080");
-    keep(sim::forms::pictureOfForm(main), "f_main-display-two-monitors");
+    keep(sim::forms::PictureOfForm(main), "f_main-display-two-monitors");
 }
 
 TEST_F(DisplayPageTest, OneMonitorIsCentredWithItsNumber) {
@@ -124,7 +125,7 @@ TEST_F(DisplayPageTest, OneMonitorIsCentredWithItsNumber) {
     const Bounds number = bounds("la_DispName", 0);
     EXPECT_NEAR(number.left * 2 + number.width, 82, 1);
     // The painted picture: its outline and number in white on the highlight colour.
-    const auto picture = sim::forms::headlessPeer(main)->picture(&control("pic_DispDev", 0));
+    const auto picture = sim::forms::HeadlessPeerOf(main)->picture(&control("pic_DispDev", 0));
     EXPECT_EQ(picture.pixel(0, 0), forms::colors::White);
     EXPECT_EQ(picture.pixel(40, 3), system_colors::Highlight);
     EXPECT_EQ(control("la_DispName", 0).foreColor(), forms::colors::White);
@@ -138,7 +139,7 @@ TEST_F(DisplayPageTest, ANumberLeavesItsPicturesOutlineWhole) {
     const Bounds b = picture.bounds();
     const Bounds number = bounds("la_DispName", 1);
     ASSERT_GE(number.top + number.height, b.height - 1);  // the number's box reaches the outline
-    const forms::Bitmap shown = sim::forms::pictureOfForm(main);
+    const forms::Bitmap shown = sim::forms::PictureOfForm(main);
     const forms::Point at = picture.screenOrigin();
     for (int x = 0; x < b.width - 1; ++x) {
         EXPECT_EQ(shown.pixel(at.x + x, at.y + b.height - 2), forms::colors::White) << x;
@@ -160,10 +161,10 @@ TEST_F(DisplayPageTest, OnlyASelectionAfterTheLoadsOwnEnablesApplyWhichSetsTheTo
     EXPECT_EQ(control("la_ScreenRes").caption(), "1280 x 1024");
 
     // A press on the first monitor's number selects it; Apply makes it the touch monitor.
-    ASSERT_EQ(user.mouse("f_main.la_DispName(0)", true), "");
+    ASSERT_EQ(user.Mouse("f_main.la_DispName(0)", true), "");
     EXPECT_EQ(control("cbo_DispDev").value(), 0);
     EXPECT_EQ(marks, 0);
-    ASSERT_EQ(user.click("f_main.cb_DispDevApply"), "");
+    ASSERT_EQ(user.Click("f_main.cb_DispDevApply"), "");
     EXPECT_EQ(link.settings().device().DisplayDevice, 0);
     EXPECT_EQ(marks, 1);
     EXPECT_FALSE(control("cb_DispDevApply").enabled());
@@ -181,12 +182,12 @@ TEST_F(DisplayPageTest, AStoredDisplayThatIsGoneShowsTheFirst) {
 TEST_F(DisplayPageTest, Win10BoxSwitchesTheNormalisationAndIsStored) {
     load({MonitorSpec{1920, 1080, 0, 0, true}, MonitorSpec{1920, 1080, -1920, 0, false}});
     EXPECT_EQ(link.monitors().entries[1].normalised, (platform::Rect{-65535, 0, 0, 65535}));
-    ASSERT_EQ(user.click("f_main.chk_Win10Old"), "");
+    ASSERT_EQ(user.Click("f_main.chk_Win10Old"), "");
     EXPECT_EQ(link.settings().device().Win10OldVer, 1);
     EXPECT_TRUE(control("cb_DispDevApply").enabled());
     EXPECT_EQ(link.monitors().entries[0].normalised, (platform::Rect{32768, 0, 65535, 65535}));
     EXPECT_EQ(link.monitors().entries[1].normalised, (platform::Rect{0, 0, 32768, 65535}));
-    ASSERT_EQ(user.click("f_main.chk_Win10Old"), "");
+    ASSERT_EQ(user.Click("f_main.chk_Win10Old"), "");
     EXPECT_EQ(link.settings().device().Win10OldVer, 0);
     EXPECT_EQ(link.monitors().entries[1].normalised, (platform::Rect{-65535, 0, 0, 65535}));
 
@@ -201,8 +202,8 @@ TEST_F(DisplayPageTest, Win10BoxSwitchesTheNormalisationAndIsStored) {
 TEST_F(DisplayPageTest, IdentifyShowsEachMonitorsNumberForThreeSeconds) {
     load({kPrimary, MonitorSpec{1280, 1024, 1920, 0, false},
           MonitorSpec{1024, 768, -1024, 100, false}});
-    thread.runUntil(1000);
-    ASSERT_EQ(user.click("f_main.cb_monExam"), "");
+    thread.RunUntil(1000);
+    ASSERT_EQ(user.Click("f_main.cb_monExam"), "");
     const std::vector<Form*> windows = DisplayPage::MonitorWindows(app);
     ASSERT_EQ(windows.size(), 3u);
     const Bounds expected[] = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}, {-1024, 100, 1024, 768}};
@@ -218,9 +219,9 @@ TEST_F(DisplayPageTest, IdentifyShowsEachMonitorsNumberForThreeSeconds) {
         EXPECT_EQ(number.caption(), std::to_string(n + 1));
         EXPECT_NEAR(number.bounds().left * 2 + number.bounds().width, expected[n].width, 1);
     }
-    thread.runUntil(3999);
+    thread.RunUntil(3999);
     EXPECT_EQ(DisplayPage::MonitorWindows(app).size(), 3u);
-    thread.runUntil(4100);
+    thread.RunUntil(4100);
     EXPECT_TRUE(DisplayPage::MonitorWindows(app).empty());
 }
 
@@ -228,10 +229,10 @@ TEST_F(DisplayPageTest, IdentifyShowsEachMonitorsNumberForThreeSeconds) {
 // go with it; closed ones are let go when "&Identify" opens new ones.
 TEST_F(DisplayPageTest, NumberWindowsGoWithTheirKeeper) {
     load({kPrimary, MonitorSpec{1280, 1024, 1920, 0, false}});
-    ASSERT_EQ(user.click("f_main.cb_monExam"), "");
-    thread.runUntil(4100);
+    ASSERT_EQ(user.Click("f_main.cb_monExam"), "");
+    thread.RunUntil(4100);
     ASSERT_TRUE(DisplayPage::MonitorWindows(app).empty());
-    ASSERT_EQ(user.click("f_main.cb_monExam"), "");
+    ASSERT_EQ(user.Click("f_main.cb_monExam"), "");
     EXPECT_EQ(numberWindows.size(), 2u);
     EXPECT_EQ(DisplayPage::MonitorWindows(app).size(), 2u);
     numberWindows.clear();
@@ -242,13 +243,13 @@ TEST_F(DisplayPageTest, NumberWindowsGoWithTheirKeeper) {
 // desktop's colour everywhere else (pictures: f_Monitor-1.png, f_Monitor-2.png).
 TEST_F(DisplayPageTest, ANumberWindowShowsItsNumberInItsMiddle) {
     load({kPrimary, MonitorSpec{1280, 1024, 1920, 0, false}});
-    ASSERT_EQ(user.click("f_main.cb_monExam"), "");
+    ASSERT_EQ(user.Click("f_main.cb_monExam"), "");
     const std::vector<Form*> windows = DisplayPage::MonitorWindows(app);
     ASSERT_EQ(windows.size(), 2u);
     std::vector<std::vector<forms::Color>> numbers;
     for (std::size_t n = 0; n < windows.size(); ++n) {
         SCOPED_TRACE(n);
-        const forms::Bitmap shown = sim::forms::pictureOfForm(*windows[n]);
+        const forms::Bitmap shown = sim::forms::PictureOfForm(*windows[n]);
         ASSERT_EQ(shown.width(), windows[n]->bounds().width);
         ASSERT_EQ(shown.height(), windows[n]->bounds().height);
         keep(shown, "f_Monitor-" + std::to_string(n + 1));
@@ -284,14 +285,14 @@ TEST_F(DisplayPageTest, ANumberWindowShowsItsNumberInItsMiddle) {
     // "1" and "2" look different.
     EXPECT_NE(numbers[0], numbers[1]);
     // They go away on their own, as they came.
-    thread.runUntil(4000);
+    thread.RunUntil(4000);
     EXPECT_TRUE(DisplayPage::MonitorWindows(app).empty());
 }
 
 TEST_F(DisplayPageTest, ADisplayChangeRebuildsTheMapWithGapsBetweenApartMonitors) {
     load({kPrimary});
     link.settings().SetDisplayDevice(1);
-    ASSERT_EQ(user.click("f_main.chk_Win10Old"), "");
+    ASSERT_EQ(user.Click("f_main.chk_Win10Old"), "");
     // The secondary left of the primary: the notification reads the list again (primary-based,
     // whatever the box shows) and the page redraws.
     system.desktop.SetMonitors({kPrimary, MonitorSpec{1920, 1080, -1920, 0, false}});
@@ -337,8 +338,8 @@ TEST_F(DisplayPageInMain, TheLoadShowsTheStoredDisplayAndApplyHandsItToTheWindow
     storeDisplay(1);
     // The entry procedure's monitor list, before the window exists.
     link.Load_MonitorList(Normalisation::Primary);
-    form().show();
-    control("Tab_Menu").setValue(kPageDisplay);
+    form().Show();
+    control("Tab_Menu").SetValue(kPageDisplay);
     EXPECT_EQ(control("cbo_DispDev").items(),
               (std::vector<std::string>{"1. Simulated Display Adapter",
                                         "2. Simulated Display Adapter Secondary"}));
@@ -347,8 +348,8 @@ TEST_F(DisplayPageInMain, TheLoadShowsTheStoredDisplayAndApplyHandsItToTheWindow
     // The stored entry was the second selection; the window's own "&Apply" is cleared by the load.
     EXPECT_TRUE(control("cb_DispDevApply").enabled());
     EXPECT_FALSE(control("cb_Ok", 1).enabled());
-    ASSERT_EQ(user.set("f_main.cbo_DispDev", "#0"), "");
-    ASSERT_EQ(user.click("f_main.cb_DispDevApply"), "");
+    ASSERT_EQ(user.Set("f_main.cbo_DispDev", "#0"), "");
+    ASSERT_EQ(user.Click("f_main.cb_DispDevApply"), "");
     EXPECT_EQ(link.settings().device().DisplayDevice, 0);
     EXPECT_TRUE(control("cb_Ok", 1).enabled());
 
@@ -360,17 +361,17 @@ TEST_F(DisplayPageInMain, TheLoadShowsTheStoredDisplayAndApplyHandsItToTheWindow
 }
 
 TEST_F(DisplayPageInMain, TheDblClickButtonOpensTheModalWindow) {
-    form().show();
-    control("Tab_Menu").setValue(kPageRotation);
+    form().Show();
+    control("Tab_Menu").SetValue(kPageRotation);
     bool opened = false;
-    thread.at(100, [&] { EXPECT_EQ(user.click("f_main.cb_Calib(1)"), ""); });
-    thread.at(200, [&] {
+    thread.At(100, [&] { EXPECT_EQ(user.Click("f_main.cb_Calib(1)"), ""); });
+    thread.At(200, [&] {
         forms::Form* dialog = app.find("f_DblClick");
         opened = dialog != nullptr && dialog->visible() && dialog->modal();
         EXPECT_FALSE(form().takesInput());
-        EXPECT_EQ(user.click("f_DblClick.cb_ok(1)"), "");
+        EXPECT_EQ(user.Click("f_DblClick.cb_ok(1)"), "");
     });
-    thread.runUntil(300);
+    thread.RunUntil(300);
     EXPECT_TRUE(opened);
     EXPECT_EQ(app.find("f_DblClick"), nullptr);
     EXPECT_TRUE(form().takesInput());

@@ -16,7 +16,7 @@ using utility::testing::FakePlatform;
 using utility::testing::WindowWorld;
 namespace {
 
-using orv::forms::rgb;
+using orv::forms::Rgb;
 
 constexpr int32_t kStart = static_cast<int32_t>(ControlFunction::CalibStart);
 constexpr int32_t kEnd = static_cast<int32_t>(ControlFunction::CalibEnd);
@@ -167,16 +167,16 @@ protected:
     void Begin(int monitorWidth, int monitorHeight) {
         oneMonitorAndDriver(monitorWidth, monitorHeight);
         link.settings().SetCalibration(11, 22, 33, 44);
-        thread.at(0, [this] { CalibClick(app, link, nullptr); });
+        thread.At(0, [this] { CalibClick(app, link, nullptr); });
     }
 
     void touch(uint64_t at, CalibPoint p) {
-        thread.at(at, [this, p] {
+        thread.At(at, [this, p] {
             link.router().Deliver(
                 FrameKind::TouchReport,
                 Report(kTouchPress, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)));
         });
-        thread.at(at + 50, [this, p] {
+        thread.At(at + 50, [this, p] {
             link.router().Deliver(
                 FrameKind::TouchReport,
                 Report(kTouchRelease, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)));
@@ -191,7 +191,7 @@ TEST_F(CalibrationScreenTest, FourTouchesSaveTheValuesBeforeTheDriverLeavesCalib
     for (size_t i = 0; i < 4; ++i) {
         touch(100 + 200 * i, kTouches[i]);
     }
-    thread.at(5, [this] {
+    thread.At(5, [this] {
         ASSERT_NE(screen(), nullptr);
         EXPECT_EQ(link.queue().gappMode(), kModeCalibration);
         EXPECT_EQ(system.cursorCount, -1) << "the pointer hides while the screen is open";
@@ -199,8 +199,8 @@ TEST_F(CalibrationScreenTest, FourTouchesSaveTheValuesBeforeTheDriverLeavesCalib
         EXPECT_EQ(screen()->windowState(), orv::forms::WindowState::Maximized);
         EXPECT_TRUE(queued().empty()) << "calibration mode starts on the first timer tick";
     });
-    thread.at(20, [this] { EXPECT_EQ(queued(), std::vector<int32_t>{kStart}); });
-    thread.runUntil(2000);
+    thread.At(20, [this] { EXPECT_EQ(queued(), std::vector<int32_t>{kStart}); });
+    thread.RunUntil(2000);
 
     EXPECT_EQ(screen(), nullptr);
     EXPECT_EQ(system.cursorCount, 0);
@@ -220,7 +220,7 @@ TEST_F(CalibrationScreenTest, FourEqualTouchesFailAndKeepTheStoredCalibration) {
     for (size_t i = 0; i < 4; ++i) {
         touch(100 + 200 * i, CalibPoint{2000, 1500});
     }
-    thread.runUntil(2000);
+    thread.RunUntil(2000);
     EXPECT_EQ(screen(), nullptr);
     EXPECT_TRUE(system.dwords.empty()) << "nothing saved";
     EXPECT_EQ(link.settings().device().CalibX0, 11);
@@ -234,11 +234,11 @@ TEST_F(CalibrationScreenTest, FourEqualTouchesFailAndKeepTheStoredCalibration) {
 TEST_F(CalibrationScreenTest, AnyKeyAtTheThirdTargetCancelsAndStillEndsCalibrationMode) {
     touch(100, kTouches[0]);
     touch(300, kTouches[1]);
-    thread.at(500, [this] {
+    thread.At(500, [this] {
         ASSERT_NE(screen(), nullptr);
-        EXPECT_EQ(user.key("f_CalibT", "Esc"), "");
+        EXPECT_EQ(user.Key("f_CalibT", "Esc"), "");
     });
-    thread.runUntil(2000);
+    thread.RunUntil(2000);
     EXPECT_EQ(screen(), nullptr);
     EXPECT_EQ(system.cursorCount, 0);
     EXPECT_EQ(queued(), (std::vector<int32_t>{kStart, kEnd}));
@@ -247,14 +247,14 @@ TEST_F(CalibrationScreenTest, AnyKeyAtTheThirdTargetCancelsAndStillEndsCalibrati
 
     // Any other key does the same; a click does nothing.
     system.messages.clear();
-    thread.at(2100, [this] { CalibClick(app, link, nullptr); });
-    thread.at(2200, [this] {
-        EXPECT_EQ(user.click("f_CalibT"), "");
-        EXPECT_EQ(user.click("f_CalibT.pic_Screen"), "");
+    thread.At(2100, [this] { CalibClick(app, link, nullptr); });
+    thread.At(2200, [this] {
+        EXPECT_EQ(user.Click("f_CalibT"), "");
+        EXPECT_EQ(user.Click("f_CalibT.pic_Screen"), "");
     });
-    thread.at(2300, [this] { EXPECT_NE(screen(), nullptr) << "a click is no way out"; });
-    thread.at(2400, [this] { EXPECT_EQ(user.key("f_CalibT", "N"), ""); });
-    thread.runUntil(3000);
+    thread.At(2300, [this] { EXPECT_NE(screen(), nullptr) << "a click is no way out"; });
+    thread.At(2400, [this] { EXPECT_EQ(user.Key("f_CalibT", "N"), ""); });
+    thread.RunUntil(3000);
     EXPECT_EQ(screen(), nullptr);
     EXPECT_EQ(system.messages.at(0).text, "Calibration is failed!");
 }
@@ -265,19 +265,19 @@ protected:
 };
 
 TEST_F(CalibrationScreenWithoutMonitors, TheScreenCoversThePrimaryMonitor) {
-    thread.at(5, [this] {
+    thread.At(5, [this] {
         ASSERT_NE(screen(), nullptr);
         EXPECT_EQ(screen()->bounds(), (orv::forms::Bounds{0, 0, 1024, 768}));
-        user.key("f_CalibT", "Esc");
+        user.Key("f_CalibT", "Esc");
     });
-    thread.runUntil(100);
+    thread.RunUntil(100);
     EXPECT_EQ(screen(), nullptr);
 }
 
 TEST_F(CalibrationScreenTest, TheLostDeviceClosesTheScreen) {
     touch(100, kTouches[0]);
-    thread.at(400, [this] { link.CloseDevice(); });
-    thread.runUntil(1000);
+    thread.At(400, [this] { link.CloseDevice(); });
+    thread.RunUntil(1000);
     EXPECT_EQ(screen(), nullptr);
     EXPECT_EQ(system.messages.at(0).text, "Calibration is failed!");
     EXPECT_EQ(system.cursorCount, 0);
@@ -285,19 +285,19 @@ TEST_F(CalibrationScreenTest, TheLostDeviceClosesTheScreen) {
 
 TEST_F(CalibrationScreenTest, TheScreenShowsTheGradientOneTargetAndItsPrompts) {
     // 1080 pixels are 16200 twips: bands of 257 twips (17.13 pixels), blue from 255 down by 4.
-    thread.at(50, [this] {
+    thread.At(50, [this] {
         const orv::forms::Bitmap shown = picture(*screen(), &screen()->control("pic_Screen"));
         keep(shown, "f_CalibT-target0");
         ASSERT_EQ(shown.width(), 1920);
         ASSERT_EQ(shown.height(), 1080);
-        EXPECT_EQ(shown.pixel(1000, 0), rgb(0, 0, 255));
-        EXPECT_EQ(shown.pixel(1000, 16), rgb(0, 0, 255));
-        EXPECT_EQ(shown.pixel(1000, 18), rgb(0, 0, 251));
-        EXPECT_EQ(shown.pixel(1000, 1070), rgb(0, 0, 7)) << "the last band";
+        EXPECT_EQ(shown.pixel(1000, 0), Rgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(1000, 16), Rgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(1000, 18), Rgb(0, 0, 251));
+        EXPECT_EQ(shown.pixel(1000, 1070), Rgb(0, 0, 7)) << "the last band";
         // Target 0 at (240, 180): the outer circle's radius is 37.5 pixels, the inner one's 15,
         // the arms reach 48.75 pixels across and 39.375 up and down; hollow, so the centre of
         // the ring between the circles shows the gradient.
-        const orv::forms::Color white = rgb(255, 255, 255);
+        const orv::forms::Color white = Rgb(255, 255, 255);
         EXPECT_EQ(shown.pixel(240 + 15 - 1, 180 + 1), white) << "inner circle";
         EXPECT_EQ(shown.pixel(240 + 1, 180 + 37), white) << "outer circle";
         EXPECT_NE(shown.pixel(240 + 1, 180 + 40), white) << "outside the outer circle";
@@ -310,22 +310,22 @@ TEST_F(CalibrationScreenTest, TheScreenShowsTheGradientOneTargetAndItsPrompts) {
     });
     touch(100, kTouches[0]);
     // The second target flickers while pressed: filled red on the first tick.
-    thread.at(300, [this] {
+    thread.At(300, [this] {
         link.router().Deliver(FrameKind::TouchReport, Report(kTouchPress, 3600, 300));
     });
-    thread.at(810, [this] {
+    thread.At(810, [this] {
         const orv::forms::Bitmap shown = picture(*screen(), &screen()->control("pic_Screen"));
         keep(shown, "f_CalibT-target1-pressed");
-        EXPECT_EQ(shown.pixel(1680 + 18, 180 + 18), rgb(255, 0, 0)) << "filled while flickering";
-        EXPECT_NE(shown.pixel(240, 180 + 38), rgb(255, 255, 255)) << "target 0 is gone";
+        EXPECT_EQ(shown.pixel(1680 + 18, 180 + 18), Rgb(255, 0, 0)) << "filled while flickering";
+        EXPECT_NE(shown.pixel(240, 180 + 38), Rgb(255, 255, 255)) << "target 0 is gone";
     });
-    thread.at(1310, [this] {
+    thread.At(1310, [this] {
         EXPECT_NE(picture(*screen(), &screen()->control("pic_Screen")).pixel(1680 + 18, 180 + 18),
-                  rgb(255, 0, 0))
+                  Rgb(255, 0, 0))
             << "hollow again";
-        user.key("f_CalibT", "Esc");
+        user.Key("f_CalibT", "Esc");
     });
-    thread.runUntil(2000);
+    thread.RunUntil(2000);
 }
 
 }  // namespace

@@ -33,14 +33,14 @@ protected:
         setMonitors({sim::MonitorSpec{1920, 1080, 0, 0, true}});
         link.settings().ActivateDevice();
         window = std::make_unique<DblClickWindow>(app, link, [this] { ++reloads; });
-        window->form().show();
+        window->form().Show();
     }
 
     Control& control(const char* name, int index = -1) {
         return window->form().control(name, index);
     }
     forms::Bitmap example() {
-        return sim::forms::headlessPeer(window->form())->picture(&control("pic_exam"));
+        return sim::forms::HeadlessPeerOf(window->form())->picture(&control("pic_exam"));
     }
     int dword(const std::string& name) {
         const auto v = system.Value(kDefault, name);
@@ -73,14 +73,14 @@ TEST_F(DblClickTest, TheSystemsValuesAreClampedOntoTheBars) {
         EXPECT_EQ(control("la_dblArea", 1).caption(), std::to_string(c.shownHeight));
         // Setting the bars from the system's values already counts as a change.
         EXPECT_TRUE(control("cb_ok", 2).enabled());
-        window->form().requestClose(forms::CloseOrigin::Code);
+        window->form().RequestClose(forms::CloseOrigin::Code);
     }
 }
 
 TEST_F(DblClickTest, ApplyWritesTheDriversSetTheProfileAndTheLiveSetting) {
     open(500, 4, 4);
-    ASSERT_EQ(user.set("f_DblClick.vsc_Time", "450"), "");
-    ASSERT_EQ(user.click("f_DblClick.cb_ok(2)"), "");
+    ASSERT_EQ(user.Set("f_DblClick.vsc_Time", "450"), "");
+    ASSERT_EQ(user.Click("f_DblClick.cb_ok(2)"), "");
     EXPECT_FALSE(control("cb_ok", 2).enabled());
     // 4 pixels of a 1920 x 1080 touch monitor: R(65535 / 1919 * 4), R(65535 / 1079 * 4).
     EXPECT_EQ(link.settings().applied().DblTime, 450);
@@ -98,17 +98,17 @@ TEST_F(DblClickTest, ApplyWritesTheDriversSetTheProfileAndTheLiveSetting) {
 
 TEST_F(DblClickTest, OkAppliesEvenWithApplyDisabledAndCancelWritesNothing) {
     open(500, 6, 8);
-    ASSERT_EQ(user.click("f_DblClick.cb_ok(1)"), "");
+    ASSERT_EQ(user.Click("f_DblClick.cb_ok(1)"), "");
     EXPECT_FALSE(window->form().loaded());
     EXPECT_EQ(dword("DblTime"), -1);
     EXPECT_EQ(text("DoubleClickSpeed"), "(none)");
     EXPECT_EQ(reloads, 0);
 
     open(500, 6, 8);
-    ASSERT_EQ(user.click("f_DblClick.cb_ok(2)"), "");
-    ASSERT_EQ(user.set("f_DblClick.hsc_Area(0)", "12"), "");
-    control("cb_ok", 2).setEnabled(false);
-    ASSERT_EQ(user.click("f_DblClick.cb_ok(0)"), "");
+    ASSERT_EQ(user.Click("f_DblClick.cb_ok(2)"), "");
+    ASSERT_EQ(user.Set("f_DblClick.hsc_Area(0)", "12"), "");
+    control("cb_ok", 2).SetEnabled(false);
+    ASSERT_EQ(user.Click("f_DblClick.cb_ok(0)"), "");
     EXPECT_FALSE(window->form().loaded());
     EXPECT_EQ(text("DoubleClickWidth"), "12");
     EXPECT_EQ(system.desktop.doubleClick().width, 12);
@@ -134,31 +134,31 @@ TEST_F(DblClickTest, TheExampleRectangleAndTheDoubleClicksCountedInIt) {
          {Click{{45, 40}, "1"}, Click{{53, 58}, "2"}, Click{{54, 50}, "2"},  // the right edge pixel
           Click{{50, 59}, "2"},  // the bottom edge pixel
           Click{{44, 50}, "2"}}) {
-        ASSERT_EQ(user.dblclick("f_DblClick.pic_exam", c.at), "");
+        ASSERT_EQ(user.DblClick("f_DblClick.pic_exam", c.at), "");
         EXPECT_EQ(control("txt_DblCount").text(), c.count) << c.at.x << "," << c.at.y;
     }
-    control("txt_DblCount").setText("99");
-    ASSERT_EQ(user.dblclick("f_DblClick.pic_exam", Point{50, 50}), "");
+    control("txt_DblCount").SetText("99");
+    ASSERT_EQ(user.DblClick("f_DblClick.pic_exam", Point{50, 50}), "");
     EXPECT_EQ(control("txt_DblCount").text(), "0");
-    control("txt_DblCount").setText("not a number");
-    ASSERT_EQ(user.dblclick("f_DblClick.pic_exam", Point{50, 50}), "");
+    control("txt_DblCount").SetText("not a number");
+    ASSERT_EQ(user.DblClick("f_DblClick.pic_exam", Point{50, 50}), "");
     EXPECT_EQ(control("txt_DblCount").text(), "1");
 
     // A new width redraws the rectangle while no example runs.
-    ASSERT_EQ(user.set("f_DblClick.hsc_Area(0)", "30"), "");
+    ASSERT_EQ(user.Set("f_DblClick.hsc_Area(0)", "30"), "");
     EXPECT_EQ(example().pixel(35, 40), white);
     EXPECT_EQ(example().pixel(45, 40), white);
 }
 
 TEST_F(DblClickTest, TheExampleTapsTwiceAtTheChosenTime) {
     open(300, 10, 20);
-    thread.runUntil(1000);
-    ASSERT_EQ(user.click("f_DblClick.cb_exam"), "");
+    thread.RunUntil(1000);
+    ASSERT_EQ(user.Click("f_DblClick.cb_exam"), "");
     EXPECT_EQ(control("cb_exam").toolTip(), "Stop Example");
     EXPECT_EQ(control("cb_exam").tag(), "Started");
     // x = R(34 + 1920 * 4 / 1024) = 42, y = 18: the finger's nail lies 25..28 rows below its top.
     const auto fingerAt = [this](int top) {
-        return example().pixel(42 + 15, top + 26) == forms::rgb(255, 238, 226);
+        return example().pixel(42 + 15, top + 26) == forms::Rgb(255, 238, 226);
     };
     struct Phase {
         std::uint64_t at;
@@ -168,31 +168,31 @@ TEST_F(DblClickTest, TheExampleTapsTwiceAtTheChosenTime) {
     // The first tick comes on the 10 ms minimum, then 500 ms hovering, then 300 ms each.
     for (const Phase& p : {Phase{1010, 1, -14}, Phase{1510, 2, 18}, Phase{1810, 3, 8},
                            Phase{2110, 0, 18}, Phase{2410, 1, -14}}) {
-        thread.runUntil(p.at);
+        thread.RunUntil(p.at);
         EXPECT_EQ(window->examPhase(), p.nextPhase) << p.at;
         EXPECT_TRUE(fingerAt(p.top)) << p.at;
         if (p.at == 1510) {
-            keep(sim::forms::pictureOfForm(window->form()), "f_DblClick-touching");
+            keep(sim::forms::PictureOfForm(window->form()), "f_DblClick-touching");
         }
     }
     // The area bars do not redraw the box while it runs.
-    ASSERT_EQ(user.set("f_DblClick.hsc_Area(0)", "30"), "");
+    ASSERT_EQ(user.Set("f_DblClick.hsc_Area(0)", "30"), "");
     EXPECT_TRUE(fingerAt(-14));
 
-    ASSERT_EQ(user.click("f_DblClick.cb_exam"), "");
+    ASSERT_EQ(user.Click("f_DblClick.cb_exam"), "");
     EXPECT_EQ(control("cb_exam").toolTip(), "START Example");
     EXPECT_EQ(control("cb_exam").tag(), "");
     EXPECT_FALSE(fingerAt(-14));
-    thread.runUntil(5000);
+    thread.RunUntil(5000);
     EXPECT_EQ(window->examPhase(), 1);
     // Started again from its other tool tip.
-    ASSERT_EQ(user.click("f_DblClick.cb_exam"), "");
+    ASSERT_EQ(user.Click("f_DblClick.cb_exam"), "");
     EXPECT_EQ(control("cb_exam").toolTip(), "Stop Example");
 }
 
 TEST_F(DblClickTest, ScrollBarsHandTheirFocusOn) {
     open(500, 4, 4);
-    ASSERT_EQ(user.focus("f_DblClick.hsc_Area(1)"), "");
+    ASSERT_EQ(user.Focus("f_DblClick.hsc_Area(1)"), "");
     EXPECT_EQ(window->form().focused(), &control("txt_Focus"));
 }
 

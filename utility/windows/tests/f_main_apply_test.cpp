@@ -12,8 +12,9 @@ using sim::kMode1Key;
 bool Wrote(const std::vector<std::string>& writes, const std::string& key, const char* value) {
     const std::string prefix = key + "\\" + value + " = ";
     for (const std::string& w : writes) {
-        if (w.rfind(prefix, 0) == 0)
+        if (w.rfind(prefix, 0) == 0) {
             return true;
+        }
     }
     return false;
 }
@@ -72,7 +73,7 @@ TEST_F(MainWorld, ApplyWithAnotherPortSearchesFirst) {
     forms::Form& f = *w.form("f_main");
     w.user().Do([this, &f](sim::forms::HeadlessUser&) {
         // The COM list as SERIALCOMM would have filled it.
-        f.control("cbo_ComList").addItem("COM1");
+        f.control("cbo_ComList").AddItem("COM1");
         main->ClearChanged();
         return std::string();
     });
@@ -95,11 +96,11 @@ class ClosedLinkApply : public HeadlessMain {};
 TEST_F(ClosedLinkApply, WritesEverythingButTheTouchMode) {
     Start();
     ASSERT_FALSE(link.driver().IsDriverOpen());
-    control("Tab_Menu").setValue(kPageSetting);
-    EXPECT_EQ(user.set("f_main.Opt_TouchMode(5)", "1"), "");
-    EXPECT_EQ(user.set("f_main.hsc_longtouchDur", "2000"), "");
+    control("Tab_Menu").SetValue(kPageSetting);
+    EXPECT_EQ(user.Set("f_main.Opt_TouchMode(5)", "1"), "");
+    EXPECT_EQ(user.Set("f_main.hsc_longtouchDur", "2000"), "");
     EXPECT_TRUE(main.changed());
-    EXPECT_EQ(user.click("f_main.cb_Ok(1)"), "");
+    EXPECT_EQ(user.Click("f_main.cb_Ok(1)"), "");
     EXPECT_FALSE(main.changed());
     EXPECT_EQ(link.settings().device().TouchMode, 3);
     EXPECT_EQ(Dword(kMode1, "TouchMode"), 3u);
@@ -117,7 +118,7 @@ TEST_F(ClosedLinkApply, AutoCalibrationAndTheMonitorsRectangle) {
     link.settings().SetResolution(40, 30, {});
     for (const int rotation : {0, 1}) {
         link.settings().SetRotation(rotation);
-        control("chk_TouchCalibDefault").setValue(1);
+        control("chk_TouchCalibDefault").SetValue(1);
         main.Apply_Settings();
         const DeviceRecord& d = link.settings().device();
         const std::array<int32_t, 4> want = rotation == 0 ? std::array<int32_t, 4>{1, 1, 625, 465}
@@ -128,7 +129,7 @@ TEST_F(ClosedLinkApply, AutoCalibrationAndTheMonitorsRectangle) {
                   (std::array<int32_t, 4>{0, 0, 65535, 65535}));
     }
     // Unchecked, the calibration screen's values stay.
-    control("chk_TouchCalibDefault").setValue(0);
+    control("chk_TouchCalibDefault").SetValue(0);
     const DeviceRecord& d = link.settings().device();
     link.settings().SetCalibration(77, d.CalibY0, d.CalibX1, d.CalibY1);
     main.Apply_Settings();

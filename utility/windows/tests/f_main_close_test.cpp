@@ -32,7 +32,7 @@ TEST_F(MainWorld, CloseWithLogonSecurityOnOnlyHides) {
         ->SetValue(sim::registry::Value::Dword("LogonSecurity", 1));
     StartLinked();
     ASSERT_TRUE(main->shown);
-    EXPECT_EQ(w.user().closeBox("f_main"), "");
+    EXPECT_EQ(w.user().CloseBox("f_main"), "");
     w.RunForMs(3000);
     EXPECT_TRUE(w.exits.empty());
     EXPECT_FALSE(w.form("f_main")->visible());
@@ -42,7 +42,7 @@ TEST_F(MainWorld, CloseWithLogonSecurityOnOnlyHides) {
     // The tray's exit closes for real.
     Act(w, [this] {
         main->ExitRequested = true;
-        main->form().requestClose(forms::CloseOrigin::Code);
+        main->form().RequestClose(forms::CloseOrigin::Code);
     });
     w.RunForMs(100);
     EXPECT_EQ(w.exits, std::vector<int>{0});
@@ -53,7 +53,7 @@ TEST_F(MainWorld, StartedWithLogonTheCloseBoxOnlyHidesAgain) {
     EXPECT_FALSE(w.form("f_main")->visible());
     Act(w, [this] { main->ShowMainWindow(); });
     EXPECT_TRUE(w.form("f_main")->visible());
-    EXPECT_EQ(w.user().closeBox("f_main"), "");
+    EXPECT_EQ(w.user().CloseBox("f_main"), "");
     w.RunForMs(1000);
     EXPECT_FALSE(w.form("f_main")->visible());
     EXPECT_TRUE(w.exits.empty());
@@ -61,7 +61,7 @@ TEST_F(MainWorld, StartedWithLogonTheCloseBoxOnlyHidesAgain) {
 
 TEST_F(MainWorld, TheSystemsCloseEndsTheProgramWhateverKeepsIt) {
     StartLinked("/Security");
-    Act(w, [this] { main->form().requestClose(forms::CloseOrigin::AppWindows); });
+    Act(w, [this] { main->form().RequestClose(forms::CloseOrigin::AppWindows); });
     w.RunForMs(100);
     EXPECT_EQ(w.exits, std::vector<int>{0});
 }
@@ -85,7 +85,7 @@ protected:
 TEST_F(NoDriver, CloseEndsAtOnceWithoutTheLink) {
     w.Start("", 1500);
     EXPECT_EQ(w.form("f_main")->control("la_status").caption(), "Faild to open Serial-Driver.");
-    EXPECT_EQ(w.user().click("f_main.cb_Ok(2)"), "");
+    EXPECT_EQ(w.user().Click("f_main.cb_Ok(2)"), "");
     EXPECT_EQ(w.exits, std::vector<int>{0});
     EXPECT_TRUE(w.requests.empty());
 }

@@ -46,8 +46,9 @@ struct Expected {
 
 int pageOf(const forms::Control& c) {
     for (const forms::Control* p = &c; p != nullptr; p = p->container()) {
-        if (p->container() != nullptr && p->container()->kind() == ControlKind::TabControl)
+        if (p->container() != nullptr && p->container()->kind() == ControlKind::TabControl) {
             return p->page();
+        }
     }
     return -1;
 }
@@ -149,10 +150,11 @@ TEST_F(MainLayout, PlacesAtNinetySixDpi) {
     const forms::Size client = form().clientSize();
     const forms::Control& tabs = control("Tab_Menu");
     for (int page = 0; page < 7; ++page) {
-        control("Tab_Menu").setValue(page);
+        control("Tab_Menu").SetValue(page);
         for (const auto& c : form().controls()) {
-            if (!c->shown() || c->kind() == ControlKind::Timer || c->kind() == ControlKind::Menu)
+            if (!c->shown() || c->kind() == ControlKind::Timer || c->kind() == ControlKind::Menu) {
                 continue;
+            }
             SCOPED_TRACE(c->fullName());
             const forms::Point at = c->screenOrigin();
             const bool outside = c->name() == "cb_Debug" || c->name() == "txt_Debug" ||
@@ -176,8 +178,9 @@ TEST_F(MainLayout, PlacesAtNinetySixDpi) {
             }
         }
     }
-    for (int i : {0, 1, 4})
+    for (int i : {0, 1, 4}) {
         EXPECT_FALSE(control("Opt_TouchMode", i).shown());
+    }
     EXPECT_FALSE(control("chk_AutoLaunch").shown());
 }
 
@@ -185,17 +188,17 @@ TEST_F(MainLayout, PlacesAtNinetySixDpi) {
 // f_main-page0.png .. f_main-page6.png.
 TEST_F(MainLayout, PictureOfEveryPage) {
     const char* keep = std::getenv("ORV_FORMS_PICTURE_DIR");
-    form().show();
+    form().Show();
     for (int page = 0; page < 7; ++page) {
-        control("Tab_Menu").setValue(page);
-        const forms::Bitmap picture = sim::forms::pictureOfForm(form());
+        control("Tab_Menu").SetValue(page);
+        const forms::Bitmap picture = sim::forms::PictureOfForm(form());
         EXPECT_EQ(picture.width(), form().clientSize().width);
         EXPECT_EQ(picture.height(), form().clientSize().height);
         if (keep != nullptr) {
             std::string error;
             const auto path =
                 std::filesystem::path(keep) / ("f_main-page" + std::to_string(page) + ".png");
-            EXPECT_TRUE(sim::forms::writePng(picture, path.string(), &error)) << error;
+            EXPECT_TRUE(sim::forms::WritePng(picture, path.string(), &error)) << error;
         }
     }
 }

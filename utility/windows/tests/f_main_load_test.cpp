@@ -142,9 +142,9 @@ TEST_F(MainLoad, O1DeletesTheRunOnceValueAndStaysMinimised) {
 TEST_F(MainLoad, F7SetsTheBackgroundModeWhichNothingClears) {
     Start();
     EXPECT_FALSE(main.BackgroundMode());
-    EXPECT_EQ(user.key("f_main", "F7"), "");
+    EXPECT_EQ(user.Key("f_main", "F7"), "");
     EXPECT_TRUE(main.BackgroundMode());
-    EXPECT_EQ(user.key("f_main", "F5"), "");
+    EXPECT_EQ(user.Key("f_main", "F5"), "");
     EXPECT_TRUE(main.BackgroundMode());
 }
 
@@ -175,15 +175,16 @@ TEST_F(MainLoad, KeysSeenBeforeTheFocusedControl) {
     for (const Case& c : cases) {
         details = 0;
         main.keySequence = 0;
-        for (const char* k : c.keys)
-            user.key("f_main", k);
+        for (const char* k : c.keys) {
+            user.Key("f_main", k);
+        }
         EXPECT_EQ(details, c.opened) << c.keys.size() << " keys, last " << c.keys.back();
     }
     // Without an active device the sequence opens nothing.
     link.settings().ForgetActiveDevice();
     details = 0;
-    user.key("f_main", "Ctrl+Alt+O");
-    user.key("f_main", "Ctrl+Alt+D");
+    user.Key("f_main", "Ctrl+Alt+O");
+    user.Key("f_main", "Ctrl+Alt+D");
     EXPECT_EQ(details, 0);
 }
 

@@ -34,7 +34,7 @@ TEST_F(RightBtnTest, MouseSwitchOpensItTopMostInTheWorkAreasCornerWithTheLeftBut
     EXPECT_FALSE(w.main->form().visible());
     // 1920 x 1080 with a 40-pixel task bar: 71 x 120 pixels two pixels off its corner.
     EXPECT_EQ(f.bounds(), (forms::Bounds{1920 - 71 - 2, 1040 - 120 - 2, 71, 120}));
-    EXPECT_EQ(f.backColor(), forms::rgb(220, 149, 61));
+    EXPECT_EQ(f.backColor(), forms::Rgb(220, 149, 61));
     EXPECT_EQ(f.caption(), "Left");
     EXPECT_EQ(Choices(), (std::vector<std::vector<uint8_t>>{{0}}));
 }
@@ -55,14 +55,14 @@ TEST_F(RightBtnTest, TwoTapsSendRightThenLeft) {
 
 TEST_F(RightBtnTest, TwoDoubleClicksCloseOnlyWithinThreeSeconds) {
     w.Start("/mouse", 2000);
-    EXPECT_EQ(w.user().dblclick("f_RightBtn.Picture1"), "");
+    EXPECT_EQ(w.user().DblClick("f_RightBtn.Picture1"), "");
     w.RunUntilMs(6000);
-    EXPECT_EQ(w.user().dblclick("f_RightBtn.Picture1"), "");
+    EXPECT_EQ(w.user().DblClick("f_RightBtn.Picture1"), "");
     // 4 s apart: the count started again with the second one.
     EXPECT_TRUE(button().IsOpen());
     EXPECT_EQ(button().dblClickCount(), 1);
     w.RunUntilMs(8500);
-    EXPECT_EQ(w.user().dblclick("f_RightBtn"), "");
+    EXPECT_EQ(w.user().DblClick("f_RightBtn"), "");
     EXPECT_FALSE(button().IsOpen());
     // The tray menu no longer says it is open.
     EXPECT_EQ(w.tools().tray.entry(kMenuButtonWindow).value(), 0);
@@ -88,7 +88,7 @@ TEST_F(RightBtnTest, TheCloseRulesMayKeepTheUtilityInTheTray) {
 
 TEST_F(RightBtnTest, StaysOnTopWhileOpen) {
     w.Start("/mouse", 2000);
-    w.OnWindowThread([&] { button().form().setTopMost(false); });
+    w.OnWindowThread([&] { button().form().SetTopMost(false); });
     w.RunUntilMs(2600);
     EXPECT_TRUE(button().form().topMost());
 }
@@ -96,20 +96,22 @@ TEST_F(RightBtnTest, StaysOnTopWhileOpen) {
 TEST_F(RightBtnTest, ThePicturesShowTheChosenButton) {
     w.Start("/mouse", 2000);
     forms::Control& picture = button().form().control("Picture1");
-    const auto shown = [&] { return sim::forms::headlessPeer(button().form())->picture(&picture); };
+    const auto shown = [&] {
+        return sim::forms::HeadlessPeerOf(button().form())->picture(&picture);
+    };
     const forms::Bitmap left = shown();
     EXPECT_EQ(w.Click("f_RightBtn.Picture1"), "");
     const forms::Bitmap right = shown();
     // The pressed half is red: the left half before the tap, the right half after it.
     const int y = picture.bounds().height / 4;
     const int quarter = picture.bounds().width / 4;
-    const forms::Color pressed = forms::rgb(200, 30, 30);
+    const forms::Color pressed = forms::Rgb(200, 30, 30);
     EXPECT_EQ(left.pixel(quarter, y), pressed);
     EXPECT_NE(left.pixel(3 * quarter, y), pressed);
     EXPECT_EQ(right.pixel(3 * quarter, y), pressed);
     EXPECT_NE(right.pixel(quarter, y), pressed);
     if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
-        EXPECT_EQ(w.user().picture("f_RightBtn", std::string(folder) + "/f_RightBtn.png"), "");
+        EXPECT_EQ(w.user().Picture("f_RightBtn", std::string(folder) + "/f_RightBtn.png"), "");
     }
 }
 

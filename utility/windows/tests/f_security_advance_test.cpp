@@ -108,12 +108,12 @@ TEST_F(SecurityAdvanceTest, ShowsTheAppliedListWithEachProgramsState) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1|C:\\Kiosk|kiosk.exe|Unloaded",
                                                 "2|D:\\Tools|viewer.exe|Loaded"}));
     const forms::ListRow& running = f.control("lv_FileList").rows()[1];
-    EXPECT_EQ(running.cellColors[3], forms::rgb(0, 0, 255));
+    EXPECT_EQ(running.cellColors[3], forms::Rgb(0, 0, 255));
     EXPECT_TRUE(running.cellBold[3]);
     EXPECT_FALSE(f.control("lv_FileList").rows()[0].cellBold[3]);
     if (const char* folder = std::getenv("ORV_FORMS_PICTURE_DIR")) {
         EXPECT_EQ(
-            w.user().picture("f_securityAdvance", std::string(folder) + "/f_securityAdvance.png"),
+            w.user().Picture("f_securityAdvance", std::string(folder) + "/f_securityAdvance.png"),
             "");
     }
     EXPECT_EQ(Click("cb_cancel"), "");
@@ -129,7 +129,7 @@ TEST_F(SecurityAdvanceTest, AddsTheChosenFilesGreyAndRefusesAFileNameListedAlrea
     EXPECT_EQ(Rows(), (std::vector<std::string>{
                           "1|C:\\Kiosk|kiosk.exe|Unloaded", "2|D:\\Tools|viewer.exe|Loaded",
                           "3|E:\\Apps|new.exe|...", "4|E:\\Apps|other.dll|..."}));
-    EXPECT_EQ(window().control("lv_FileList").rows()[2].color, forms::rgb(128, 128, 128));
+    EXPECT_EQ(window().control("lv_FileList").rows()[2].color, forms::Rgb(128, 128, 128));
     EXPECT_TRUE(window().control("cb_ok").enabled());
     const SecurityList& edited = link().settings().working().SecurityList;
     EXPECT_EQ(edited[3].Dir, "E:\\Apps");
@@ -166,13 +166,13 @@ TEST_F(SecurityAdvanceTest, DeletingRowTwoOfFourKeepsTheOthersInOrder) {
     Open();
     EXPECT_EQ(Click("cb_add"), "");
     // Answered No: nothing removed, the button disabled again.
-    EXPECT_EQ(w.user().set("f_securityAdvance.lv_FileList", "#1"), "");
+    EXPECT_EQ(w.user().Set("f_securityAdvance.lv_FileList", "#1"), "");
     EXPECT_TRUE(window().control("cb_del").enabled());
     EXPECT_EQ(Click("cb_del"), "");
     EXPECT_EQ(Rows().size(), 4u);
     EXPECT_FALSE(window().control("cb_del").enabled());
 
-    EXPECT_EQ(w.user().set("f_securityAdvance.lv_FileList", "#1"), "");
+    EXPECT_EQ(w.user().Set("f_securityAdvance.lv_FileList", "#1"), "");
     EXPECT_EQ(Click("cb_del"), "");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1|C:\\Kiosk|kiosk.exe|Unloaded",
                                                 "2|E:\\Apps|c.exe|...", "3|E:\\Apps|d.exe|..."}));
@@ -197,7 +197,7 @@ TEST_F(SecurityAdvanceTest, ApplyStoresTheListAndInspectsAtOnce) {
     EXPECT_EQ(Click("cb_add"), "");
     // Touch works while the main window is shown; hide it so that security is in force.
     w.OnWindowThread([&] {
-        w.main->form().hide();
+        w.main->form().Hide();
         w.main->shown = false;
     });
     w.desktop().StartProcess("kiosk2.exe");

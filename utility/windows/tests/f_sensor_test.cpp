@@ -209,7 +209,7 @@ protected:
         oneMonitorAndDriver();
         link.settings().SetResolution(countX, countY, {100, 0, 10, 0});
         link.settings().SetTouchMode(3);
-        thread.at(0, [this] { DetailClick(app, link, nullptr); });
+        thread.At(0, [this] { DetailClick(app, link, nullptr); });
     }
 
     orv::forms::Form* window() const { return app.find("f_Sensor"); }
@@ -225,13 +225,13 @@ protected:
         return std::make_pair(range->first, range->last);
     }
     void reply(uint64_t at, std::vector<uint8_t> frame) {
-        thread.at(at, [this, frame] { link.router().Deliver(FrameKind::SensorCheck, frame); });
+        thread.At(at, [this, frame] { link.router().Deliver(FrameKind::SensorCheck, frame); });
     }
 };
 
 TEST_F(SensorWindowTest, ThirtyFiveSensorsShowThirtyFiveBarsAndNoRoomToScroll) {
     open(20, 15);
-    thread.at(5, [this] {
+    thread.At(5, [this] {
         ASSERT_NE(window(), nullptr);
         EXPECT_EQ(window()->caption(), "TCheck ");
         EXPECT_EQ(link.queue().gappMode(), kModeSensorCheck);
@@ -244,17 +244,17 @@ TEST_F(SensorWindowTest, ThirtyFiveSensorsShowThirtyFiveBarsAndNoRoomToScroll) {
     std::vector<SensorEntry> entries(35, SensorEntry{0, 20, 200});
     entries[34].on = 5;
     reply(12, ShortReply(entries));
-    thread.at(13, [this] { EXPECT_EQ(next(), std::nullopt) << "a reply waits to be drawn"; });
-    thread.at(40, [this] {
+    thread.At(13, [this] { EXPECT_EQ(next(), std::nullopt) << "a reply waits to be drawn"; });
+    thread.At(40, [this] {
         ASSERT_NE(window(), nullptr) << (system.messages.empty() ? "" : system.messages[0].text);
         EXPECT_EQ(next(), std::make_pair(1, 35));
         const Bitmap chart = picture(*window(), &control("pic_back"));
         EXPECT_EQ(chart.pixel(2, 340), colors::Blue);
         EXPECT_EQ(chart.pixel(2 + 34 * 9, 349), colors::Green) << "the 35th bar";
         EXPECT_EQ(chart.pixel(2 + 35 * 9, 340), colors::Black) << "no 36th";
-        EXPECT_EQ(user.key("f_Sensor", "Esc"), "");
+        EXPECT_EQ(user.Key("f_Sensor", "Esc"), "");
     });
-    thread.runUntil(1000);
+    thread.RunUntil(1000);
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(link.queue().gappMode(), kModeLinked);
     ASSERT_FALSE(link.queue().SendList().empty());
@@ -265,19 +265,19 @@ TEST_F(SensorWindowTest, ThirtyFiveSensorsShowThirtyFiveBarsAndNoRoomToScroll) {
 
 TEST_F(SensorWindowTest, NinetySensorsScrollOverTwentySevenPlacesWithTheArrowKeys) {
     open(50, 40);
-    thread.at(5, [this] {
+    thread.At(5, [this] {
         EXPECT_EQ(control("hsc_Sensor").maximum(), 27);
         EXPECT_EQ(next(), std::make_pair(1, 64));
-        user.key("f_Sensor", "Left");
+        user.Key("f_Sensor", "Left");
         EXPECT_EQ(control("hsc_Sensor").value(), 1) << "not below the minimum";
-        user.key("f_Sensor", "Right");
+        user.Key("f_Sensor", "Right");
         EXPECT_EQ(next(), std::make_pair(2, 65));
-        control("hsc_Sensor").setValue(27);
-        user.key("f_Sensor", "Right");
+        control("hsc_Sensor").SetValue(27);
+        user.Key("f_Sensor", "Right");
         EXPECT_EQ(next(), std::make_pair(27, 90));
         EXPECT_EQ(control("la_SensorRange").caption(), "Sensors 27 - 90");
         // The scroll bar gives the focus away: the arrows stay the window's.
-        control("hsc_Sensor").setFocus();
+        control("hsc_Sensor").SetFocus();
         EXPECT_FALSE(control("hsc_Sensor").focused());
     });
     // The short reply of 64 entries is 193 bytes: bars of every class and height.
@@ -286,31 +286,31 @@ TEST_F(SensorWindowTest, NinetySensorsScrollOverTwentySevenPlacesWithTheArrowKey
         entries[i].on = static_cast<uint8_t>((i * 37) % 256);
     }
     reply(10, ShortReply(entries));
-    thread.at(40, [this] {
+    thread.At(40, [this] {
         const Bitmap chart = picture(*window(), &control("pic_back"));
-        keep(orv::sim::forms::pictureOfForm(*window()), "f_Sensor");
+        keep(orv::sim::forms::PictureOfForm(*window()), "f_Sensor");
         EXPECT_EQ(chart.pixel(2 + 63 * 9, 340), colors::Blue) << "the 64th bar";
         EXPECT_EQ(CellAt(chart, 2, 354, colors::Blue), Stacked(kDigit2, kDigit7)) << "sensor 27";
     });
-    thread.at(50, [this] { user.key("f_Sensor", "Esc"); });
-    thread.runUntil(1000);
+    thread.At(50, [this] { user.Key("f_Sensor", "Esc"); });
+    thread.RunUntil(1000);
 }
 
 TEST_F(SensorWindowTest, TheTestKindKeyAndTheDataView) {
     open(20, 15);
-    thread.at(5, [this] {
+    thread.At(5, [this] {
         EXPECT_EQ(control("la_TestKind").caption(), "Sensor On !");
-        user.key("f_Sensor", "N");
+        user.Key("f_Sensor", "N");
         EXPECT_EQ(control("la_TestKind").caption(), "Sensor Off Check!");
-        user.key("f_Sensor", "N");
+        user.Key("f_Sensor", "N");
         EXPECT_EQ(control("la_TestKind").caption(), "Error Check!");
-        user.key("f_Sensor", "N");
+        user.Key("f_Sensor", "N");
         EXPECT_EQ(control("la_TestKind").caption(), "Sensor On Check!");
     });
-    thread.at(6, [this] { user.key("f_Sensor", "Ctrl+Alt+D"); });
+    thread.At(6, [this] { user.Key("f_Sensor", "Ctrl+Alt+D"); });
     std::vector<SensorEntry> entries(35, SensorEntry{1, 2, 3});
     reply(10, ShortReply(entries));
-    thread.at(40, [this] {
+    thread.At(40, [this] {
         orv::forms::Form* view = app.find("f_SensorDebug");
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->caption(), "TCheck Data View");
@@ -320,11 +320,11 @@ TEST_F(SensorWindowTest, TheTestKindKeyAndTheDataView) {
         EXPECT_EQ(text.substr(0, 7), "Recved ");
         EXPECT_NE(text.find("\r\n22 01 02 03 01 02 03 "), std::string::npos);
         EXPECT_NE(window(), nullptr) << "the view over it does not close the sensor window";
-        view->requestClose(orv::forms::CloseOrigin::ControlMenu);
+        view->RequestClose(orv::forms::CloseOrigin::ControlMenu);
     });
-    thread.at(200, [this] { EXPECT_NE(window(), nullptr); });
-    thread.at(300, [this] { link.CloseDevice(); });
-    thread.runUntil(400);
+    thread.At(200, [this] { EXPECT_NE(window(), nullptr); });
+    thread.At(300, [this] { link.CloseDevice(); });
+    thread.RunUntil(400);
     EXPECT_EQ(window(), nullptr) << "the lost device closes it";
 }
 
@@ -334,7 +334,7 @@ TEST_F(SensorWindowTest, AReplyShorterThanItsFormClosesTheWindow) {
     std::vector<uint8_t> cut = LongReply(20, std::vector<SensorEntry>(20));
     cut.resize(50);
     reply(10, cut);
-    thread.runUntil(200);
+    thread.RunUntil(200);
     EXPECT_EQ(window(), nullptr);
     ASSERT_EQ(system.messages.size(), 1u);
     EXPECT_EQ(system.messages[0].text, "UpateSensorData: Size wrong..");
@@ -344,13 +344,13 @@ TEST_F(SensorWindowTest, AReplyShorterThanItsFormClosesTheWindow) {
 
 TEST_F(SensorWindowTest, UnknownSensorCountsLeaveTheWindowEmptyAndSilent) {
     open(0, 30);
-    thread.at(50, [this] {
+    thread.At(50, [this] {
         ASSERT_NE(window(), nullptr);
         EXPECT_EQ(next(), std::nullopt) << "nothing is polled";
         EXPECT_EQ(control("la_lineStatus").caption(), "Off Line !");
-        user.key("f_Sensor", "Esc");
+        user.Key("f_Sensor", "Esc");
     });
-    thread.runUntil(200);
+    thread.RunUntil(200);
     ASSERT_EQ(system.messages.size(), 1u);
     EXPECT_EQ(system.messages[0].text, "Cannot know the Sensor Count!");
     EXPECT_EQ(system.messages[0].title, "Sensor Status");
@@ -359,12 +359,12 @@ TEST_F(SensorWindowTest, UnknownSensorCountsLeaveTheWindowEmptyAndSilent) {
 TEST_F(SensorWindowTest, LosingTheFocusClosesTheWindow) {
     open(20, 15);
     orv::forms::Form other(app, "f_other", "other", orv::forms::Bounds{0, 0, 100, 100});
-    thread.at(20, [&other, this] {
-        window()->setEnabled(true);
-        other.show();
-        app.activate(other);
+    thread.At(20, [&other, this] {
+        window()->SetEnabled(true);
+        other.Show();
+        app.Activate(other);
     });
-    thread.runUntil(200);
+    thread.RunUntil(200);
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(link.queue().gappMode(), kModeLinked);
 }
@@ -401,8 +401,8 @@ protected:
         link.settings().SetTouchMode(1);
     }
     orv::forms::Form main{app, "f_main", "main", orv::forms::Bounds{0, 0, 400, 300}};
-    orv::forms::Control& button = main.add(orv::forms::ControlKind::Button, "cb_SensorStatus");
-    orv::forms::Control& text = main.add(orv::forms::ControlKind::TextBox, "txt_sensor");
+    orv::forms::Control& button = main.Add(orv::forms::ControlKind::Button, "cb_SensorStatus");
+    orv::forms::Control& text = main.Add(orv::forms::ControlKind::TextBox, "txt_sensor");
     FrameRouter::Subscription summary = SubscribeSensorSummary(link, button, text);
 };
 

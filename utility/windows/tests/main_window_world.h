@@ -51,9 +51,9 @@ public:
             return std::string();
         });
     }
-    std::string Click(const std::string& target) { return user().click(target); }
+    std::string Click(const std::string& target) { return user().Click(target); }
     std::string Set(const std::string& target, const std::string& value) {
-        return user().set(target, value);
+        return user().Set(target, value);
     }
 
     // The requests of the utility from `from` on, their names (the touch security's aside).
@@ -61,12 +61,14 @@ public:
         std::vector<std::string> names;
         for (const auto& r : requests) {
             // The security inspection's touch requests run on their own 5 s timer.
-            if (r.at < from || r.code == IOCTL_TOUCH_ENABLE || r.code == IOCTL_TOUCH_DISABLE)
+            if (r.at < from || r.code == IOCTL_TOUCH_ENABLE || r.code == IOCTL_TOUCH_DISABLE) {
                 continue;
+            }
             std::string name = "0x" + std::to_string(r.code);
             for (const ControlCodeName& known : kControlCodeNames) {
-                if (known.code == r.code)
+                if (known.code == r.code) {
                     name = known.name;
+                }
             }
             if (r.code == IOCTL_WRITE_TO_COMPORT && !r.input.empty()) {
                 char hex[4];

@@ -33,7 +33,7 @@ TEST(SensorPolling, OneRequestAtATimeEachDrawnBeforeTheNext) {
             asked.push_back(static_cast<double>(request.at) / sim::kMillisecond);
         }
     }
-    const int drawn = sim::forms::headlessPeer(*window)->refreshes(&window->control("pic_back"));
+    const int drawn = sim::forms::HeadlessPeerOf(*window)->refreshes(&window->control("pic_back"));
     ASSERT_GE(asked.size(), 10u);
     // Each reply is drawn before the next request goes out: never two requests in flight.
     EXPECT_GE(drawn + 1, static_cast<int>(asked.size()));
@@ -48,7 +48,7 @@ TEST(SensorPolling, OneRequestAtATimeEachDrawnBeforeTheNext) {
                    static_cast<int>(100 * (static_cast<double>(asked.size()) - 1) / seconds));
     RecordProperty("first_request_ms_after_open", static_cast<int>(asked.front() - from));
 
-    EXPECT_EQ(w.user().key("f_Sensor", "Esc"), "");
+    EXPECT_EQ(w.user().Key("f_Sensor", "Esc"), "");
     w.RunForMs(1000);
     EXPECT_EQ(w.form("f_Sensor"), nullptr);
     EXPECT_EQ(w.link().queue().gappMode(), kModeLinked);

@@ -39,10 +39,11 @@ TEST(ScreenRegulationText, PartsAndResults) {
     for (const Case& c : cases) {
         RegulRect out{9, 9, 9, 9};
         EXPECT_EQ(ParseRegulation(c.text, &out), c.result) << c.text;
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_EQ(out, c.rect) << c.text;
-        else
+        } else {
             EXPECT_EQ(out, (RegulRect{9, 9, 9, 9})) << c.text;
+        }
     }
 }
 
@@ -116,13 +117,14 @@ TEST_F(Options, PreDefinedOffsetMessagesClearTheBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         std::filesystem::remove(system.desktop.settings().appDir / "Orvanta.ini");
-        if (c.ini != nullptr)
+        if (c.ini != nullptr) {
             WriteIni(c.ini);
+        }
         SetModel(c.model);
         system.messages.clear();
         main.options().regul = RegulRect{5, 5, 5, 5};
-        control("Tab_Menu").setValue(kPageCalib);
-        EXPECT_EQ(user.click("f_main.chk_ScrDefaultOffset"), "");
+        control("Tab_Menu").SetValue(kPageCalib);
+        EXPECT_EQ(user.Click("f_main.chk_ScrDefaultOffset"), "");
         EXPECT_EQ(system.messages, std::vector<std::string>{
                                        std::string("Load Default Screen Offset: ") + c.message});
         EXPECT_EQ(control("chk_ScrDefaultOffset").value(), 0);
@@ -130,8 +132,8 @@ TEST_F(Options, PreDefinedOffsetMessagesClearTheBox) {
     }
     // Set from code (as the link does) the box carries no user mark: no edit.
     main.ClearChanged();
-    control("chk_ScrDefaultOffset").setTag("");
-    control("chk_ScrDefaultOffset").setValue(1);
+    control("chk_ScrDefaultOffset").SetTag("");
+    control("chk_ScrDefaultOffset").SetValue(1);
     EXPECT_EQ(control("chk_ScrDefaultOffset").value(), 0);
     EXPECT_FALSE(main.changed());
 }
@@ -139,8 +141,8 @@ TEST_F(Options, PreDefinedOffsetMessagesClearTheBox) {
 TEST_F(Options, PreDefinedOffsetFailsSilentlyInTheBackground) {
     StartLinked();
     main.SetBackgroundMode();
-    control("Tab_Menu").setValue(kPageCalib);
-    EXPECT_EQ(user.click("f_main.chk_ScrDefaultOffset"), "");
+    control("Tab_Menu").SetValue(kPageCalib);
+    EXPECT_EQ(user.Click("f_main.chk_ScrDefaultOffset"), "");
     EXPECT_TRUE(system.messages.empty());
     EXPECT_EQ(control("chk_ScrDefaultOffset").value(), 0);
 }
@@ -148,8 +150,8 @@ TEST_F(Options, PreDefinedOffsetFailsSilentlyInTheBackground) {
 TEST_F(Options, PreDefinedOffsetLoadedAndApplied) {
     WriteIni("[Screen Regulation]\nRX-TP50 = 0,0,32767,65535\nTM1=100,200\n");
     StartLinked();
-    control("Tab_Menu").setValue(kPageCalib);
-    EXPECT_EQ(user.click("f_main.chk_ScrDefaultOffset"), "");
+    control("Tab_Menu").SetValue(kPageCalib);
+    EXPECT_EQ(user.Click("f_main.chk_ScrDefaultOffset"), "");
     EXPECT_TRUE(system.messages.empty());
     EXPECT_EQ(control("chk_ScrDefaultOffset").value(), 1);
     EXPECT_TRUE(main.changed());  // the user's click gave the box its mark
@@ -166,7 +168,7 @@ TEST_F(Options, PreDefinedOffsetLoadedAndApplied) {
     EXPECT_EQ(main.options().regul, (RegulRect{100, 200, 0, 0}));
     EXPECT_EQ(main.options().ScreenResX_Regul(), 65535);
     // Cleared: the monitor's rectangle again.
-    user.click("f_main.chk_ScrDefaultOffset");
+    user.Click("f_main.chk_ScrDefaultOffset");
     EXPECT_EQ(main.options().regul, RegulRect{});
     EXPECT_EQ(main.options().ScreenResX_Regul(), 65535);
 }
@@ -196,24 +198,24 @@ TEST_F(Options, SensorCountsSetTheTwoBoxes) {
 
 TEST_F(Options, FineOffsetStoresAtOnceOnA1920PixelMonitor) {
     StartLinked();
-    control("Tab_Menu").setValue(kPageSetting);
-    EXPECT_EQ(user.click("f_main.cb_Offset(1)"), "");
+    control("Tab_Menu").SetValue(kPageSetting);
+    EXPECT_EQ(user.Click("f_main.cb_Offset(1)"), "");
     EXPECT_EQ(control("la_offset", 0).caption(), "X : 1");
     EXPECT_EQ(link.settings().device().uOffsetX, 34);
     EXPECT_EQ(Dword(kMode1, "uOffsetX"), 34u);
     EXPECT_FALSE(main.changed());
-    user.click("f_main.cb_Offset(0)");
-    user.click("f_main.cb_Offset(0)");
+    user.Click("f_main.cb_Offset(0)");
+    user.Click("f_main.cb_Offset(0)");
     EXPECT_EQ(control("la_offset", 0).caption(), "X : -1");
     EXPECT_EQ(link.settings().device().uOffsetX, -34);
-    user.click("f_main.cb_Offset(3)");
+    user.Click("f_main.cb_Offset(3)");
     EXPECT_EQ(control("la_offset", 1).caption(), "Y : 1");
     EXPECT_EQ(link.settings().device().uOffsetY, 61);  // 65535 / 1079
-    user.click("f_main.cb_Offset(2)");
+    user.Click("f_main.cb_Offset(2)");
     EXPECT_EQ(control("la_offset", 1).caption(), "Y : 0");
     // A label that holds no number counts as 0.
-    control("la_offset", 0).setCaption("X : ?");
-    user.click("f_main.cb_Offset(1)");
+    control("la_offset", 0).SetCaption("X : ?");
+    user.Click("f_main.cb_Offset(1)");
     EXPECT_EQ(control("la_offset", 0).caption(), "X : 1");
 }
 
@@ -233,23 +235,23 @@ TEST_F(Options, EveryEditMarksTheSettingsChanged) {
         bool marks;
     };
     const std::vector<Case> cases = {
-        {"touch mode", [&] { control("Opt_TouchMode", 5).setValue(1); }, true},
-        {"sound action", [&] { control("Opt_Sound", 1).setValue(1); }, true},
-        {"frequency", [&] { control("hsc_fre").setValue(400); }, true},
-        {"duration", [&] { control("hsc_duration").setValue(400); }, true},
-        {"long press time", [&] { control("hsc_longtouchDur").setValue(500); }, true},
-        {"long press area", [&] { control("hsc_longtouchArea").setValue(5); }, true},
-        {"sound default", [&] { user.click("f_main.cb_SoundDefault"); }, true},
-        {"long press default", [&] { user.click("f_main.cb_LongDefault"); }, true},
-        {"right click", [&] { user.click("f_main.chk_RightClick"); }, true},
-        {"scroll", [&] { user.click("f_main.chk_Scroll"); }, true},
-        {"rotation focus elsewhere", [&] { user.focus("f_main.opt_rotate(2)"); }, true},
-        {"rotation focus on its own", [&] { user.focus("f_main.opt_rotate(0)"); }, false},
-        {"fine offset", [&] { user.click("f_main.cb_Offset(0)"); }, false},
+        {"touch mode", [&] { control("Opt_TouchMode", 5).SetValue(1); }, true},
+        {"sound action", [&] { control("Opt_Sound", 1).SetValue(1); }, true},
+        {"frequency", [&] { control("hsc_fre").SetValue(400); }, true},
+        {"duration", [&] { control("hsc_duration").SetValue(400); }, true},
+        {"long press time", [&] { control("hsc_longtouchDur").SetValue(500); }, true},
+        {"long press area", [&] { control("hsc_longtouchArea").SetValue(5); }, true},
+        {"sound default", [&] { user.Click("f_main.cb_SoundDefault"); }, true},
+        {"long press default", [&] { user.Click("f_main.cb_LongDefault"); }, true},
+        {"right click", [&] { user.Click("f_main.chk_RightClick"); }, true},
+        {"scroll", [&] { user.Click("f_main.chk_Scroll"); }, true},
+        {"rotation focus elsewhere", [&] { user.Focus("f_main.opt_rotate(2)"); }, true},
+        {"rotation focus on its own", [&] { user.Focus("f_main.opt_rotate(0)"); }, false},
+        {"fine offset", [&] { user.Click("f_main.cb_Offset(0)"); }, false},
         // Set from code, the box has no user mark; the user's click gives it the focus first.
-        {"auto-calibration from code", [&] { control("chk_TouchCalibDefault").setValue(1); },
+        {"auto-calibration from code", [&] { control("chk_TouchCalibDefault").SetValue(1); },
          false},
-        {"auto-calibration by the user", [&] { user.click("f_main.chk_TouchCalibDefault"); }, true},
+        {"auto-calibration by the user", [&] { user.Click("f_main.chk_TouchCalibDefault"); }, true},
     };
     const std::map<std::string, int> pages = {{"sound default", kPageSound},
                                               {"long press default", kPageSetting},
@@ -262,8 +264,9 @@ TEST_F(Options, EveryEditMarksTheSettingsChanged) {
                                               {"auto-calibration by the user", kPageCalib}};
     for (const Case& c : cases) {
         const auto page = pages.find(c.what);
-        if (page != pages.end())
-            control("Tab_Menu").setValue(page->second);
+        if (page != pages.end()) {
+            control("Tab_Menu").SetValue(page->second);
+        }
         link.settings().SetRotation(0);
         main.ClearChanged();
         c.act();
@@ -283,19 +286,19 @@ TEST_F(Options, EveryEditMarksTheSettingsChanged) {
 
 TEST_F(Options, RotationShowsItsPicture) {
     StartLinked();
-    control("Tab_Menu").setValue(kPageRotation);
+    control("Tab_Menu").SetValue(kPageRotation);
     forms::Control& picture = control("pic_Rotate");
-    const auto shown = [&] { return sim::forms::headlessPeer(form())->picture(&picture); };
+    const auto shown = [&] { return sim::forms::HeadlessPeerOf(form())->picture(&picture); };
     const int cx = picture.bounds().width / 2;
     const int cy = picture.bounds().height / 2;
     const forms::Color white = forms::colors::White;
     // The arrow points at the frame's top edge: up at 0 degrees, down at 180.
     EXPECT_EQ(shown().pixel(cx, cy - 20), white);
-    EXPECT_EQ(user.click("f_main.opt_rotate(2)"), "");
+    EXPECT_EQ(user.Click("f_main.opt_rotate(2)"), "");
     EXPECT_EQ(link.settings().device().Rotation, 2);
     EXPECT_EQ(shown().pixel(cx, cy + 20), white);
     EXPECT_NE(shown().pixel(cx, cy - 20), white);
-    EXPECT_EQ(user.click("f_main.opt_rotate(1)"), "");
+    EXPECT_EQ(user.Click("f_main.opt_rotate(1)"), "");
     EXPECT_EQ(shown().pixel(cx + 20, cy), white);
     // The rotation reaches the registry only with Apply.
     EXPECT_EQ(Dword(kMode1, "Rotation"), std::nullopt);
@@ -312,8 +315,8 @@ TEST_F(Options, DeviceControlsFollowTheLink) {
     EXPECT_TRUE(control("opt_rotate", 3).enabled());
     EXPECT_TRUE(control("cb_Calib", 0).enabled());
 
-    control("chk_TouchCalibDefault").setTag("1");
-    control("chk_TouchCalibDefault").setValue(1);
+    control("chk_TouchCalibDefault").SetTag("1");
+    control("chk_TouchCalibDefault").SetValue(1);
     EXPECT_FALSE(control("cb_Calib", 0).enabled());
     main.ControlOnOff(true);  // on again: the value stays, the marks go
     EXPECT_EQ(control("chk_TouchCalibDefault").value(), 1);
@@ -333,8 +336,9 @@ TEST_F(Options, DeviceControlsFollowTheLink) {
 TEST_F(Options, AStoredModeOfAHiddenOptionIsKept) {
     SetDword(kMode1, "TouchMode", 5);
     Start();
-    for (int i : {2, 3, 5})
+    for (int i : {2, 3, 5}) {
         EXPECT_EQ(control("Opt_TouchMode", i).value(), 0);
+    }
     EXPECT_EQ(main.options().Get_TouchModeSel(), 5);
     main.Apply_Settings();
     EXPECT_EQ(Dword(kMode1, "TouchMode"), 5u);

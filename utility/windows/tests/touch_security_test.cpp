@@ -165,7 +165,7 @@ TEST(TouchSecurity, SecurityIsInForceInTheBackgroundOrWithLogonSecurity) {
         s.w.RunUntilMs(1000);
         if (c.hideWindow) {
             // The close box: with security on (or in the background) it only hides the window.
-            EXPECT_EQ(s.m.user().closeBox("f_main"), "");
+            EXPECT_EQ(s.m.user().CloseBox("f_main"), "");
         }
         s.w.RunUntilMs(9000);
         EXPECT_EQ(s.TouchRequests(), c.expected);

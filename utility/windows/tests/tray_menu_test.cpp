@@ -25,7 +25,7 @@ protected:
         w.RunUntilMs(w.NowMs() + 20);
     }
     bool MenuOpen() {
-        auto* peer = sim::forms::headlessPeer(w.main->form());
+        auto* peer = sim::forms::HeadlessPeerOf(w.main->form());
         return peer != nullptr && peer->openMenu() == &w.main->form().control("MFILE");
     }
     std::string Choose(int index) {

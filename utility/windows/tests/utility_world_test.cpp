@@ -15,15 +15,15 @@ TEST(UtilityWorld, StartsTheUtilityWithItsWindowsAndActsOnThem) {
         [clicks](Link&, orv::forms::Application& forms) {
             auto form = std::make_shared<orv::forms::Form>(forms, "f_probe", "Probe",
                                                            orv::forms::Bounds{0, 0, 200, 100});
-            auto& button = form->add(orv::forms::ControlKind::Button, "cb_Ok");
-            button.setCaption("OK").setBounds({10, 10, 60, 25});
+            auto& button = form->Add(orv::forms::ControlKind::Button, "cb_Ok");
+            button.SetCaption("OK").SetBounds({10, 10, 60, 25});
             button.on.click = [clicks] { ++*clicks; };
-            form->show();
+            form->Show();
             return std::shared_ptr<void>(form);
         },
         1500);
     ASSERT_NE(w.form("f_probe"), nullptr);
-    EXPECT_EQ(w.user().click("f_probe.cb_Ok"), "");
+    EXPECT_EQ(w.user().Click("f_probe.cb_Ok"), "");
     EXPECT_EQ(*clicks, 1);
     EXPECT_EQ(w.windowEvents, (std::vector<std::string>{"f_probe shown"}));
     EXPECT_GT(w.linkedAt, 0);

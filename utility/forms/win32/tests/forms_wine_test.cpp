@@ -13,18 +13,18 @@
 #include "utility/forms/win32/win32_window_thread.h"
 
 namespace orv::win32::testing {
-using orv::forms::testing::buildSampleForm;
+using orv::forms::testing::BuildSampleForm;
 namespace {
 
 using namespace orv::forms;
 
-std::wstring textOf(HWND window) {
+std::wstring TextOf(HWND window) {
     wchar_t buffer[256] = {};
     GetWindowTextW(window, buffer, 256);
     return buffer;
 }
 
-std::wstring classOf(HWND window) {
+std::wstring ClassOf(HWND window) {
     wchar_t buffer[64] = {};
     GetClassNameW(window, buffer, 64);
     return buffer;
@@ -33,9 +33,9 @@ std::wstring classOf(HWND window) {
 class FormsWineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        buildSampleForm(form);
-        form.show();
-        thread.doEvents();
+        BuildSampleForm(form);
+        form.Show();
+        thread.DoEvents();
     }
 
     HWND window(const char* name, int index = -1) {
@@ -43,7 +43,7 @@ protected:
     }
 
     // What a user's act on a control tells its window: the notification a real control sends.
-    void notifyParent(HWND control, UINT code) {
+    void NotifyParent(HWND control, UINT code) {
         NMHDR header{};
         header.hwndFrom = control;
         header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
@@ -79,12 +79,12 @@ TEST_F(FormsWineTest, EveryKindIsARealControlWithTheModelsTextAndState) {
         HWND w = window(c.name, c.index);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(GetParent(w), main);
-        EXPECT_EQ(_wcsicmp(classOf(w).c_str(), c.className), 0) << "class " << classOf(w).size();
+        EXPECT_EQ(_wcsicmp(ClassOf(w).c_str(), c.className), 0) << "class " << ClassOf(w).size();
     }
-    EXPECT_EQ(textOf(window("cb_Ok", 1)), L"&Apply");
-    EXPECT_EQ(textOf(window("la_korean")), L"\uD30C\uC77C\uC5F4\uAE30 (Open file)");
-    EXPECT_EQ(textOf(window("Opt_TouchMode", 0)), L"#1 Press,Release and Move");
-    EXPECT_EQ(textOf(window("la_fre")), L"336(Hz)");
+    EXPECT_EQ(TextOf(window("cb_Ok", 1)), L"&Apply");
+    EXPECT_EQ(TextOf(window("la_korean")), L"\uD30C\uC77C\uC5F4\uAE30 (Open file)");
+    EXPECT_EQ(TextOf(window("Opt_TouchMode", 0)), L"#1 Press,Release and Move");
+    EXPECT_EQ(TextOf(window("la_fre")), L"336(Hz)");
     EXPECT_FALSE(IsWindowEnabled(window("cb_Ok", 1)));
     EXPECT_EQ(SendMessageW(window("Opt_TouchMode", 0), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(SendMessageW(window("Opt_TouchMode", 1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
@@ -105,11 +105,11 @@ TEST_F(FormsWineTest, EveryKindIsARealControlWithTheModelsTextAndState) {
     EXPECT_TRUE(IsWindowVisible(window("chk_Scroll")));
     EXPECT_FALSE(IsWindowVisible(window("lv_DeviceList")));
     // Code changes reach the real controls.
-    form.control("Opt_TouchMode", 2).setValue(1);
+    form.control("Opt_TouchMode", 2).SetValue(1);
     EXPECT_EQ(SendMessageW(window("Opt_TouchMode", 0), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(SendMessageW(window("Opt_TouchMode", 2), BM_GETCHECK, 0, 0), BST_CHECKED);
-    form.control("la_status").setCaption("Faild to open Serial-Driver.");
-    EXPECT_EQ(textOf(window("la_status")), L"Faild to open Serial-Driver.");
+    form.control("la_status").SetCaption("Faild to open Serial-Driver.");
+    EXPECT_EQ(TextOf(window("la_status")), L"Faild to open Serial-Driver.");
 }
 
 TEST_F(FormsWineTest, WhatIsDoneToTheRealControlsReachesTheModel) {
@@ -122,7 +122,7 @@ TEST_F(FormsWineTest, WhatIsDoneToTheRealControlsReachesTheModel) {
     SendMessageW(GetParent(window("hsc_fre")), WM_HSCROLL, TB_THUMBPOSITION,
                  reinterpret_cast<LPARAM>(window("hsc_fre")));
     EXPECT_EQ(form.control("hsc_fre").value(), 1000);
-    EXPECT_EQ(textOf(window("la_fre")), L"1000(Hz)");
+    EXPECT_EQ(TextOf(window("la_fre")), L"1000(Hz)");
 
     SendMessageW(GetParent(window("vsc_Time")), WM_VSCROLL, SB_LINEDOWN,
                  reinterpret_cast<LPARAM>(window("vsc_Time")));
@@ -139,14 +139,14 @@ TEST_F(FormsWineTest, WhatIsDoneToTheRealControlsReachesTheModel) {
     EXPECT_EQ(form.control("txt_DblCount").text(), "42");
 
     SendMessageW(window("Tab_Menu"), TCM_SETCURSEL, 1, 0);
-    notifyParent(window("Tab_Menu"), TCN_SELCHANGE);
+    NotifyParent(window("Tab_Menu"), TCN_SELCHANGE);
     EXPECT_EQ(form.control("Tab_Menu").value(), 1);
     EXPECT_TRUE(IsWindowVisible(window("lv_DeviceList")));
     EXPECT_FALSE(IsWindowVisible(window("chk_Scroll")));
 }
 
 // The pixel at (x, y) of what a window paints into a memory bitmap for this message.
-COLORREF paintedAt(HWND window, UINT message, WPARAM flags, int x, int y) {
+COLORREF PaintedAt(HWND window, UINT message, WPARAM flags, int x, int y) {
     RECT all;
     GetClientRect(window, &all);
     HDC screen = GetDC(window);
@@ -165,15 +165,16 @@ COLORREF paintedAt(HWND window, UINT message, WPARAM flags, int x, int y) {
 }
 
 // The colour of the brush a control's colour message gets from its window.
-COLORREF brushColor(HWND control, UINT message) {
+COLORREF BrushColor(HWND control, UINT message) {
     HDC dc = GetDC(control);
     const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(control), message,
                                                              reinterpret_cast<WPARAM>(dc),
                                                              reinterpret_cast<LPARAM>(control)));
     ReleaseDC(control, dc);
     LOGBRUSH described{};
-    if (brush == nullptr || GetObjectW(brush, sizeof described, &described) == 0)
+    if (brush == nullptr || GetObjectW(brush, sizeof described, &described) == 0) {
         return CLR_INVALID;
+    }
     return described.lbColor;
 }
 
@@ -182,12 +183,12 @@ COLORREF brushColor(HWND control, UINT message) {
 // the page's colour, or patches show wherever one of them painted last.
 TEST_F(FormsWineTest, APagesControlsTheWindowUnderThemAndTheTabShareThePagesColour) {
     HWND tabs = window("Tab_Menu");
-    const COLORREF page = paintedAt(tabs, WM_PRINTCLIENT, PRF_CLIENT | PRF_ERASEBKGND, 400, 300);
+    const COLORREF page = PaintedAt(tabs, WM_PRINTCLIENT, PRF_CLIENT | PRF_ERASEBKGND, 400, 300);
     ASSERT_NE(page, CLR_INVALID);
     HWND main = backend.windowOf(form);
     // Inside the frame "Touch Event Mode", beside its options; and below the tab control.
-    EXPECT_EQ(paintedAt(main, WM_ERASEBKGND, 0, 240, 40), page);
-    EXPECT_EQ(paintedAt(main, WM_ERASEBKGND, 0, 4, 380), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(PaintedAt(main, WM_ERASEBKGND, 0, 240, 40), page);
+    EXPECT_EQ(PaintedAt(main, WM_ERASEBKGND, 0, 4, 380), GetSysColor(COLOR_BTNFACE));
     struct Case {
         const char* name;
         int index;
@@ -202,7 +203,7 @@ TEST_F(FormsWineTest, APagesControlsTheWindowUnderThemAndTheTabShareThePagesColo
                           Case{"la_status", -1, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE)},
                           Case{"txt_DblCount", -1, WM_CTLCOLOREDIT, GetSysColor(COLOR_WINDOW)}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(brushColor(window(c.name, c.index), c.message), c.expected);
+        EXPECT_EQ(BrushColor(window(c.name, c.index), c.message), c.expected);
     }
 }
 
@@ -210,13 +211,13 @@ TEST_F(FormsWineTest, APagesControlsTheWindowUnderThemAndTheTabShareThePagesColo
 // real window shows in the state the model holds, not in the one it had when it was hidden.
 TEST_F(FormsWineTest, AWindowShowsInTheStateSetWhileItWasHidden) {
     HWND main = backend.windowOf(form);
-    form.setWindowState(WindowState::Minimized);
-    thread.doEvents();
+    form.SetWindowState(WindowState::Minimized);
+    thread.DoEvents();
     ASSERT_TRUE(IsIconic(main));
-    form.hide();
-    form.setWindowState(WindowState::Normal);
-    form.show();
-    thread.doEvents();
+    form.Hide();
+    form.SetWindowState(WindowState::Normal);
+    form.Show();
+    thread.DoEvents();
     EXPECT_TRUE(IsWindowVisible(main));
     EXPECT_FALSE(IsIconic(main));
 }
@@ -226,18 +227,18 @@ TEST_F(FormsWineTest, KeysGoThroughTheModelAndMoveTheRealFocus) {
     form.control("cb_Search").on.click = [&] { ++searches; };
     SetForegroundWindow(backend.windowOf(form));
     SetActiveWindow(backend.windowOf(form));
-    thread.doEvents();
-    ASSERT_TRUE(form.control("chk_Scroll").setFocus());
+    thread.DoEvents();
+    ASSERT_TRUE(form.control("chk_Scroll").SetFocus());
     PostMessageW(window("chk_Scroll"), WM_KEYDOWN, VK_TAB, 0);
-    thread.doEvents();
+    thread.DoEvents();
     EXPECT_EQ(form.focused(), &form.control("hsc_fre"));
     EXPECT_EQ(GetFocus(), window("hsc_fre"));
     PostMessageW(window("hsc_fre"), WM_KEYDOWN, VK_RIGHT, 0);
-    thread.doEvents();
+    thread.DoEvents();
     EXPECT_EQ(form.control("hsc_fre").value(), 337);
     EXPECT_EQ(SendMessageW(window("hsc_fre"), TBM_GETPOS, 0, 0), 337);
     PostMessageW(window("hsc_fre"), WM_SYSKEYDOWN, 'E', 0);  // Alt+E: "S&earch"
-    thread.doEvents();
+    thread.DoEvents();
     EXPECT_EQ(searches, 1);
     EXPECT_EQ(form.focused(), &form.control("cb_Search"));
     EXPECT_EQ(GetFocus(), window("cb_Search"));
@@ -255,8 +256,8 @@ TEST_F(FormsWineTest, CloseRequestsModalWindowsAndTimers) {
     EXPECT_TRUE(form.loaded());
 
     Form dialog(app, "f_DblClick", "Double Click Setting", Bounds{80, 80, 413, 410});
-    dialog.setBorderStyle(BorderStyle::FixedSingle);
-    dialog.add(ControlKind::Button, "cb_ok", 0).setCaption("&Ok").setBounds(Bounds{10, 10, 80, 26});
+    dialog.SetBorderStyle(BorderStyle::FixedSingle);
+    dialog.Add(ControlKind::Button, "cb_ok", 0).SetCaption("&Ok").SetBounds(Bounds{10, 10, 80, 26});
     auto& timer = form.control("Tm_EndChk");
     int ticks = 0;
     bool ownerDisabled = false;
@@ -264,16 +265,16 @@ TEST_F(FormsWineTest, CloseRequestsModalWindowsAndTimers) {
         // The owner's timer runs on in the dialog's loop; its window is disabled meanwhile.
         if (++ticks == 3) {
             ownerDisabled = !IsWindowEnabled(main);
-            dialog.requestClose(CloseOrigin::Code);
+            dialog.RequestClose(CloseOrigin::Code);
         }
     };
-    timer.setInterval(20);
-    EXPECT_TRUE(dialog.showModal(&form));
+    timer.SetInterval(20);
+    EXPECT_TRUE(dialog.ShowModal(&form));
     EXPECT_EQ(ticks, 3);
     EXPECT_TRUE(ownerDisabled);
     EXPECT_TRUE(IsWindowEnabled(main));
     EXPECT_FALSE(dialog.loaded());
-    timer.setEnabled(false);
+    timer.SetEnabled(false);
 
     SendMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(main));
