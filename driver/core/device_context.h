@@ -87,7 +87,17 @@ struct TouchEvent {
 struct LockedQueue {
     kernel::ListEntry Head;
     kernel::SpinLock Lock;
-    kernel::LookasideList* Blocks;  // where its nodes come from when all have one size; else null
+};
+
+struct QueueNode;
+
+// A queue of touch events: a list with its own spin lock, and, under the same lock, the blocks of
+// the events taken from it, kept for the next ones (chained through their forward links).
+struct TouchEventQueue {
+    kernel::ListEntry Head;
+    kernel::SpinLock Lock;
+    QueueNode* KeptBlocks;
+    uint32_t KeptCount;
 };
 
 // A system thread of the port device and its stop event.
@@ -141,9 +151,8 @@ struct DeviceContext {
     kernel::Timer LineWatchTimer;  // a touch that has stopped reporting: its line is lost
 
     // ---- motion smoothing
-    kernel::LookasideList TouchEventBlocks;  // nodes of the smoothing and output queues
-    LockedQueue SmoothingQueue;
-    LockedQueue OutputQueue;
+    TouchEventQueue SmoothingQueue;
+    TouchEventQueue OutputQueue;
     DeviceThread SmoothingThread;
     DeviceThread OutputThread;
 

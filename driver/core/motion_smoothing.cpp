@@ -1,17 +1,12 @@
 #include "driver/core/motion_smoothing.h"
 
 #include "driver/core/mouse_report.h"
-#include "driver/core/output_pace.h"
-#include "driver/core/queue_node.h"
+#include "driver/core/thread_pace.h"
+#include "driver/core/touch_event_queue.h"
 
 namespace orv::driver {
 
 namespace {
-
-constexpr int64_t kSmoothingPollMs = 1;
-
-// Ticks after which the smoothing stops waiting for a segment's next event.
-constexpr uint64_t kLongGapTicks = 240'000'000;
 
 double AsDouble(int64_t value) {
     return static_cast<double>(value);
@@ -34,30 +29,47 @@ uint8_t KindOf(const TouchEvent& event) {
     return static_cast<uint8_t>(event.Kind & 0xFF);
 }
 
-NtStatus PushEvent(LockedQueue* queue, uint8_t kind, int32_t x, int32_t y, uint64_t time) {
-    const TouchEvent event{kind, x, y, time};
-    QueueNode* node = TakeQueueNode(queue, &event, sizeof(event));
-    if (node == nullptr) {
-        return STATUS_INSUFFICIENT_RESOURCES;  // the event is dropped
-    }
-    AppendQueueNode(queue, node);
-    return STATUS_SUCCESS;
-}
-
-// Gap since the last event that started or extended a segment, measured as the kernel's tick
-// count times its increment: long when it reaches kLongGapTicks ticks.
-bool LongGap(const SmoothingMachine* machine) {
-    const uint64_t increment = kernel::QueryTimeIncrement();
-    const uint64_t elapsed = kernel::QueryTickCount() - machine->LastTick;
-    return elapsed * increment >= kLongGapTicks * increment;
+// The system time in milliseconds, low 32 bits: the output thread sees from it how far it lags
+// behind the smoothing.
+uint64_t OutputStamp() {
+    const auto milliseconds = static_cast<uint64_t>(kernel::QuerySystemTime() / 10'000);
+    return milliseconds & 0xFFFF'FFFFu;
 }
 
 bool Take(DeviceContext* context, SmoothingMachine* machine) {
-    return TakeTouchEvent(&context->SmoothingQueue, &machine->Current);
+    if (TakeTouchEvent(&context->SmoothingQueue, &machine->Current)) {
+        return true;
+    }
+    machine->FoundEmpty = true;
+    return false;
 }
 
-void Emit(DeviceContext* context, uint8_t kind, Point point) {
-    PushOutput(context, kind, point.X, point.Y);
+// The events a step emits wait until the step's end, which appends them to the output queue
+// under one hold of its lock and with one time stamp.
+void Emit(SmoothingMachine* machine, uint8_t kind, Point point) {
+    if (machine->OutgoingCount < kMostEmittedInAStep) {
+        machine->Outgoing[machine->OutgoingCount++] = TouchEvent{kind, point.X, point.Y, 0};
+    }
+    machine->Emitted += 1;
+}
+
+void AppendEmitted(DeviceContext* context, SmoothingMachine* machine) {
+    const uint32_t count = machine->OutgoingCount;
+    if (count == 0) {
+        return;
+    }
+    const uint64_t stamp = OutputStamp();
+    for (uint32_t i = 0; i < count; ++i) {
+        machine->Outgoing[i].Time = stamp;
+    }
+    AppendTouchEvents(&context->OutputQueue, machine->Outgoing, count);
+    machine->OutgoingCount = 0;
+}
+
+// Waits for the next point of the thread's pace; false when the thread is to stop instead.
+bool AwaitNextPoint(ThreadPace* pace, DeviceThread* thread) {
+    const int64_t waitMs = NextWaitMs(pace, kernel::QuerySystemTime());
+    return kernel::WaitForEvent(&thread->Stop, waitMs) == STATUS_TIMEOUT;
 }
 
 void StepWaiting(DeviceContext* context, SmoothingMachine* m) {
@@ -67,7 +79,7 @@ void StepWaiting(DeviceContext* context, SmoothingMachine* m) {
     switch (KindOf(m->Current)) {
         case kTouchPress:
             m->P0 = m->Current;
-            Emit(context, kTouchPress, PositionOf(m->Current));
+            Emit(m, kTouchPress, PositionOf(m->Current));
             m->State = SmoothingState::Started;
             break;
         case kTouchMove:
@@ -75,7 +87,7 @@ void StepWaiting(DeviceContext* context, SmoothingMachine* m) {
             m->State = SmoothingState::Started;
             break;
         case kTouchRelease:
-            Emit(context, kTouchRelease, PositionOf(m->Current));
+            Emit(m, kTouchRelease, PositionOf(m->Current));
             break;
         default:
             break;
@@ -127,7 +139,7 @@ void StepCurve(DeviceContext* context, SmoothingMachine* m) {
         }
         m->Fraction = m->Step == 1 ? 0.4 : m->Step == 2 ? 0.8 : 1.0;
         m->Q = Bezier(m->A, m->B, m->C, m->Fraction);
-        Emit(context, kTouchMove, m->Q);
+        Emit(m, kTouchMove, m->Q);
         if (m->Step == 2 && KindOf(m->P2) == kTouchMove) {
             if (Take(context, m)) {
                 if (KindOf(m->Current) == kTouchMove) {
@@ -163,11 +175,11 @@ void StepAwaitNext(DeviceContext* context, SmoothingMachine* m) {
     }
 }
 
-void StepStraight(DeviceContext* context, SmoothingMachine* m) {
+void StepStraight(SmoothingMachine* m) {
     const Point start = PositionOf(m->P0);
     const Point end = PositionOf(m->P1);
     for (int32_t k = 0; k <= 4; ++k) {
-        Emit(context, kTouchMove, Line(start, end, k));
+        Emit(m, kTouchMove, Line(start, end, k));
     }
     m->Pending = true;  // Current, the P1 event, starts the next segment
     m->State = SmoothingState::Waiting;
@@ -196,24 +208,13 @@ Point Line(Point a, Point b, int32_t k) {
 }
 
 NtStatus PushSmoothing(DeviceContext* context, uint8_t kind, int32_t x, int32_t y) {
-    return PushEvent(&context->SmoothingQueue, kind, x, y, kernel::QueryTickCount());
+    // Without memory the event is dropped.
+    return AppendTouchEvent(&context->SmoothingQueue,
+                            TouchEvent{kind, x, y, kernel::QueryTickCount()});
 }
 
 NtStatus PushOutput(DeviceContext* context, uint8_t kind, int32_t x, int32_t y) {
-    // The system time in milliseconds, low 32 bits: the output thread sees from it how far it
-    // lags behind the smoothing.
-    const auto milliseconds = static_cast<uint64_t>(kernel::QuerySystemTime() / 10'000);
-    return PushEvent(&context->OutputQueue, kind, x, y, milliseconds & 0xFFFF'FFFFu);
-}
-
-bool TakeTouchEvent(LockedQueue* queue, TouchEvent* event) {
-    QueueNode* node = RemoveQueueHead(queue);
-    if (node == nullptr) {
-        return false;
-    }
-    CopyBytes(event, QueueNodeData(node), sizeof(*event));
-    ReleaseQueueNode(queue, node);
-    return true;
+    return AppendTouchEvent(&context->OutputQueue, TouchEvent{kind, x, y, OutputStamp()});
 }
 
 void InitializeSmoothingMachine(SmoothingMachine* machine) {
@@ -223,6 +224,11 @@ void InitializeSmoothingMachine(SmoothingMachine* machine) {
 }
 
 void SmoothingStep(DeviceContext* context, SmoothingMachine* machine) {
+    // Gathered on the stack, not in the machine: they are copied into the output queue under its
+    // spin lock, where the machine's paged memory is not to be touched.
+    TouchEvent outgoing[kMostEmittedInAStep];
+    machine->Outgoing = outgoing;
+    machine->OutgoingCount = 0;
     switch (machine->State) {
         case SmoothingState::Waiting:
             StepWaiting(context, machine);
@@ -246,11 +252,24 @@ void SmoothingStep(DeviceContext* context, SmoothingMachine* machine) {
             StepCurve(context, machine);
             break;
         case SmoothingState::Straight:
-            StepStraight(context, machine);
+            StepStraight(machine);
             break;
         case SmoothingState::AwaitNext:
             StepAwaitNext(context, machine);
             break;
+    }
+    AppendEmitted(context, machine);
+    machine->Outgoing = nullptr;
+}
+
+void SmoothingSteps(DeviceContext* context, SmoothingMachine* machine) {
+    for (;;) {
+        const uint32_t emitted = machine->Emitted;
+        machine->FoundEmpty = false;
+        SmoothingStep(context, machine);
+        if (machine->Emitted != emitted || machine->FoundEmpty) {
+            return;
+        }
     }
 }
 
@@ -263,9 +282,10 @@ void SmoothingThread(void* argument) {
         return;  // no work area: nothing is smoothed
     }
     InitializeSmoothingMachine(machine);
-    while (kernel::WaitForEvent(&context->SmoothingThread.Stop, kSmoothingPollMs) ==
-           STATUS_TIMEOUT) {
-        SmoothingStep(context, machine);
+    ThreadPace pace;
+    StartThreadPace(&pace, kernel::QuerySystemTime(), kSmoothingPeriodMs);
+    while (AwaitNextPoint(&pace, &context->SmoothingThread)) {
+        SmoothingPoll(context, machine);
     }
     kernel::FreePool(machine);
 }
@@ -273,13 +293,9 @@ void SmoothingThread(void* argument) {
 void OutputThread(void* argument) {
     auto* context = static_cast<DeviceContext*>(argument);
     kernel::SetCurrentThreadPriority(kDeviceThreadPriority);
-    OutputPace pace;
-    StartOutputPace(&pace, kernel::QuerySystemTime());
-    for (;;) {
-        const int64_t waitMs = NextOutputWaitMs(&pace, kernel::QuerySystemTime());
-        if (kernel::WaitForEvent(&context->OutputThread.Stop, waitMs) != STATUS_TIMEOUT) {
-            break;
-        }
+    ThreadPace pace;
+    StartThreadPace(&pace, kernel::QuerySystemTime(), kOutputPeriodMs);
+    while (AwaitNextPoint(&pace, &context->OutputThread)) {
         TouchEvent event;
         if (!TakeTouchEvent(&context->OutputQueue, &event)) {
             continue;

@@ -2,28 +2,19 @@
 
 namespace orv::driver {
 
-void InitializeLockedQueue(LockedQueue* queue, kernel::LookasideList* blocks) {
+void InitializeLockedQueue(LockedQueue* queue) {
     kernel::InitializeListHead(&queue->Head);
     kernel::InitializeSpinLock(&queue->Lock);
-    queue->Blocks = blocks;
 }
 
 QueueNode* AllocateQueueNode(const void* data, uint32_t length) {
-    return FillQueueNode(
-        kernel::AllocatePool(kernel::PoolType::NonPaged, sizeof(QueueNode) + size_t{length}), data,
-        length);
+    void* memory =
+        kernel::AllocatePool(kernel::PoolType::NonPaged, sizeof(QueueNode) + size_t{length});
+    return memory == nullptr ? nullptr : FillQueueNode(memory, data, length);
 }
 
 void FreeQueueNode(QueueNode* node) {
     kernel::FreePool(node);
-}
-
-void ReleaseQueueNode(LockedQueue* queue, QueueNode* node) {
-    if (queue->Blocks == nullptr) {
-        FreeQueueNode(node);
-        return;
-    }
-    kernel::FreeToLookasideList(queue->Blocks, node);
 }
 
 void AppendQueueNode(LockedQueue* queue, QueueNode* node) {
@@ -38,7 +29,7 @@ QueueNode* RemoveQueueHead(LockedQueue* queue) {
 
 void FreeAllQueueNodes(LockedQueue* queue) {
     while (QueueNode* node = RemoveQueueHead(queue)) {
-        ReleaseQueueNode(queue, node);
+        FreeQueueNode(node);
     }
 }
 

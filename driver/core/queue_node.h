@@ -1,5 +1,8 @@
 // The one node layout of every queue of the driver: the list links, a 32-bit data length, then
 // the data bytes. Nodes come from non-paged memory, since queues are touched at dispatch level.
+// Here too the queues whose nodes each come from the pool (the utility's frames, of any length),
+// linked and unlinked by the kernel's interlocked list operations; the touch events' queues keep
+// their blocks for reuse (touch_event_queue.h).
 #pragma once
 
 #include <stdint.h>
@@ -24,18 +27,8 @@ inline void CopyBytes(void* destination, const void* source, uint32_t length) {
     __builtin_memcpy(destination, source, length);
 }
 
-// `blocks`: a lookaside list of blocks that hold a node of every length the queue will carry,
-// where its nodes then come from and go back to (TakeQueueNode, ReleaseQueueNode); or nullptr
-// for nodes from the pool.
-void InitializeLockedQueue(LockedQueue* queue, kernel::LookasideList* blocks = nullptr);
-// A node from the pool holding a copy of `length` bytes, or nullptr when no memory is available.
-QueueNode* AllocateQueueNode(const void* data, uint32_t length);
-void FreeQueueNode(QueueNode* node);
-// Makes `memory` (null, or room for a node of `length` bytes) a node holding a copy of them.
+// Makes `memory` (room for a node of `length` bytes) a node holding a copy of them.
 inline QueueNode* FillQueueNode(void* memory, const void* data, uint32_t length) {
-    if (memory == nullptr) {
-        return nullptr;
-    }
     auto* node = static_cast<QueueNode*>(memory);
     node->Links.Flink = nullptr;
     node->Links.Blink = nullptr;
@@ -45,19 +38,14 @@ inline QueueNode* FillQueueNode(void* memory, const void* data, uint32_t length)
     return node;
 }
 
-// As AllocateQueueNode and FreeQueueNode, from and back to where the queue's nodes come from
-// (inline: a touch event's fixed size then copies in a few moves).
-inline QueueNode* TakeQueueNode(LockedQueue* queue, const void* data, uint32_t length) {
-    if (queue->Blocks == nullptr) {
-        return AllocateQueueNode(data, length);
-    }
-    return FillQueueNode(kernel::AllocateFromLookasideList(queue->Blocks), data, length);
-}
-void ReleaseQueueNode(LockedQueue* queue, QueueNode* node);
+void InitializeLockedQueue(LockedQueue* queue);
+// A node from the pool holding a copy of `length` bytes, or nullptr when no memory is available.
+QueueNode* AllocateQueueNode(const void* data, uint32_t length);
+void FreeQueueNode(QueueNode* node);
 void AppendQueueNode(LockedQueue* queue, QueueNode* node);
 // The oldest node, removed from the queue; nullptr when the queue is empty.
 QueueNode* RemoveQueueHead(LockedQueue* queue);
-// Releases every node still in the queue.
+// Frees every node still in the queue.
 void FreeAllQueueNodes(LockedQueue* queue);
 
 }  // namespace orv::driver

@@ -7,10 +7,11 @@ set(ORV_DRIVER_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/mouse_report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/touch_buttons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/motion_smoothing.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/output_pace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thread_pace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utility_queue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/touch_path.cpp
     ${CMAKE_CURRENT_LIST_DIR}/queue_node.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/touch_event_queue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/serial_channel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/serial_channel_commands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/port_arrival.cpp

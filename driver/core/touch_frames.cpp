@@ -13,8 +13,10 @@ namespace {
 // utility, which does not wait for it.
 constexpr uint8_t kEverythingAcknowledgement = kTouchModeEverythingCommand;
 
+static_assert(kTouchMove == kTouchPress + 1 && kTouchRelease == kTouchPress + 2);
+
 bool IsTouchKind(uint8_t byte) {
-    return byte == kTouchPress || byte == kTouchMove || byte == kTouchRelease;
+    return static_cast<uint8_t>(byte - kTouchPress) <= kTouchRelease - kTouchPress;
 }
 
 // Appends a byte to the frame being collected. A frame never outgrows the buffer: its length was
@@ -129,6 +131,14 @@ void OnCountByte(DeviceContext* context, uint8_t byte) {
     context->ParseState = Body;
 }
 
+void CompleteFrame(DeviceContext* context) {
+    context->ParseState = Idle;
+    HandleFrame(context, context->FrameBuffer, context->ExpectedLength);
+    // The controller needs a pause after each frame.
+    kernel::StallExecution(50);
+    kernel::StallExecution(50);
+}
+
 // Returns whether the byte is to be looked at again: a touch report's body is hexadecimal digits
 // and its carriage return, never a kind byte of a touch report. Such a byte inside it means the
 // report was cut short on the line (noise, a cable pulled mid-report): the dead report is dropped
@@ -146,12 +156,32 @@ bool OnBodyByte(DeviceContext* context, uint8_t byte) {
     if (context->CollectedLength < context->ExpectedLength) {
         return false;
     }
-    context->ParseState = Idle;
-    HandleFrame(context, context->FrameBuffer, context->ExpectedLength);
-    // The controller needs a pause after each frame.
-    kernel::StallExecution(50);
-    kernel::StallExecution(50);
+    CompleteFrame(context);
     return false;
+}
+
+// A touch report's body, taken at once: as many of its remaining bytes as the chunk holds, up to
+// the first touch kind byte among them (which OnBodyByte then takes as the start of the next
+// report). The same as taking them one by one, with a single copy and a single completion test.
+// Returns the bytes taken; 0 when the next byte is to go the byte-by-byte way.
+uint32_t TakeTouchReportBody(DeviceContext* context, const uint8_t* bytes, uint32_t count) {
+    const uint32_t collected = context->CollectedLength;
+    if (collected == 0 || collected >= kTouchReportLength ||
+        context->ExpectedLength != kTouchReportLength || !IsTouchKind(context->FrameBuffer[0])) {
+        return 0;
+    }
+    uint8_t* const rest = context->FrameBuffer + collected;
+    const uint32_t wanted = kTouchReportLength - collected;
+    uint32_t taken = 0;
+    while (taken < count && taken < wanted && !IsTouchKind(bytes[taken])) {
+        rest[taken] = bytes[taken];
+        ++taken;
+    }
+    context->CollectedLength = collected + taken;
+    if (context->CollectedLength == kTouchReportLength) {
+        CompleteFrame(context);
+    }
+    return taken;
 }
 
 // The kind that survives the touch mode filter, or 0 when the report is suppressed.
@@ -219,9 +249,15 @@ void ParseInput(DeviceContext* context, const uint8_t* bytes, uint32_t count) {
             case Count:
                 OnCountByte(context, byte);
                 break;
-            case Body:
+            case Body: {
+                const uint32_t taken = TakeTouchReportBody(context, bytes + index, count - index);
+                if (taken > 0) {
+                    index += taken;
+                    continue;
+                }
                 again = OnBodyByte(context, byte);
                 break;
+            }
             default:
                 context->ParseState = Idle;
                 again = true;

@@ -3,6 +3,7 @@
 #include "driver/core/motion_smoothing.h"
 #include "driver/core/mouse_report.h"
 #include "driver/core/queue_node.h"
+#include "driver/core/touch_event_queue.h"
 
 namespace orv::driver {
 
@@ -28,11 +29,8 @@ void StopThread(DeviceThread* thread) {
 
 void InitializeTouchPath(DeviceContext* context) {
     kernel::InitializeSpinLock(&context->ReportLock);
-    // Touch events come and go at the line's rate: their nodes are reused, not allocated.
-    kernel::InitializeLookasideList(&context->TouchEventBlocks,
-                                    sizeof(QueueNode) + sizeof(TouchEvent));
-    InitializeLockedQueue(&context->SmoothingQueue, &context->TouchEventBlocks);
-    InitializeLockedQueue(&context->OutputQueue, &context->TouchEventBlocks);
+    InitializeTouchEventQueue(&context->SmoothingQueue);
+    InitializeTouchEventQueue(&context->OutputQueue);
     InitializeLockedQueue(&context->UtilityQueue);
     kernel::InitializeSpinLock(&context->CancelLock);
     kernel::InitializeTimer(&context->ReleaseTimer, ReleaseTimerRoutine, context);
@@ -51,8 +49,8 @@ NtStatus StartOutputThread(DeviceContext* context) {
 void StopTouchThreads(DeviceContext* context) {
     StopThread(&context->SmoothingThread);
     StopThread(&context->OutputThread);
-    FreeAllQueueNodes(&context->SmoothingQueue);
-    FreeAllQueueNodes(&context->OutputQueue);
+    FreeTouchEventQueue(&context->SmoothingQueue);
+    FreeTouchEventQueue(&context->OutputQueue);
 }
 
 void CancelTouchTimers(DeviceContext* context) {
@@ -67,9 +65,8 @@ void CancelTouchTimers(DeviceContext* context) {
 
 void FreeTouchPath(DeviceContext* context) {
     CancelTouchTimers(context);
-    FreeAllQueueNodes(&context->SmoothingQueue);
-    FreeAllQueueNodes(&context->OutputQueue);
-    kernel::DeleteLookasideList(&context->TouchEventBlocks);
+    FreeTouchEventQueue(&context->SmoothingQueue);
+    FreeTouchEventQueue(&context->OutputQueue);
 }
 
 }  // namespace orv::driver

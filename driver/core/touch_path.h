@@ -17,7 +17,8 @@ void StopTouchThreads(DeviceContext* context);
 // their deferred procedure calls still queued; passive level.
 void CancelTouchTimers(DeviceContext* context);
 // Before the context's memory is freed, with the touch threads stopped: cancels the timers (an
-// armed timer would otherwise run on freed memory) and gives the touch events' blocks back.
+// armed timer would otherwise run on freed memory) and frees the blocks the touch events' queues
+// keep.
 void FreeTouchPath(DeviceContext* context);
 
 }  // namespace orv::driver

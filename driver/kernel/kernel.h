@@ -39,19 +39,6 @@ void* AllocatePool(PoolType pool, size_t bytes);
 // call and no event a thread waits on. Up to dispatch level (paged memory: passive level).
 void FreePool(void* memory);
 
-// ---- Lookaside lists ------------------------------------------------------------------------
-
-// Blocks of one size of non-paged memory that the kernel keeps for reuse, for blocks allocated
-// and freed often: taking one from the list and giving it back cost no pool allocation (the
-// list takes from and gives back to the pool when it runs empty or holds enough). Any level up
-// to dispatch. The list's memory must be non-paged.
-void InitializeLookasideList(LookasideList* list, size_t blockSize);
-// A block of the list's size, or nullptr when none is available.
-void* AllocateFromLookasideList(LookasideList* list);
-void FreeToLookasideList(LookasideList* list, void* block);
-// Gives every block the list keeps back to the pool; blocks still out must not come back to it.
-void DeleteLookasideList(LookasideList* list);
-
 // ---- Doubly linked lists (the system's list layout) -----------------------------------------
 
 struct ListEntry {

@@ -87,41 +87,6 @@ void FreePool(void* memory) {
     ExFreePoolWithTag(memory, wdm::kPoolTag);
 }
 
-// ---- Lookaside lists ------------------------------------------------------------------------
-
-static_assert(sizeof(LookasideList) == sizeof(NPAGED_LOOKASIDE_LIST) &&
-              alignof(LookasideList) >= 16);
-
-namespace {
-
-// POOL_NX_ALLOCATION (Windows 8 and later): the list's blocks come from no-execute pool. The
-// kit's headers at hand do not name it.
-constexpr ULONG kPoolNxAllocation = 0x200;
-
-PNPAGED_LOOKASIDE_LIST Native(LookasideList* list) {
-    return reinterpret_cast<PNPAGED_LOOKASIDE_LIST>(list);
-}
-
-}  // namespace
-
-void InitializeLookasideList(LookasideList* list, size_t blockSize) {
-    // No routines of our own (the pool's), no-execute memory, the system's depth.
-    ExInitializeNPagedLookasideList(Native(list), nullptr, nullptr, kPoolNxAllocation, blockSize,
-                                    wdm::kPoolTag, 0);
-}
-
-void* AllocateFromLookasideList(LookasideList* list) {
-    return ExAllocateFromNPagedLookasideList(Native(list));
-}
-
-void FreeToLookasideList(LookasideList* list, void* block) {
-    ExFreeToNPagedLookasideList(Native(list), block);
-}
-
-void DeleteLookasideList(LookasideList* list) {
-    ExDeleteNPagedLookasideList(Native(list));
-}
-
 // ---- Doubly linked lists --------------------------------------------------------------------
 
 void InitializeListHead(ListEntry* head) {

@@ -106,6 +106,17 @@ TEST(HexDigits, FourDigitsMakeASigned16BitWordAndANonDigitMarksItDamaged) {
     }
 }
 
+// Every byte, as the last digit: its digit value, or 0 and damaged, as HexDigitValue tells.
+TEST(HexDigits, EveryByteDecodesAsItsDigitValue) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const uint8_t digits[4] = {'0', '0', '0', static_cast<uint8_t>(byte)};
+        const int value = orv::HexDigitValue(static_cast<char>(byte));
+        bool damaged = false;
+        EXPECT_EQ(orv::DecodeHexWord(digits, &damaged), value < 0 ? 0 : value) << byte;
+        EXPECT_EQ(damaged, value < 0) << byte;
+    }
+}
+
 TEST(NtStatus, SuccessIsNonNegative) {
     EXPECT_TRUE(orv::NtSuccess(orv::STATUS_PENDING));
     EXPECT_FALSE(orv::NtSuccess(orv::STATUS_DEVICE_BUSY));

@@ -105,8 +105,11 @@ class Desktop {
 public:
     // Installs a COM port (with nothing on its line) for every "COM<n>" that
     // HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM lists and no port of the world has yet.
-    Desktop(Kernel& kernel, registry::Registry& registry, DesktopSettings settings = {},
-            DesktopObserver* observer = nullptr);
+    // The default settings are passed as `DesktopSettings()`, not `{}`: a value-initialised
+    // temporary is zeroed first, and GCC 12's optimiser takes the string inside a `{}` one for
+    // maybe uninitialised when it inlines its destructor into the caller (an error under -Werror).
+    Desktop(Kernel& kernel, registry::Registry& registry,
+            DesktopSettings settings = DesktopSettings(), DesktopObserver* observer = nullptr);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;

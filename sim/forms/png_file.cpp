@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,10 @@ namespace orv::sim::forms {
 
 using orv::forms::Bitmap;
 using orv::forms::Color;
+
+// A picture's pixels are stored as libpng's 8-bit RGB rows already: three bytes each, no padding.
+static_assert(sizeof(Color) == 3 && offsetof(Color, r) == 0 && offsetof(Color, g) == 1 &&
+              offsetof(Color, b) == 2);
 
 bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error) {
     if (bitmap.empty()) {
@@ -23,14 +28,11 @@ bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error)
     image.width = static_cast<png_uint_32>(bitmap.width());
     image.height = static_cast<png_uint_32>(bitmap.height());
     image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rows;
-    rows.reserve(bitmap.pixels().size() * 3);
-    for (const Color& c : bitmap.pixels()) {
-        rows.push_back(c.r);
-        rows.push_back(c.g);
-        rows.push_back(c.b);
-    }
-    if (png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, nullptr) == 0) {
+    // Pictures are written on every replay and test run and looked at, not shipped: no row
+    // filters and a low zlib level. libpng's default tries every filter on every row, which
+    // took most of a replay's time; the files come out two to three times as large (tens of KB).
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    if (png_image_write_to_file(&image, path.c_str(), 0, bitmap.pixels().data(), 0, nullptr) == 0) {
         if (error != nullptr) {
             *error = path + ": " + image.message;
         }

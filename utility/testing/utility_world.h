@@ -35,7 +35,8 @@ class UtilityWorld : public DesktopObserver {
 public:
     // The driver's settings of TypicalSettings on COM `port` (also in Mode1, where the utility
     // reads it), and a controller of an infrared model with 40 x 30 sensors.
-    explicit UtilityWorld(uint32_t port = 3, bool boot = true, DesktopSettings desktop = {});
+    explicit UtilityWorld(uint32_t port = 3, bool boot = true,
+                          DesktopSettings desktop = DesktopSettings());
     ~UtilityWorld() override;
 
     sim::DriverWorld& world() { return world_; }

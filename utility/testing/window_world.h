@@ -37,7 +37,7 @@ namespace orv::utility::testing {
 class DesktopSystem final : public sim::DesktopObserver {
 public:
     explicit DesktopSystem(sim::registry::Registry settings = {},
-                           sim::DesktopSettings desktopSettings = {})
+                           sim::DesktopSettings desktopSettings = sim::DesktopSettings())
         : registry(std::move(settings)),
           desktop(kernel, registry, std::move(desktopSettings), this),
           platform(desktop) {}

@@ -1,8 +1,8 @@
 // A minimal kernel layer for measuring the driver's own cost on the touch path: each primitive
 // the touch path uses costs about what the real kernel's does (a spin lock is one atomic
-// exchange and a level change, a lookaside list a lock-free stack, the tick count a load), with
-// no global lock and no rule checks. Nothing here waits or runs threads or timers: the benchmark
-// drives the touch path on one thread. Layer functions the touch path never reaches abort.
+// exchange and a level change, the tick count a load), with no global lock and no rule checks.
+// Nothing here waits or runs threads or timers: the benchmark drives the touch path on one thread.
+// Layer functions the touch path never reaches abort.
 #include <cstdlib>
 #include <cstring>
 
@@ -18,16 +18,14 @@ namespace {
 
 thread_local Irql t_level = kPassiveLevel;
 // The clock: moved only by busy waits, which take no real time here (as on the virtual clock).
+// The tick count is kept beside it, as the system keeps it for a load to read.
 int64_t g_now = 0;
+uint64_t g_ticks = 0;
 constexpr uint32_t kTimeIncrement = 156'250;
 
 [[noreturn]] void NotOnTheTouchPath() {
     std::abort();
 }
-
-struct FreeBlock {
-    FreeBlock* Next;
-};
 
 }  // namespace
 
@@ -41,47 +39,6 @@ void* AllocatePool(PoolType, size_t bytes) {
 
 void FreePool(void* memory) {
     std::free(memory);
-}
-
-void InitializeLookasideList(LookasideList* list, size_t blockSize) {
-    list->BlockSize = blockSize < sizeof(FreeBlock) ? sizeof(FreeBlock) : blockSize;
-    list->Free = nullptr;
-    list->Count = 0;
-    list->State = 1;
-}
-
-// One thread uses the list in the benchmark; a compare-and-swap per operation is what the
-// system's interlocked list costs.
-void* AllocateFromLookasideList(LookasideList* list) {
-    auto* head = static_cast<FreeBlock*>(__atomic_load_n(&list->Free, __ATOMIC_ACQUIRE));
-    while (head != nullptr) {
-        void* expected = head;
-        if (__atomic_compare_exchange_n(&list->Free, &expected, head->Next, false, __ATOMIC_ACQ_REL,
-                                        __ATOMIC_ACQUIRE)) {
-            return head;
-        }
-        head = static_cast<FreeBlock*>(expected);
-    }
-    return std::malloc(list->BlockSize);
-}
-
-void FreeToLookasideList(LookasideList* list, void* block) {
-    auto* node = static_cast<FreeBlock*>(block);
-    void* head = __atomic_load_n(&list->Free, __ATOMIC_ACQUIRE);
-    do {
-        node->Next = static_cast<FreeBlock*>(head);
-    } while (!__atomic_compare_exchange_n(&list->Free, &head, node, false, __ATOMIC_ACQ_REL,
-                                          __ATOMIC_ACQUIRE));
-}
-
-void DeleteLookasideList(LookasideList* list) {
-    auto* block = static_cast<FreeBlock*>(list->Free);
-    while (block != nullptr) {
-        FreeBlock* next = block->Next;
-        std::free(block);
-        block = next;
-    }
-    list->Free = nullptr;
 }
 
 void InitializeListHead(ListEntry* head) {
@@ -139,6 +96,7 @@ void SetEvent(Event* event) {
 
 void StallExecution(uint32_t microseconds) {
     g_now += static_cast<int64_t>(microseconds) * 10;
+    g_ticks = static_cast<uint64_t>(g_now) / kTimeIncrement;
 }
 
 void InitializeTimer(Timer* timer, DeferredRoutine routine, void* context) {
@@ -162,7 +120,7 @@ bool CancelTimer(Timer* timer) {
 }
 
 uint64_t QueryTickCount() {
-    return static_cast<uint64_t>(g_now) / kTimeIncrement;
+    return g_ticks;
 }
 
 uint32_t QueryTimeIncrement() {

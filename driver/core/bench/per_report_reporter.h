@@ -16,7 +16,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                std::printf("%s: %.0f ns per report\n", what_, run.GetAdjustedRealTime());
+                std::printf("%s, %s: %.0f ns per report\n", what_, run.report_label.c_str(),
+                            run.GetAdjustedRealTime());
             }
         }
     }

@@ -9,7 +9,7 @@
 
 #include "driver/core/bench/per_report_reporter.h"
 #include "driver/core/bench/touch_reports.h"
-#include "driver/core/queue_node.h"
+#include "driver/core/touch_event_queue.h"
 #include "driver/core/touch_path.h"
 
 namespace orv::driver {
@@ -42,22 +42,26 @@ void TouchPathPerReportBare(benchmark::State& state) {
     context->ClassService.Store(&ClassService);
 
     const std::vector<std::vector<uint8_t>> reports = bench::Strokes();
+    bench::PollsPerReport polls = bench::PollCount(state);
+    state.SetLabel(bench::PollCountLabel(polls));
     SmoothingMachine machine;
     InitializeSmoothingMachine(&machine);
     size_t index = 0;
     uint64_t records = 0;
     for (auto _ : state) {
-        records += bench::RunReport(context, &machine, reports[index]);
+        records += bench::RunReport(context, &machine, reports[index], polls.Next());
         index = index + 1 == reports.size() ? 0 : index + 1;
     }
     state.counters["records_per_report"] =
         static_cast<double>(records) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
-    FreeAllQueueNodes(&context->SmoothingQueue);
-    FreeAllQueueNodes(&context->OutputQueue);
-    kernel::DeleteLookasideList(&context->TouchEventBlocks);
+    FreeTouchEventQueue(&context->SmoothingQueue);
+    FreeTouchEventQueue(&context->OutputQueue);
 }
-BENCHMARK(TouchPathPerReportBare)->UseRealTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(TouchPathPerReportBare)
+    ->Apply(bench::RegisterPollCounts)
+    ->UseRealTime()
+    ->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace orv::driver

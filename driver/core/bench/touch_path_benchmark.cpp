@@ -20,6 +20,9 @@ void TouchPathPerReport(benchmark::State& state) {
     const std::vector<std::vector<uint8_t>> reports = bench::Strokes();
     DeviceContext* context = rig.context();
 
+    bench::PollsPerReport polls = bench::PollCount(state);
+    state.SetLabel(bench::PollCountLabel(polls));
+
     kernel.RunOnThread("touch path", [&] {
         SmoothingMachine machine;
         InitializeSmoothingMachine(&machine);
@@ -27,7 +30,7 @@ void TouchPathPerReport(benchmark::State& state) {
         uint64_t records = 0;
         uint64_t recordsAtClear = 0;
         for (auto _ : state) {
-            records += bench::RunReport(context, &machine, reports[index]);
+            records += bench::RunReport(context, &machine, reports[index], polls.Next());
             index = index + 1 == reports.size() ? 0 : index + 1;
             if (records - recordsAtClear >= 4096) {
                 rig.mouse().Clear();  // the simulated class keeps every record
@@ -39,7 +42,10 @@ void TouchPathPerReport(benchmark::State& state) {
     });
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(TouchPathPerReport)->UseRealTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(TouchPathPerReport)
+    ->Apply(bench::RegisterPollCounts)
+    ->UseRealTime()
+    ->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace orv::driver

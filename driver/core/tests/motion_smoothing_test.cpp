@@ -42,7 +42,7 @@ TEST(Line, StepsInQuarters) {
     EXPECT_TRUE(Line({0, 0}, {3, 3}, 1) == (Point{0, 0}));  // 0.75 and 0.75 truncated
 }
 
-// The machine stepped by hand, as the smoothing thread does once per poll.
+// The machine stepped by hand, one step at a time or as the smoothing thread polls it.
 class SmoothingTest : public TouchTest {
 protected:
     SmoothingTest() { InitializeSmoothingMachine(&machine_); }
@@ -57,12 +57,16 @@ protected:
         OnThread([&] { PushSmoothing(context(), kind, x, y); });
     }
 
-    // Runs `steps` polls and returns what they emitted.
-    std::vector<Out> Steps(int steps) {
+    // Runs `steps` steps of the machine and returns what they emitted.
+    std::vector<Out> Steps(int steps) { return Run(steps, SmoothingStep); }
+    // Runs `polls` polls of the smoothing thread and returns what they emitted.
+    std::vector<Out> Polls(int polls) { return Run(polls, SmoothingPoll); }
+
+    std::vector<Out> Run(int times, void (*step)(DeviceContext*, SmoothingMachine*)) {
         std::vector<Out> out;
         OnThread([&] {
-            for (int i = 0; i < steps; ++i) {
-                SmoothingStep(context(), &machine_);
+            for (int i = 0; i < times; ++i) {
+                step(context(), &machine_);
             }
             TouchEvent event;
             while (TakeTouchEvent(&context()->OutputQueue, &event)) {
@@ -171,6 +175,30 @@ TEST_F(SmoothingTest, AfterALongGapAWaitingSegmentIsCompleted) {
     EXPECT_EQ(Steps(2), (std::vector<Out>{{M, 185, 87}, {M, 198, 98}, {M, 200, 100}}));
 }
 
+// A poll that finds the queue empty still sees the long gap of a machine waiting for an event.
+TEST_F(SmoothingTest, APollSeesALongGapAsAStepDoes) {
+    Push(P, 0, 0);
+    Push(M, 8, 4);
+    EXPECT_EQ(Polls(3), (std::vector<Out>{{P, 0, 0}}));
+    EXPECT_EQ(state(), SmoothingState::Second);
+    kernel.RunFor(kLongGap - kTick);
+    EXPECT_TRUE(Polls(1).empty());
+    EXPECT_EQ(state(), SmoothingState::Second);
+    kernel.RunFor(kTick);
+    EXPECT_EQ(Polls(2), (std::vector<Out>{{M, 0, 0}, {M, 2, 1}, {M, 4, 2}, {M, 6, 3}, {M, 8, 4}}));
+
+    InitializeSmoothingMachine(&machine_);
+    Push(P, 0, 0);
+    Push(M, 100, 0);
+    Push(M, 200, 100);
+    EXPECT_EQ(Polls(10), (std::vector<Out>{{P, 0, 0}, {M, 80, 16}, {M, 160, 64}}));
+    EXPECT_EQ(state(), SmoothingState::AwaitNext);
+    kernel.RunFor(kLongGap - kTick);
+    EXPECT_TRUE(Polls(1).empty());
+    kernel.RunFor(kTick);
+    EXPECT_EQ(Polls(1), (std::vector<Out>{{M, 185, 87}, {M, 198, 98}, {M, 200, 100}}));
+}
+
 TEST_F(SmoothingTest, EventsCarryTheirQueueingTime) {
     kernel.RunFor(1000 * kTick);
     Push(P, 1, 2);
@@ -185,6 +213,69 @@ TEST_F(SmoothingTest, EventsCarryTheirQueueingTime) {
         EXPECT_EQ(event.Time, ms & 0xFFFF'FFFFu);
         EXPECT_FALSE(TakeTouchEvent(&context()->OutputQueue, &event));
     });
+}
+
+// A poll goes on through the steps that only take an event on, so each event is sampled in the
+// poll that takes it, two polls sooner than one step a poll; the samples are the steps' own.
+TEST_F(SmoothingTest, APollSamplesEachMoveWhenItTakesIt) {
+    const struct {
+        Out in;
+        std::vector<Out> out;  // what the poll after it emits
+    } stream[] = {
+        {{P, 0, 0}, {{P, 0, 0}}},
+        {{M, 100, 0}, {}},  // the control point
+        {{M, 200, 50}, {{M, 80, 8}, {M, 160, 32}}},
+        {{M, 300, 0}, {{M, 201, 35}, {M, 262, 17}}},
+        {{M, 400, 50}, {{M, 302, 14}, {M, 362, 32}}},
+        {{R, 450, 60}, {{M, 394, 45}, {M, 430, 55}, {M, 450, 60}}},
+    };
+    for (const auto& event : stream) {
+        Push(event.in.kind, event.in.x, event.in.y);
+        EXPECT_EQ(Polls(1), event.out) << event.in.x;
+    }
+    EXPECT_EQ(Polls(1), (std::vector<Out>{{R, 450, 60}}));
+    EXPECT_TRUE(Polls(10).empty());
+    EXPECT_EQ(state(), SmoothingState::Waiting);
+}
+
+// Events queued together are still spread over the polls, one step's emission per poll, and
+// come out exactly as the steps emit them; a poll with nothing to sample ends.
+TEST_F(SmoothingTest, APollEmitsAtMostOneStepsWorth) {
+    const std::vector<std::vector<Out>> sequences = {
+        {{P, 100, 100}, {M, 200, 100}, {M, 300, 100}, {R, 300, 100}},
+        {{P, 10, 20}, {R, 30, 40}},
+        {{M, 10, 20}},
+        {{M, 100, 0}, {M, 200, 50}, {M, 300, 0}, {M, 400, 50}},
+        {{P, 0, 0},
+         {M, 10, 0},
+         {M, 20, 5},
+         {M, 30, 0},
+         {M, 40, 5},
+         {M, 50, 0},
+         {M, 60, 5},
+         {M, 70, 0},
+         {R, 70, 0}},
+        {{P, 0, 0}, {0x42, 5, 5}, {M, 10, 0}, {0x00, 6, 6}, {M, 20, 0}, {R, 20, 0}},
+    };
+    for (const std::vector<Out>& sequence : sequences) {
+        for (const Out& event : sequence) {
+            Push(event.kind, event.x, event.y);
+        }
+        std::vector<Out> polled;
+        for (int poll = 0; poll < 30; ++poll) {
+            const std::vector<Out> out = Polls(1);
+            EXPECT_LE(out.size(), 3u) << poll;
+            polled.insert(polled.end(), out.begin(), out.end());
+        }
+        const SmoothingState afterPolls = state();
+        InitializeSmoothingMachine(&machine_);
+        for (const Out& event : sequence) {
+            Push(event.kind, event.x, event.y);
+        }
+        EXPECT_EQ(polled, Steps(100)) << sequence.size();
+        EXPECT_EQ(afterPolls, state()) << sequence.size();
+        InitializeSmoothingMachine(&machine_);
+    }
 }
 
 // The queues' nodes come from the touch events' lookaside list and go back to it: a steady

@@ -2,6 +2,9 @@
 // filter, calibration mode, logon security and frames that announce more than the buffer holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "driver/core/motion_smoothing.h"
 #include "driver/core/tests/touch_test_support.h"
 #include "driver/core/touch_frames.h"
@@ -156,6 +159,56 @@ TEST_F(FrameTest, AnUnknownParserStateRestartsAtTheSameByte) {
     context()->ParseState = 7;
     Parse(Press(10, 20));
     EXPECT_EQ(Handed().size(), 1u);
+}
+
+// However the stream is cut into chunks, the parser hands on the same frames and pauses as
+// often: a touch report's body, taken at once from a chunk, is taken as byte by byte.
+TEST_F(FrameTest, ChunksCutAnywhereGiveWhatBytesOneByOneGive) {
+    SetLastCommand({0x11, 0x55});
+    const Bytes replyU = Join({{0x55, 0xC1, 0x0D}, Repeat(0xC0, 17)});  // a binary body
+    const Bytes press = Press(1, 2);
+    Bytes unended = Move(3, 4);
+    unended[9] = 0x0A;
+    const Bytes release = Release(13, 23);
+    const Bytes stream = Join({Press(10, 20),
+                               Bytes(press.begin(), press.begin() + 5),
+                               Move(11, 21),
+                               replyU,
+                               unended,
+                               {0x00, 0x11},
+                               Move(12, 22),
+                               Bytes(release.begin(), release.end() - 1),
+                               Release(14, 24)});
+    struct Outcome {
+        std::vector<std::pair<uint32_t, int32_t>> handed;  // kind and mapped X
+        std::vector<Bytes> utility;
+        sim::Time paused;
+    };
+    const auto run = [&](size_t chunk) {
+        const sim::Time start = kernel.Now();
+        for (size_t at = 0; at < stream.size(); at += chunk) {
+            const size_t end = std::min(stream.size(), at + chunk);
+            Parse(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                        stream.begin() + static_cast<std::ptrdiff_t>(end)));
+        }
+        Outcome outcome{{}, TakeStoredUtilityFrames(), kernel.Now() - start};
+        OnThread([&] {
+            TouchEvent event;
+            while (TakeTouchEvent(&context()->SmoothingQueue, &event)) {
+                outcome.handed.emplace_back(event.Kind, event.X);
+            }
+        });
+        return outcome;
+    };
+    const Outcome bytewise = run(1);
+    EXPECT_EQ(bytewise.handed.size(), 4u);  // a press, two moves, a release: the rest was cut
+    EXPECT_EQ(bytewise.utility, std::vector<Bytes>{replyU});
+    for (size_t chunk = 2; chunk <= stream.size(); ++chunk) {
+        const Outcome chunked = run(chunk);
+        EXPECT_EQ(chunked.handed, bytewise.handed) << chunk;
+        EXPECT_EQ(chunked.utility, bytewise.utility) << chunk;
+        EXPECT_EQ(chunked.paused, bytewise.paused) << chunk;
+    }
 }
 
 TEST_F(FrameTest, HalfCollectedFrameSurvivesBetweenChunks) {

@@ -3,6 +3,8 @@
 // without leaking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver/core/tests/touch_test_support.h"
 
 namespace orv::driver::testing {
@@ -19,17 +21,18 @@ protected:
     }
 };
 
-TEST_F(TouchPathTest, SmoothedStrokeReachesTheMouseOneRecordPer5Ms) {
+TEST_F(TouchPathTest, SmoothedStrokeReachesTheMouseAtTheOutputPace) {
     rig.Start();
     FeedAt(kT0, Stroke());
     kernel.RunUntil(kT0 + 100 * kMs);
     // Smoothed as press, Bezier samples at 0.4, 0.8 and 1.0, release; the output thread hands
     // over one every 5 ms, starting with its first period after the press was smoothed (its
-    // grid, like every wait's end, lies on the 1 ms tick after a multiple of 5 ms).
+    // grid, like every wait's end, lies on the 1 ms tick after a multiple of 5 ms). The sample
+    // at 0.8 has waited longer than a segment's two samples take, so the one at 1.0 goes with it.
     const std::vector<Record> expected = {
         {kT0 + 6 * kMs, kLeftDown, 0, 1600, 1600}, {kT0 + 11 * kMs, 0, 0, 2880, 1600},
-        {kT0 + 16 * kMs, 0, 0, 4160, 1600},        {kT0 + 21 * kMs, 0, 0, 4800, 1600},
-        {kT0 + 26 * kMs, kLeftUp, 0, 4800, 1600},
+        {kT0 + 16 * kMs, 0, 0, 4160, 1600},        {kT0 + 16 * kMs, 0, 0, 4800, 1600},
+        {kT0 + 21 * kMs, kLeftUp, 0, 4800, 1600},
     };
     EXPECT_EQ(Records(), expected);
 }
@@ -55,9 +58,9 @@ TEST_F(TouchPathTest, BurstIsSpreadOutAtTheOutputPace) {
     const std::vector<Record> records = Records();
     ASSERT_GT(records.size(), 20u);
     // One record per 5 ms period; once records have waited longer than a segment, a second one
-    // in the same period, never a third. The first move may miss the output's next period (both
-    // threads wake on the same tick).
-    EXPECT_GE(records[1].time - records[0].time, 5 * kMs);
+    // in the same period, never a third. The press's period ends late, held up by the reader's
+    // busy waits after each of the 22 frames; the grid keeps its points, so the next comes on it.
+    EXPECT_GT(records[1].time, records[0].time);
     for (size_t i = 2; i < records.size(); ++i) {
         const sim::Time gap = records[i].time - records[i - 1].time;
         EXPECT_TRUE(gap == 5 * kMs || (gap == 0 && records[i - 1].time != records[i - 2].time))
@@ -69,25 +72,42 @@ TEST_F(TouchPathTest, BurstIsSpreadOutAtTheOutputPace) {
     EXPECT_EQ(records.back().buttons, kLeftUp);
 }
 
-// A drag of 2000 reports back to back at 9600 and 10400 baud (the smoothing makes 192 and 208
-// records a second of them, against the output's 200): the output keeps up, waits ending on the
-// tick after their time or not, and the pointer is where the finger was soon after it stopped.
-TEST_F(TouchPathTest, ALongDragKeepsABoundedDelayAtEitherBaudRate) {
+// A drag of 2000 reports back to back at 9600 and 10400 baud (a controller whose clock runs 8 %
+// fast; the smoothing makes 192 and 208 records a second of them, against the output's 200).
+// However late the waits end, the pointer reaches each report's position within one report and
+// 8 ms of its arrival (its position is first reached by the next report's first sample; then up
+// to a tick of the smoothing's pace and an output period), and no backlog builds up.
+TEST_F(TouchPathTest, ALongDragTrailsTheFingerByAboutOneReportAtEitherBaudRate) {
     rig.Start();
     for (const sim::Time perReport : {104'167, 96'154}) {  // 100 bits at 9600 and 10400 baud
         rig.mouse().Clear();
         const sim::Time start = kernel.Now() + 10 * kMs;
         FeedAt(start, Press(100, 100));
         const int reports = 2000;
+        std::vector<sim::Time> arrival;
         for (int k = 1; k <= reports; ++k) {
-            FeedAt(start + k * perReport, Move(static_cast<int16_t>(100 + k % 1000), 100));
+            arrival.push_back(start + k * perReport);
+            FeedAt(arrival.back(), Move(static_cast<int16_t>(100 + k), 100));
         }
-        const sim::Time last = start + reports * perReport;
-        FeedAt(last + perReport, Release(100, 100));
-        // The release has reached the mouse within 50 ms of its arrival: no backlog built up.
+        const sim::Time last = arrival.back();
+        FeedAt(last + perReport, Release(static_cast<int16_t>(100 + reports), 100));
         kernel.RunUntil(last + perReport + 50 * kMs);
-        ASSERT_FALSE(Records().empty());
-        EXPECT_EQ(Records().back().buttons, kLeftUp) << perReport;
+        const std::vector<Record> records = Records();
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.back().buttons, kLeftUp) << perReport;
+        // The drag's ends aside: its first move is the first curve's control point, and its last
+        // is reached only along the release's segment.
+        sim::Time worst = 0;
+        size_t r = 0;
+        for (size_t k = 1; k + 1 < arrival.size(); ++k) {
+            const int32_t position = 16 * (101 + static_cast<int32_t>(k));
+            while (r < records.size() && records[r].x < position) {
+                ++r;
+            }
+            ASSERT_LT(r, records.size()) << perReport << ": report " << k << " never reached";
+            worst = std::max(worst, records[r].time - arrival[k]);
+        }
+        EXPECT_LE(worst, perReport + 8 * kMs) << perReport;
         kernel.RunFor(100 * kMs);
     }
 }

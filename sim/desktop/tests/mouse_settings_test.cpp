@@ -27,7 +27,7 @@ protected:
     void PointersReloaded(Time, const std::string& arrow) override { arrows.push_back(arrow); }
 
     UtilityWorld w_{3, false};
-    Desktop desktop_{w_.kernel(), w_.world().registry(), {}, this};
+    Desktop desktop_{w_.kernel(), w_.world().registry(), DesktopSettings(), this};
     SimPlatform platform_{desktop_};
     std::vector<DoubleClickSettings> changes;
     std::vector<std::string> arrows;

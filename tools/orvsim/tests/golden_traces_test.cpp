@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FileBytes;
 
-const fs::path kSamples = ORV_SAMPLES_DIR;
+const fs::path kSamples = testing::SamplesFolder();
 
 struct Session {
     std::string name;

@@ -8,6 +8,7 @@
 #include "sim/registry/reg_file.h"
 #include "sim/world/driver_world.h"
 #include "tools/orvsim/capture/input_error.h"
+#include "tools/orvsim/tests/replay_test_support.h"
 
 namespace orv::tools {
 namespace {
@@ -17,7 +18,7 @@ using sim::kMode1Key;
 using sim::registry::Registry;
 using sim::registry::Value;
 
-const std::string kSamples = ORV_SAMPLES_DIR;
+const std::string kSamples = testing::SamplesFolder().string();
 
 struct TraceLine {
     double time;

@@ -15,6 +15,9 @@
 
 namespace orv::tools::testing {
 
+// The source tree's samples/ folder: the sample sessions, their settings and expected traces.
+const std::filesystem::path& SamplesFolder();
+
 inline std::string FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -24,7 +27,7 @@ inline std::string FileBytes(const std::filesystem::path& path) {
 
 // The settings of the sample touch session, which most replays start from.
 inline sim::registry::Registry SampleSettings() {
-    return sim::registry::LoadRegFile(std::string(ORV_SAMPLES_DIR) + "/touch-session.reg");
+    return sim::registry::LoadRegFile((SamplesFolder() / "touch-session.reg").string());
 }
 
 inline std::vector<std::string> LinesWith(const std::string& trace, const std::string& part) {

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FileBytes;
 
-const fs::path kSamples = ORV_SAMPLES_DIR;
+const fs::path kSamples = testing::SamplesFolder();
 
 constexpr char kMode1[] =
     "\n[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\OrvTmIrSr\\Ser001\\Mode1]\n";

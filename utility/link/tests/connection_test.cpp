@@ -137,7 +137,7 @@ TEST(Connection, EveryPortOfSerialCommExistsAndASearchFindsNoControllerOnAnEmpty
     serialComm->SetValue(*registry::Value::String("\\Device\\VCP0", "COM12"));
     serialComm->SetValue(*registry::Value::String("\\Device\\Odd", "LPT1"));
     w.Boot();
-    Desktop desktop(w.kernel(), w.world().registry(), {}, &w);
+    Desktop desktop(w.kernel(), w.world().registry(), DesktopSettings(), &w);
     // COM3 is the controller's, there already.
     EXPECT_EQ(desktop.serialCommPorts(), (std::vector<uint32_t>{1, 12}));
     UtilityApp app(desktop);

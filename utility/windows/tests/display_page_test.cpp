@@ -283,6 +283,7 @@ TEST_F(DisplayPageTest, ANumberWindowShowsItsNumberInItsMiddle) {
         numbers.push_back(number);
     }
     // "1" and "2" look different.
+    ASSERT_EQ(numbers.size(), 2u);
     EXPECT_NE(numbers[0], numbers[1]);
     // They go away on their own, as they came.
     thread.RunUntil(4000);

@@ -20,7 +20,7 @@ using utility::testing::WindowWorld;
 
 class HeadlessMain : public WindowWorld<DesktopSystem> {
 protected:
-    explicit HeadlessMain(sim::DesktopSettings settings = {})
+    explicit HeadlessMain(sim::DesktopSettings settings = sim::DesktopSettings())
         : WindowWorld(sim::TypicalSettings(3), std::move(settings)), main(app, link) {}
 
     // The registry's keys and values as the driver and the utility meet them.

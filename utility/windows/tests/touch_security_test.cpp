@@ -56,7 +56,7 @@ TEST(SecuFile, FileNamesCompareIgnoringLetterCase) {
 class SecurityWorld {
 public:
     explicit SecurityWorld(const std::vector<std::string>& programs, uint32_t logonSecurity = 0,
-                           bool boot = true, sim::DesktopSettings desktop = {})
+                           bool boot = true, sim::DesktopSettings desktop = sim::DesktopSettings())
         : m(3, boot, std::move(desktop)) {
         sim::registry::Key* key = m.world().registry().CreateKey(sim::kDefaultKey);
         key->SetValue(sim::registry::Value::Dword("LogonSecurity", logonSecurity));

@@ -34,11 +34,6 @@ struct Timer {
     void* Context;
 };
 
-// NPAGED_LOOKASIDE_LIST (its list head must be 16-byte aligned).
-struct alignas(16) LookasideList {
-    uint8_t Storage[128];
-};
-
 using Thread = ::_KTHREAD;
 using DriverObject = ::_DRIVER_OBJECT;
 using DeviceObject = ::_DEVICE_OBJECT;

@@ -25,14 +25,6 @@ struct Timer {
     int32_t DpcQueued;
 };
 
-// Blocks are kept in a chain through their first bytes, as the system's list does.
-struct LookasideList {
-    uint64_t BlockSize;
-    void* Free;      // the chain of kept blocks
-    uint32_t Count;  // blocks in the chain
-    uint32_t State;  // whether the list is initialised (a marker)
-};
-
 struct Thread;        // a simulated system thread
 struct DriverObject;  // a simulated driver
 struct DeviceObject;  // a simulated device object

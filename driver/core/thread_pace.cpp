@@ -1,24 +1,25 @@
-#include "driver/core/output_pace.h"
+#include "driver/core/thread_pace.h"
 
 namespace orv::driver {
 
 namespace {
 
 constexpr int64_t kMillisecond = 10'000;
-constexpr int64_t kPeriod = 5 * kMillisecond;
-// Three samples a segment, one period each, and a period of slack.
-constexpr uint32_t kLagMs = 20;
+// A drag's segment brings two samples, one period each: a record that waited longer was held up
+// behind more than its own segment.
+constexpr uint32_t kLagMs = 10;
 
 }  // namespace
 
-void StartOutputPace(OutputPace* pace, int64_t now) {
+void StartThreadPace(ThreadPace* pace, int64_t now, int64_t periodMs) {
     pace->Due = now;
+    pace->Period = periodMs * kMillisecond;
 }
 
-int64_t NextOutputWaitMs(OutputPace* pace, int64_t now) {
-    pace->Due += kPeriod;
-    if (pace->Due < now - kPeriod || pace->Due > now + kPeriod) {
-        pace->Due = now + kPeriod;
+int64_t NextWaitMs(ThreadPace* pace, int64_t now) {
+    pace->Due += pace->Period;
+    if (pace->Due < now - pace->Period || pace->Due > now + pace->Period) {
+        pace->Due = now + pace->Period;
     }
     if (pace->Due <= now) {
         return 0;
