@@ -139,7 +139,8 @@ void ExpectRemoved() {
     // the service stays marked for deletion and its file in use, deleted at the next restart.
     EXPECT_FALSE(ServiceKept(kService));
     // Which of the two the file shows depends on how far the aborting host has got when the
-    // uninstaller deletes it, and that takes longer on a loaded machine: wait for either.
+    // uninstaller deletes it (the stage runs it with no debugger for crashes, so that it ends at
+    // once), and that takes longer on a loaded machine: wait for either.
     const std::wstring driverFile = SystemFolder() + L"\\drivers\\OrvIrSr.sys";
     EXPECT_TRUE(
         WaitFor([&] { return !FileExists(driverFile) || DeletionAtRestart(driverFile); }, 30000));
