@@ -95,6 +95,10 @@ public:
     virtual void TrayIcon(Time /*at*/, bool /*present*/, const std::string& /*tip*/) {}
     // An entry of the tray menu as the menu opens.
     virtual void MenuEntry(Time /*at*/, int /*index*/, bool /*checked*/, bool /*enabled*/) {}
+    // The calibration screen refused a touch of target 0..3 ("far", "same-spot", "slide"), and
+    // how far its result maps the farthest touch from its target, in pixels.
+    virtual void CalibrationRefused(Time /*at*/, int /*target*/, const std::string& /*reason*/) {}
+    virtual void CalibrationFit(Time /*at*/, double /*pixels*/) {}
 };
 
 class Desktop {

@@ -72,4 +72,16 @@ void UtilityApp::ActiveDeviceChanged(const std::string& label) {
     }
 }
 
+void UtilityApp::CalibrationRefused(int16_t target, const std::string& reason) {
+    if (desktop_.observer() != nullptr) {
+        desktop_.observer()->CalibrationRefused(desktop_.kernel().Now(), target, reason);
+    }
+}
+
+void UtilityApp::CalibrationFit(double pixels) {
+    if (desktop_.observer() != nullptr) {
+        desktop_.observer()->CalibrationFit(desktop_.kernel().Now(), pixels);
+    }
+}
+
 }  // namespace orv::sim

@@ -52,6 +52,8 @@ public:
     void FrameTaken(const std::vector<uint8_t>& frame) override;
     void StatusChanged(const std::string& text) override;
     void ActiveDeviceChanged(const std::string& label) override;
+    void CalibrationRefused(int16_t target, const std::string& reason) override;
+    void CalibrationFit(double pixels) override;
 
 private:
     Desktop& desktop_;

@@ -101,6 +101,11 @@ public:
     bool deviceControls() const { return report_.deviceControls(); }
     // The device-dependent controls on or off.
     void ControlOnOff(bool on) { report_.ControlOnOff(on); }
+    // What the calibration screen tells of its touches and its result.
+    void TellCalibrationRefused(int16_t target, const std::string& reason) {
+        report_.CalibrationRefused(target, reason);
+    }
+    void TellCalibrationFit(double pixels) { report_.CalibrationFit(pixels); }
 
     // ---- Procedures that span the parts (link.cpp)
     // A device lost: both lists emptied, the device list cleared, the windows waiting for the

@@ -56,6 +56,12 @@ public:
     virtual void SensorCountsChanged(int /*x*/, int /*y*/) {}
     // The link wants the main window out of its minimised state.
     virtual void RestoreRequested() {}
+    // The calibration screen refused a touch and asks for target 0..3 again; the reason as the
+    // trace names it ("far", "same-spot", "slide").
+    virtual void CalibrationRefused(int16_t /*target*/, const std::string& /*reason*/) {}
+    // The calibration's values map the farthest of its four touches this many pixels from its
+    // target.
+    virtual void CalibrationFit(double /*pixels*/) {}
 };
 
 }  // namespace orv::utility

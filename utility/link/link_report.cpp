@@ -85,4 +85,12 @@ void LinkReport::RestoreRequested() {
     tell([](LinkObserver& o) { o.RestoreRequested(); });
 }
 
+void LinkReport::CalibrationRefused(int16_t target, const std::string& reason) {
+    tell([target, &reason](LinkObserver& o) { o.CalibrationRefused(target, reason); });
+}
+
+void LinkReport::CalibrationFit(double pixels) {
+    tell([pixels](LinkObserver& o) { o.CalibrationFit(pixels); });
+}
+
 }  // namespace orv::utility

@@ -42,6 +42,8 @@ public:
     void SearchStateChanged(bool searchEnabled, bool busy);
     void SensorCountsChanged(int x, int y);
     void RestoreRequested();
+    void CalibrationRefused(int16_t target, const std::string& reason);
+    void CalibrationFit(double pixels);
 
 private:
     template <typename Call>

@@ -1,11 +1,13 @@
 #include "utility/windows/calc_calibration.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "orv/controller_protocol.h"
 #include "orv/hex_digits.h"
 #include "utility/link/value_routines.h"
+#include "utility/windows/calibration_fit.h"
 
 namespace orv::utility::windows {
 
@@ -22,16 +24,23 @@ int32_t R(double value) {
     return RoundHalfEven(value);
 }
 
-int32_t Add(int64_t a, int64_t b) {
-    const int64_t sum = a + b;
-    if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min()) {
-        throw Overflow{};
-    }
-    return static_cast<int32_t>(sum);
-}
-
 std::string Point(const CalibPoint& p) {
     return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
+
+// A real intermediate value as the trace writes it.
+std::string Real(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+double Mean(const FourPoints& points, int32_t CalibPoint::*axis) {
+    double sum = 0;
+    for (const CalibPoint& p : points) {
+        sum += p.*axis;
+    }
+    return sum / 4.0;
 }
 
 }  // namespace
@@ -56,26 +65,28 @@ std::optional<CalibPoint> DecodeTouch(const uint8_t* frame, size_t size) {
     return CalibPoint{x, y};
 }
 
-std::optional<CalibrationValues> CalcCalibration(
-    CalibrationInput& in, const std::function<void(const std::string&)>& trace) {
+CalibrationOutcome CalcCalibration(CalibrationInput& in,
+                                   const std::function<void(const std::string&)>& trace) {
     const auto log = [&trace](const std::string& text) {
         if (trace) {
             trace(text);
         }
     };
+    CalibrationOutcome outcome;
     try {
         if (in.width <= 1 || in.height <= 1) {
             // Px2NormX divides by W - 1.
             log("Division by zero");
-            return std::nullopt;
+            return outcome;
         }
-        std::array<int32_t, 4> ax{};
-        std::array<int32_t, 4> ay{};
+        // The targets in normalised units, as Px2NormX and Px2NormY give them before rounding.
+        std::array<double, 4> ax{};
+        std::array<double, 4> ay{};
         for (size_t i = 0; i < 4; ++i) {
-            ax[i] = R(65535.0 / (in.width - 1) * in.targets[i].x);
-            ay[i] = R(65535.0 / (in.height - 1) * in.targets[i].y);
-            log("Target" + std::to_string(i) + " " + Point(in.targets[i]) + " -> (" +
-                std::to_string(ax[i]) + "," + std::to_string(ay[i]) + ")");
+            ax[i] = 65535.0 / (in.width - 1) * in.targets[i].x;
+            ay[i] = 65535.0 / (in.height - 1) * in.targets[i].y;
+            log("Target" + std::to_string(i) + " " + Point(in.targets[i]) + " -> (" + Real(ax[i]) +
+                "," + Real(ay[i]) + ")");
         }
         if (in.rotation == 1 || in.rotation == 3) {
             for (CalibPoint& p : in.touches) {
@@ -86,41 +97,54 @@ std::optional<CalibrationValues> CalcCalibration(
         for (size_t i = 0; i < 4; ++i) {
             log("Touch" + std::to_string(i) + " " + Point(p[i]));
         }
-        const int32_t xt = R(Add(Add(p[1].x, p[2].x), -int64_t{p[0].x} - p[3].x) / 2.0);
-        const int32_t yt = R(Add(Add(p[2].y, p[3].y), -int64_t{p[1].y} - p[0].y) / 2.0);
+        const double xt = static_cast<double>(int64_t{p[1].x} + p[2].x - p[0].x - p[3].x) / 2.0;
+        const double yt = static_cast<double>(int64_t{p[2].y} + p[3].y - p[1].y - p[0].y) / 2.0;
         if (xt == 0) {
             log("Xt is zero..");
-            return std::nullopt;
+            return outcome;
         }
         if (yt == 0) {
             log("Yt is zero..");
-            return std::nullopt;
+            return outcome;
         }
-        const int32_t xPerTDot = R(static_cast<double>(ax[1] - ax[0]) / xt);
-        const int32_t yPerTDot = R(static_cast<double>(ay[2] - ay[1]) / yt);
-        log("XPerTDot " + std::to_string(xPerTDot) + ", YPerTDot " + std::to_string(yPerTDot));
+        const double xPerTDot = (ax[1] - ax[0]) / xt;
+        const double yPerTDot = (ay[2] - ay[1]) / yt;
+        log("XPerTDot " + Real(xPerTDot) + ", YPerTDot " + Real(yPerTDot));
         if (xPerTDot == 0) {
             log("XPerTDot is zero");
-            return std::nullopt;
+            return outcome;
         }
         if (yPerTDot == 0) {
             log("YPerTDot is zero");
-            return std::nullopt;
+            return outcome;
         }
-        const int32_t wx = R(static_cast<double>(in.rangeX) / xPerTDot);
-        const int32_t wy = R(static_cast<double>(in.rangeY) / yPerTDot);
-        log("Wx " + std::to_string(wx) + ", Wy " + std::to_string(wy));
+        const double wx = in.rangeX / xPerTDot;
+        const double wy = in.rangeY / yPerTDot;
+        log("Wx " + Real(wx) + ", Wy " + Real(wy));
+        // The window's first edge where the line through all four touches meets normalised 0:
+        // a touch off its target then shifts the edge by a quarter of its error instead of
+        // laying all of it on the other three targets.
+        const double x0 =
+            Mean(p, &CalibPoint::x) - (ax[0] + ax[1] + ax[2] + ax[3]) / 4.0 / xPerTDot;
+        const double y0 =
+            Mean(p, &CalibPoint::y) - (ay[0] + ay[1] + ay[2] + ay[3]) / 4.0 / yPerTDot;
         CalibrationValues v;
-        v.x0 = R(p[0].x - static_cast<double>(ax[0]) / xPerTDot);
-        v.y0 = R(p[0].y - static_cast<double>(ay[0]) / yPerTDot);
-        v.x1 = Add(v.x0, wx);
-        v.y1 = Add(v.y0, wy);
+        v.x0 = R(x0);
+        v.y0 = R(y0);
+        v.x1 = R(x0 + wx);
+        v.y1 = R(y0 + wy);
         log("CalibX0 " + std::to_string(v.x0) + ", CalibY0 " + std::to_string(v.y0) + ", CalibX1 " +
             std::to_string(v.x1) + ", CalibY1 " + std::to_string(v.y1));
-        return v;
+        outcome.fit = CalibrationFit(in, v);
+        if (!(*outcome.fit <= kFitLimitPixels)) {
+            log("Fit " + Real(*outcome.fit) + " is beyond " + Real(kFitLimitPixels));
+            return outcome;
+        }
+        outcome.values = v;
+        return outcome;
     } catch (const Overflow&) {
         log("Overflow");
-        return std::nullopt;
+        return outcome;
     }
 }
 
@@ -149,9 +173,24 @@ bool TouchWalk::Update(const std::vector<uint8_t>& buffer, const Effects& effect
                 return false;
             }
             releasePoint = *point;
-            TouchPos[static_cast<size_t>(TargetIndex % 4)] =
+            const size_t target = static_cast<size_t>(TargetIndex % 4);
+            TouchPos[target] =
                 CalibPoint{RoundHalfEven((int64_t{pressPoint.x} + releasePoint.x) / 2.0),
                            RoundHalfEven((int64_t{pressPoint.y} + releasePoint.y) / 2.0)};
+            touches[target] = TargetTouch{pressPoint, releasePoint, TouchPos[target]};
+            const TouchVerdict verdict =
+                checks ? checks->Judge(touches, static_cast<int16_t>(target)) : TouchVerdict{};
+            if (verdict.refusal != Refusal::None) {
+                const bool startAgain = verdict.target == refusedTarget;
+                TargetIndex = startAgain ? int16_t{0} : verdict.target;
+                refusedTarget = startAgain ? int16_t{-1} : verdict.target;
+                CalibPhase = kWaitPress;
+                if (effects.refused) {
+                    effects.refused(verdict, startAgain);
+                }
+                continue;
+            }
+            refusedTarget = -1;
             ++TargetIndex;
             if (TargetIndex < 4) {
                 CalibPhase = kWaitPress;

@@ -10,16 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "utility/windows/calib_point.h"
+#include "utility/windows/calibration_checks.h"
+
 namespace orv::utility::windows {
-
-struct CalibPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-    bool operator==(const CalibPoint&) const = default;
-};
-
-// Left-top, right-top, right-bottom, left-bottom.
-using FourPoints = std::array<CalibPoint, 4>;
 
 // The target centres on a W x H monitor: dx = R(W / 8), dy = R(H / 6) in from each edge.
 FourPoints InitTargetPos(int32_t width, int32_t height);
@@ -47,10 +41,19 @@ struct CalibrationInput {
     int32_t rotation = 0;
 };
 
-// The four values, or nothing when a span or a ratio is zero or a value does not fit (the reason
-// in the trace). Every intermediate value goes to the trace as it is computed.
-std::optional<CalibrationValues> CalcCalibration(
-    CalibrationInput& input, const std::function<void(const std::string&)>& trace);
+struct CalibrationOutcome {
+    // Nothing when the calibration failed: a span or a ratio is zero, a value does not fit in 32
+    // bits, or the values fit the touches worse than kFitLimitPixels (the reason in the trace).
+    std::optional<CalibrationValues> values;
+    // How far, in pixels, the computed values map the farthest touch from its target; nothing
+    // when no values could be computed.
+    std::optional<double> fit;
+};
+
+// The four values from the targets and the touches, in real arithmetic: only the four values
+// stored are rounded. Every intermediate value goes to the trace as it is computed.
+CalibrationOutcome CalcCalibration(CalibrationInput& input,
+                                   const std::function<void(const std::string&)>& trace);
 
 // The walk through the raw touch reports of calibration mode (UpdateTouchData): a press, then
 // the release that follows it, for each of the four targets in turn.
@@ -58,10 +61,12 @@ class TouchWalk {
 public:
     enum Phase : int16_t { kWaitPress = 0, kPressed = 1, kDone = 2 };
 
-    // What a frame did to the screen: the pressed target flickers, the next one is drawn steady.
+    // What a frame did to the screen: the pressed target flickers, the next one is drawn steady,
+    // a refused touch has its target (or, starting again, the first) asked for anew.
     struct Effects {
         std::function<void()> pressed;
         std::function<void()> nextTarget;
+        std::function<void(const TouchVerdict& verdict, bool startAgain)> refused;
     };
 
     // Walks one received buffer in 10-byte frames. True when the fourth release came in it.
@@ -72,6 +77,13 @@ public:
     CalibPoint pressPoint;
     CalibPoint releasePoint;
     FourPoints TouchPos{};
+    // What every touch must pass to count; none: each counts as it comes.
+    std::optional<TouchChecks> checks;
+    TargetTouches touches{};
+    // The target refused last while no touch has counted since (-1: none). A second refusal in
+    // a row there starts again at the first target: then the touches before it are likelier
+    // the ones that disagree than the finger that keeps meeting the same target.
+    int16_t refusedTarget = -1;
 };
 
 }  // namespace orv::utility::windows

@@ -4,46 +4,35 @@
 #include <exception>
 #include <string>
 
-#include "utility/link/value_routines.h"
 #include "utility/windows/f_main.h"
 
 namespace orv::utility::windows {
 
 namespace {
 
-using orv::forms::Canvas;
 using orv::forms::Color;
-using orv::forms::Point;
-using orv::forms::Rgb;
 namespace colors = orv::forms::colors;
 
-constexpr int kGradientBands = 63;
-constexpr int kGradientStep = 4;
-constexpr int kTargetPen = 3;
 constexpr uint32_t kCalibStartMs = 10;
 constexpr uint32_t kFlickerMs = 500;
 constexpr Color kFlickerFill = colors::Red;
 
-const orv::forms::Font& PromptFont() {
-    static const orv::forms::Font font{"Arial", 14.25, true};
-    return font;
-}
-
-const char* Prompt(int16_t targetIndex) {
-    switch (targetIndex) {
-        case 0:
-            return "Press a Left-Top Target!";
-        case 1:
-            return "Press a Right-Top Target!";
-        case 2:
-            return "Press a Right-Bottom Target!";
-        default:
-            return "Press a Left-Bottom Target!";
+// What the screen says under the prompt when it asks for a target again.
+const char* RefusalReason(Refusal refusal, bool startAgain) {
+    if (startAgain) {
+        return "The touches disagree, start again at the first target!";
     }
-}
-
-int32_t R(double v) {
-    return RoundHalfEven(v);
+    switch (refusal) {
+        case Refusal::Far:
+            return "The touch missed the target, press it again!";
+        case Refusal::SameSpot:
+            return "The touch hit the last target again, press this one!";
+        case Refusal::Slide:
+            return "The finger slid, press the target again and hold still!";
+        case Refusal::None:
+            break;
+    }
+    return "";
 }
 
 }  // namespace
@@ -63,7 +52,7 @@ CalibrationWindow::CalibrationWindow(orv::forms::Application& app, Link& link, i
     form_.SetShowInTaskbar(false);
     form_.SetKeyPreview(true);
     form_.SetBackColor(colors::Blue);
-    form_.SetFont(PromptFont());
+    form_.SetFont(CalibPromptFont());
     screen_.SetColors(std::nullopt, colors::Blue).SetTabStop(false);
     calibStartTimer_.SetEnabled(false);
     flickerTimer_.SetEnabled(false);
@@ -117,6 +106,7 @@ void CalibrationWindow::Load() {
     link_.system().ShowCursor(false);
     cursorHidden_ = true;
     walk_ = TouchWalk{};
+    walk_.checks.emplace(targets_, link_.settings().device().Rotation);
     calibStartTimer_.SetInterval(kCalibStartMs);
     calibStartTimer_.SetEnabled(true);
     DrawScreen();
@@ -149,52 +139,18 @@ void CalibrationWindow::PlaceOnTouchMonitor() {
     form_.SetWindowState(orv::forms::WindowState::Maximized);
 }
 
-void CalibrationWindow::DrawGradient(Canvas& canvas) {
-    // The bands are measured in twips, as the window's scale runs.
-    const double twips = orv::forms::kTwipsPerPixel;
-    const int32_t band = R(height_ * twips / kGradientBands);
-    for (int k = 1; k <= kGradientBands; ++k) {
-        const int blue = std::max(0, 255 - kGradientStep * (k - 1));
-        canvas.FillRect(orv::forms::Rect{0, R((k - 1) * band / twips), width_, R(k * band / twips)},
-                        Rgb(0, 0, blue));
-    }
-}
-
-void CalibrationWindow::DrawTarget(Canvas& canvas) {
-    const CalibPoint centre =
-        targets_[static_cast<size_t>(std::clamp<int>(walk_.TargetIndex, 0, 3))];
-    const double x = centre.x;
-    const double y = centre.y;
-    canvas.SetPen(colors::White, kTargetPen);
-    canvas.SetBrush(fill_);
-    orv::forms::DrawCircle(canvas, x, y, width_ * 5.0 / 256.0);
-    orv::forms::DrawCircle(canvas, x, y, width_ / 128.0);
-    const double armX = width_ * 13.0 / 512.0;
-    const double armY = height_ * 7.0 / 192.0;
-    canvas.Line(Point{R(x - armX), centre.y}, Point{R(x + armX), centre.y});
-    canvas.Line(Point{centre.x, R(y - armY)}, Point{centre.x, R(y + armY)});
-}
-
-void CalibrationWindow::DrawTargetPrompt(Canvas& canvas) {
-    const std::string prompt = Prompt(walk_.TargetIndex);
-    const orv::forms::Size size = canvas.textExtent(prompt, PromptFont());
-    canvas.Text(Point{R((width_ - size.width) / 2.0), R((height_ - size.height) / 3.0)}, prompt,
-                PromptFont(), colors::White, std::nullopt);
-    const std::string exit = "Press any key to Exit!";
-    const orv::forms::Size exitSize = canvas.textExtent(exit, PromptFont());
-    canvas.Text(Point{20, height_ - exitSize.height - 10}, exit, PromptFont(), colors::White,
-                std::nullopt);
-}
-
 void CalibrationWindow::DrawScreen() {
     if (!form_.loaded()) {
         return;
     }
-    Canvas& canvas = screen_.canvas();
-    canvas.Clear(colors::Blue);
-    DrawGradient(canvas);
-    DrawTarget(canvas);
-    DrawTargetPrompt(canvas);
+    CalibScreenDrawing::View view;
+    view.width = width_;
+    view.height = height_;
+    view.targets = targets_;
+    view.targetIndex = walk_.TargetIndex;
+    view.fill = fill_;
+    view.reason = reason_;
+    drawing_.Draw(screen_.canvas(), view);
     screen_.Refresh();
 }
 
@@ -225,7 +181,13 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     }
     TouchWalk::Effects effects;
     effects.pressed = [this] { SetTargetFlicker(true); };
-    effects.nextTarget = [this] { SetTargetFlicker(false); };
+    effects.nextTarget = [this] {
+        reason_.clear();
+        SetTargetFlicker(false);
+    };
+    effects.refused = [this](const TouchVerdict& verdict, bool startAgain) {
+        Refused(verdict, startAgain);
+    };
     try {
         walk_.Update(buffer, effects);
     } catch (const std::exception&) {
@@ -244,14 +206,25 @@ void CalibrationWindow::UpdateTouchData(const std::vector<uint8_t>& buffer) {
     input.rangeX = rangeX_;
     input.rangeY = rangeY_;
     input.rotation = link_.settings().device().Rotation;
-    const auto values =
+    const CalibrationOutcome outcome =
         CalcCalibration(input, [this](const std::string& text) { link_.DebugLog(text); });
+    if (outcome.fit) {
+        link_.TellCalibrationFit(*outcome.fit);
+    }
+    const std::optional<CalibrationValues>& values = outcome.values;
     walk_.TouchPos = input.touches;
     result_ = values.has_value();
     if (values) {
         link_.settings().SetCalibration(values->x0, values->y0, values->x1, values->y1);
     }
     form_.RequestClose(orv::forms::CloseOrigin::Code);
+}
+
+// The refused touch's target (or the first) is drawn steady again, with the reason under it.
+void CalibrationWindow::Refused(const TouchVerdict& verdict, bool startAgain) {
+    link_.TellCalibrationRefused(verdict.target, RefusalName(verdict.refusal));
+    reason_ = RefusalReason(verdict.refusal, startAgain);
+    SetTargetFlicker(false);
 }
 
 void CalibrationWindow::Close() {

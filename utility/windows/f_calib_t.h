@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "utility/forms/application.h"
 #include "utility/forms/form.h"
 #include "utility/link/link.h"
 #include "utility/windows/calc_calibration.h"
+#include "utility/windows/calib_screen_drawing.h"
 
 namespace orv::utility::windows {
 
@@ -38,10 +40,8 @@ private:
     void Load();
     void PlaceOnTouchMonitor();
     void DrawScreen();
-    void DrawGradient(orv::forms::Canvas& canvas);
-    void DrawTarget(orv::forms::Canvas& canvas);
-    void DrawTargetPrompt(orv::forms::Canvas& canvas);
     void SetTargetFlicker(bool on);
+    void Refused(const TouchVerdict& verdict, bool startAgain);
     void FlickerTick();
     void Guarded(const char* where, const std::function<void()>& body);
 
@@ -65,6 +65,9 @@ private:
     bool result_ = false;
     std::optional<orv::forms::Color> fill_;  // none: hollow
     int16_t flickerToggle_ = 0;
+    // Why the target is asked for again, until a touch counts.
+    std::string reason_;
+    CalibScreenDrawing drawing_;
     bool cursorHidden_ = false;
 };
 

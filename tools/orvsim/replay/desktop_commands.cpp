@@ -383,4 +383,20 @@ void DesktopCommands::MenuEntry(sim::Time at, int index, bool checked, bool enab
                      " enabled=" + (enabled ? "1" : "0"));
 }
 
+void DesktopCommands::CalibrationRefused(sim::Time at, int target, const std::string& reason) {
+    if (options_.account != nullptr) {
+        options_.account->CalibrationRefused(at, target, reason);
+    }
+    trace_.Event(at, "app", "calibration refused " + std::to_string(target) + " " + reason);
+}
+
+void DesktopCommands::CalibrationFit(sim::Time at, double pixels) {
+    if (options_.account != nullptr) {
+        options_.account->CalibrationFit(at, pixels);
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "calibration fit %.1f", pixels);
+    trace_.Event(at, "app", text);
+}
+
 }  // namespace orv::tools

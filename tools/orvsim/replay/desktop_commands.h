@@ -13,6 +13,8 @@
 //   <time> app log "<text>" <code>                   a trace of the utility (--debug-log)
 //   <time> app tray-icon "<tip>" | removed           the tray icon added or removed
 //   <time> app menu <index> checked=<0|1> enabled=<0|1>  each entry of the tray menu as it opens
+//   <time> app calibration refused <target> <reason> the calibration screen refused a touch
+//   <time> app calibration fit <pixels>              how well the calibration's result fits
 //   <time> registry set <ROOT>\<path>\<value> <data> a registry write of the utility
 //   <time> registry delete <ROOT>\<path>\<value>     a registry delete of the utility
 //   <time> app control <form>.<control> ...          app dump: one line per control
@@ -90,6 +92,8 @@ public:
     void Device(sim::Time at, const std::string& label) override;
     void TrayIcon(sim::Time at, bool present, const std::string& tip) override;
     void MenuEntry(sim::Time at, int index, bool checked, bool enabled) override;
+    void CalibrationRefused(sim::Time at, int target, const std::string& reason) override;
+    void CalibrationFit(sim::Time at, double pixels) override;
 
 private:
     struct Program {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "utility/forms/bitmap_canvas.h"
+#include "utility/link/monitor_list.h"
 
 namespace orv::tools {
 
@@ -221,9 +222,51 @@ std::string MonitorLabel(const sim::MonitorSpec& m, size_t index, bool touch) {
 }  // namespace
 
 DesktopPoint AbsoluteToDesktop(const PointerDesktop& desktop, int32_t x, int32_t y) {
+    const Bounds whole = DesktopBounds(desktop.monitors);
+    utility::MonitorList list;
+    const int n =
+        std::min<int>(static_cast<int>(desktop.monitors.size()), utility::MonitorList::kMaxEntries);
+    for (int i = 0; i < n; ++i) {
+        const sim::MonitorSpec& m = desktop.monitors[static_cast<size_t>(i)];
+        utility::MonitorEntry& e = list.entries[static_cast<size_t>(i)];
+        e.width = m.width;
+        e.height = m.height;
+        e.monitor = {m.left, m.top, m.left + m.width, m.top + m.height};
+        if (m.primary) {
+            list.primary = static_cast<int16_t>(i);
+        }
+    }
+    if (desktop.virtualDesktop) {
+        utility::NormaliseToVirtualDesktop(
+            list, n, static_cast<int>(whole.right - std::min(0.0, whole.left)),
+            static_cast<int>(whole.bottom - std::min(0.0, whole.top)));
+    } else {
+        utility::NormaliseToPrimary(list, n);
+    }
+    // The touch monitor first: the edge it shares with a neighbour is its own edge pixel.
+    std::vector<int> order;
+    if (static_cast<int>(desktop.touchMonitor) < n) {
+        order.push_back(static_cast<int>(desktop.touchMonitor));
+    }
+    for (int i = 0; i < n; ++i) {
+        if (i != static_cast<int>(desktop.touchMonitor)) {
+            order.push_back(i);
+        }
+    }
+    for (const int i : order) {
+        const utility::MonitorEntry& e = list.entries[static_cast<size_t>(i)];
+        const utility::platform::Rect& r = e.normalised;
+        if (r.right > r.left && r.bottom > r.top && x >= r.left && x <= r.right && y >= r.top &&
+            y <= r.bottom) {
+            return DesktopPoint{
+                e.monitor.left + double(x - r.left) * (e.width - 1) / (r.right - r.left),
+                e.monitor.top + double(y - r.top) * (e.height - 1) / (r.bottom - r.top)};
+        }
+    }
+    // Off every monitor: the scale of the primary monitor, or of the virtual desktop.
     Bounds span;
     if (desktop.virtualDesktop) {
-        span = DesktopBounds(desktop.monitors);
+        span = whole;
     } else {
         const auto primary = std::find_if(desktop.monitors.begin(), desktop.monitors.end(),
                                           [](const sim::MonitorSpec& m) { return m.primary; });

@@ -34,8 +34,13 @@ struct DesktopPoint {
     double y = 0;
 };
 
-// Where absolute mouse units land on the desktop: 0..65535 spans the primary monitor (beyond it
-// lie the others), or the whole virtual desktop when the desktop says so.
+// Where absolute mouse units land on the desktop, as the utility aims at a pixel: the
+// normalised rectangle the utility's monitor list gives each monitor (relative to the primary
+// monitor, whose 0..65535 the others continue, or to the whole virtual desktop when the desktop
+// says so) spans its pixels from the first to the last, as the system spans the primary
+// monitor's (65535 is its last pixel, not the one beyond it). An edge two monitors share
+// belongs to the touch monitor; a point on no monitor is placed at the scale of the primary
+// monitor (or of the virtual desktop).
 DesktopPoint AbsoluteToDesktop(const PointerDesktop& desktop, int32_t x, int32_t y);
 
 struct PointerPicture {

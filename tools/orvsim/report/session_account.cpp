@@ -115,6 +115,8 @@ void SessionAccount::Add(sim::Time at, std::string text) {
 PointerDesktop SessionAccount::Desktop() const {
     PointerDesktop desktop;
     desktop.monitors = monitors_;
+    const uint32_t display = Value(taken_, "Mode1\\DisplayDevice");
+    desktop.touchMonitor = display < monitors_.size() ? display : 0;
     desktop.virtualDesktop = Value(taken_, "Mode1\\Win10OldVer") > 0;
     return desktop;
 }
@@ -161,6 +163,8 @@ void SessionAccount::Window(sim::Time at, const std::string& form, bool shown) {
             calibrationMonitor_ = static_cast<int>(Value(taken_, "Mode1\\DisplayDevice")) + 1;
             calibrationTouches_ = 0;
             calibrationMessage_.clear();
+            calibrationRefusals_.clear();
+            calibrationFit_.reset();
         } else if (calibrating_) {
             calibrating_ = false;
             calibrated_ = calibrationTouches_;
@@ -385,8 +389,21 @@ void SessionAccount::Request(sim::Time at, uint32_t code, const std::vector<uint
     if (calibrated_) {
         std::string text = "calibration on monitor " + std::to_string(calibrationMonitor_) + ": " +
                            std::to_string(*calibrated_) +
-                           (*calibrated_ == 1 ? " touch, " : " touches, ") +
-                           (calibration ? "new values " + *calibration : "no new values");
+                           (*calibrated_ == 1 ? " touch, " : " touches, ");
+        // The touches refused on the way, and how well the result fits the four that counted.
+        if (!calibrationRefusals_.empty()) {
+            std::string which;
+            for (const std::string& refusal : calibrationRefusals_) {
+                which += (which.empty() ? "" : ", ") + refusal;
+            }
+            text += std::to_string(calibrationRefusals_.size()) + " refused (" + which + "), ";
+        }
+        if (calibrationFit_) {
+            char fit[48];
+            std::snprintf(fit, sizeof fit, "fit %.1f pixels, ", *calibrationFit_);
+            text += fit;
+        }
+        text += calibration ? "new values " + *calibration : "no new values";
         // The message repeats the new values; without them it says why.
         if (!calibration && !calibrationMessage_.empty()) {
             text += " (\"" + calibrationMessage_ + "\")";
@@ -509,6 +526,20 @@ void SessionAccount::Message(sim::Time at, const std::string& title, const std::
         return;
     }
     Add(at, "message \"" + title + "\": \"" + text + "\"");
+}
+
+void SessionAccount::CalibrationRefused(sim::Time /*at*/, int target, const std::string& reason) {
+    std::lock_guard<std::mutex> held(lock_);
+    if (!closed_) {
+        calibrationRefusals_.push_back(reason + " at target " + std::to_string(target));
+    }
+}
+
+void SessionAccount::CalibrationFit(sim::Time /*at*/, double pixels) {
+    std::lock_guard<std::mutex> held(lock_);
+    if (!closed_) {
+        calibrationFit_ = pixels;
+    }
 }
 
 void SessionAccount::Exit(sim::Time at, int code) {

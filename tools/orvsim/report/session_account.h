@@ -8,8 +8,8 @@
 //   "   12.0 s  tap at (512, 300) on monitor 2 -> left click at pixel (2432, 300)"
 //
 // Positions of the finger are the pixel of its monitor where the driver maps the touch report;
-// the mouse's are desktop pixels (absolute units across the primary monitor, or across the
-// virtual desktop with Win10OldVer above 0). Thread-safe.
+// the mouse's are desktop pixels, where the utility aims absolute units (AbsoluteToDesktop).
+// Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,8 @@ public:
     void Exit(sim::Time at, int code) override;
     void SecondStart(sim::Time at, int key) override;
     void Device(sim::Time at, const std::string& label) override;
+    void CalibrationRefused(sim::Time at, int target, const std::string& reason) override;
+    void CalibrationFit(sim::Time at, double pixels) override;
 
     // The run is over (or its trace stopped): nothing more is told.
     void Close();
@@ -98,8 +100,8 @@ private:
     // A watched setting as the utility wrote it last differs from the one the driver took.
     bool Changed(const char* name) const;
     static uint32_t Value(const std::map<std::string, uint32_t>& set, const char* name);
-    // What the driver takes on its reload: the calibration's new values ("X 230..4085, Y
-    // 183..3824 (were ...)") when they changed, and the other options that changed.
+    // What the driver takes on its reload: the calibration's new values ("X 234..4054, Y
+    // 188..3799 (were ...)") when they changed, and the other options that changed.
     std::optional<std::string> CalibrationTaken() const;
     std::string OptionsTaken() const;
 
@@ -122,6 +124,8 @@ private:
     int calibrationMonitor_ = 1;
     std::optional<int> calibrated_;  // touches of a calibration not yet taken by the driver
     std::string calibrationMessage_;
+    std::vector<std::string> calibrationRefusals_;  // "far at target 2"
+    std::optional<double> calibrationFit_;
 };
 
 }  // namespace orv::tools

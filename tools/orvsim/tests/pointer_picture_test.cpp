@@ -186,6 +186,47 @@ TEST(PointerPicture, KeepsTheDesktopInsideAndFarPointsFromShrinkingIt) {
     EXPECT_EQ(picture.bitmap.pixel(bottomRight.x - 960 / 2, topLeft.y), colors::TouchMonitor);
 }
 
+// Absolute units land where the utility aims them: each monitor's normalised rectangle spans
+// its pixels from the first to the last (the primary's 65535 is its last pixel, not one beyond
+// it, which the account would call off the monitors).
+TEST(PointerPicture, AbsoluteUnitsLandOnThePixelsTheUtilityAimsAt) {
+    const sim::MonitorSpec primary{};
+    sim::MonitorSpec right{};
+    right.left = 1920;
+    right.primary = false;
+    struct Case {
+        const char* what;
+        PointerDesktop desktop;
+        int32_t x;
+        int32_t y;
+        double px;
+        double py;
+    };
+    const Case cases[] = {
+        {"the first pixel", PointerDesktop{{primary}, 0, false}, 0, 0, 0, 0},
+        {"the last pixel", PointerDesktop{{primary}, 0, false}, 65535, 65535, 1919, 1079},
+        // The edge the two monitors share: the touch monitor's.
+        {"the shared edge, touch monitor 1", PointerDesktop{{primary, right}, 0, false}, 65535, 0,
+         1919, 0},
+        {"the shared edge, touch monitor 2", PointerDesktop{{primary, right}, 1, false}, 65535, 0,
+         1920, 0},
+        {"monitor 2's last pixel", PointerDesktop{{primary, right}, 1, false}, 131070, 65535, 3839,
+         1079},
+        // The virtual desktop: monitor 2 spans 32768..65535.
+        {"monitor 2 of the virtual desktop", PointerDesktop{{primary, right}, 1, true}, 32768,
+         65535, 1920, 1079},
+        {"the virtual desktop's last pixel", PointerDesktop{{primary, right}, 1, true}, 65535, 0,
+         3839, 0},
+        // Off every monitor, at the primary monitor's scale.
+        {"beyond the desktop", PointerDesktop{{primary}, 0, false}, 131070, -65535, 3840, -1080},
+    };
+    for (const Case& c : cases) {
+        const DesktopPoint at = AbsoluteToDesktop(c.desktop, c.x, c.y);
+        EXPECT_NEAR(at.x, c.px, 1e-9) << c.what;
+        EXPECT_NEAR(at.y, c.py, 1e-9) << c.what;
+    }
+}
+
 TEST(TouchReportScanner, FindsWholeReportsOnly) {
     struct Case {
         const char* name;

@@ -116,33 +116,33 @@ TEST_F(SessionAccountTest, EachGestureIsToldWithWhatTheMouseReceived) {
          "",
          SampleLines("800", "1292"),
          {kOneMonitor,
-          "   0.8 s  drag from (203, 969) to (1717, 181) on monitor 1 -> left button "
-          "held from (203, 969) to (1717, 181)"}},
+          "   0.8 s  drag from (203, 968) to (1716, 181) on monitor 1 -> left button "
+          "held from (203, 968) to (1716, 181)"}},
         // Without moves the pointer jumps from the press to the release: still a drag.
         {"a drag in touch mode 4",
          std::string(kMode1) + "\"TouchMode\"=dword:00000004\n",
          SampleLines("800", "1292"),
          {kOneMonitor,
-          "   0.8 s  drag from (203, 969) to (1717, 181) on monitor 1 -> left button "
-          "held from (203, 969) to (1717, 181)"}},
+          "   0.8 s  drag from (203, 968) to (1716, 181) on monitor 1 -> left button "
+          "held from (203, 968) to (1716, 181)"}},
         {"a long press",
          "",
          SampleLines("2000", "3500"),
          {kOneMonitor,
-          "   2.0 s  hold 1.5 s at (960, 539) on monitor 1 -> right click (long "
-          "press) at pixel (960, 539)"}},
+          "   2.0 s  hold 1.5 s at (959, 539) on monitor 1 -> right click (long "
+          "press) at pixel (959, 539)"}},
         // Scroll mode: the drag of the touch session scrolls and presses no button.
         {"a swipe in scroll mode",
          std::string(kDefault) + "\"Scroll\"=dword:1\n",
          SampleLines("800", "1292"),
          {kOneMonitor,
-          "   0.8 s  drag from (203, 969) to (1717, 181) on monitor 1 -> scrolled up by 14339 "
+          "   0.8 s  drag from (203, 968) to (1716, 181) on monitor 1 -> scrolled up by 14339 "
           "wheel units (119.5 notches) without a button"}},
         {"a hold with the long press off",
          std::string(kDefault) + "\"LongP_RClick\"=dword:0\n",
          SampleLines("2000", "3500"),
          {kOneMonitor,
-          "   2.0 s  hold 1.5 s at (960, 539) on monitor 1 -> left click at pixel (960, 539)"}},
+          "   2.0 s  hold 1.5 s at (959, 539) on monitor 1 -> left click at pixel (959, 539)"}},
         // Presses only: the press is the touch's click, and no long press waits for a release.
         {"a tap in touch mode 1",
          std::string(kMode1) + "\"TouchMode\"=dword:00000001\n",
@@ -163,7 +163,7 @@ TEST_F(SessionAccountTest, EachGestureIsToldWithWhatTheMouseReceived) {
          std::string("0 desktop monitors 1920x1080+0+0* 1280x1024+-1280+0\n") + kTap,
          {"   0.0 s  desktop: monitor 1 1920 x 1080 at (0, 0) (primary), monitor 2 1280 x 1024 "
           "at (-1280, 0)",
-          "   0.2 s  tap at (304, 172) on monitor 2 -> left click at pixel (-976, 172)"}},
+          "   0.2 s  tap at (303, 172) on monitor 2 -> left click at pixel (-977, 172)"}},
         // Raw X 16 lies outside the calibrated window: the driver holds the point at the
         // window's edge, the monitor's left edge.
         {"a tap beyond the calibrated window",
@@ -206,6 +206,18 @@ TEST_F(SessionAccountTest, TheUtilitysStepsAndTheSettingsTheDriverTakes) {
          {"   4.5 s  calibration on monitor 1: 1 touch, no new values (\"Calibration is "
           "failed!\"); the driver reloads its settings",
           "   6.2 s  utility ended (exit code 0)"}},
+        // The second touch on the first one's spot is refused, and the target asked again.
+        {"a calibration with a touch refused",
+         "",
+         "0 app start\n3000 app click f_main.Tab_Menu(3)\n3010 app click f_main.cb_Calib(0)\n"
+         "3600 c0 30 32 43 38 30 33 31 36 0d\n3660 c2 30 32 43 38 30 33 31 36 0d\n"
+         "4000 c0 30 32 43 41 30 33 31 36 0d\n4060 c2 30 32 43 41 30 33 31 36 0d\n"
+         "4400 c0 30 44 46 41 30 33 31 36 0d\n4460 c2 30 44 46 41 30 33 31 36 0d\n"
+         "4800 c0 30 44 46 41 30 43 38 30 0d\n4860 c2 30 44 46 41 30 43 38 30 0d\n"
+         "5200 c0 30 32 43 38 30 43 38 30 0d\n5260 c2 30 32 43 38 30 43 38 30 0d\n7000 end\n",
+         {"   5.5 s  calibration on monitor 1: 5 touches, 1 refused (same-spot at target 1), fit "
+          "0.6 pixels, new values X 234..4054, Y 188..3799 (were X 100..3995, Y 120..3980); the "
+          "driver reloads its settings"}},
         // The second copy ends at once; the running one goes on, its window shown again.
         {"a second start",
          "",

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "orv/control_codes.h"
+#include "utility/forms/bitmap_canvas.h"
 #include "utility/testing/window_world.h"
 #include "utility/windows/calc_calibration.h"
+#include "utility/windows/calib_screen_drawing.h"
 #include "utility/windows/f_calib_t.h"
 #include "utility/windows/tests/touch_reports.h"
 
@@ -24,8 +26,9 @@ constexpr int32_t kEnd = static_cast<int32_t>(ControlFunction::CalibEnd);
 // Controller units of a frame whose corners lie at (400, 300) and (3600, 2700) at the targets.
 const FourPoints kTouches{CalibPoint{400, 300}, CalibPoint{3600, 300}, CalibPoint{3600, 2700},
                           CalibPoint{400, 2700}};
-// What they give on 1920 x 1080: XPerTDot 15, YPerTDot 18, Wx 4369, Wy 3641.
-const CalibrationValues kValues{-146, -307, 4223, 3334};
+// What they give on 1920 x 1080: 2 2/9 units per pixel across from -133 1/3 at pixel 0, 3 1/3
+// down from -300; the last pixels at 4131.1 and 3296.7.
+const CalibrationValues kValues{-133, -300, 4131, 3297};
 
 CalibrationInput Input(FourPoints touches, int32_t rotation = 0) {
     CalibrationInput input;
@@ -44,6 +47,10 @@ FourPoints Swapped(FourPoints points) {
     return points;
 }
 
+bool Traced(const std::vector<std::string>& trace, const std::string& line) {
+    return std::find(trace.begin(), trace.end(), line) != trace.end();
+}
+
 TEST(CalibrationArithmetic, TargetsLieAnEighthAndASixthInFromTheEdges) {
     EXPECT_EQ(InitTargetPos(1920, 1080), (FourPoints{CalibPoint{240, 180}, CalibPoint{1680, 180},
                                                      CalibPoint{1680, 900}, CalibPoint{240, 900}}));
@@ -55,34 +62,40 @@ TEST(CalibrationArithmetic, TargetsLieAnEighthAndASixthInFromTheEdges) {
 TEST(CalibrationArithmetic, ValuesFollowFromTargetsAndTouchesWithEveryStepTraced) {
     std::vector<std::string> trace;
     CalibrationInput input = Input(kTouches);
-    const auto values =
+    const CalibrationOutcome outcome =
         CalcCalibration(input, [&trace](const std::string& text) { trace.push_back(text); });
-    ASSERT_TRUE(values);
-    EXPECT_EQ(*values, kValues);
-    EXPECT_NE(std::find(trace.begin(), trace.end(), "XPerTDot 15, YPerTDot 18"), trace.end());
-    EXPECT_NE(std::find(trace.begin(), trace.end(), "Wx 4369, Wy 3641"), trace.end());
+    ASSERT_TRUE(outcome.values);
+    EXPECT_EQ(*outcome.values, kValues);
+    // Real ratios, not whole ones (15 and 18 lost 29 pixels at the right-hand targets).
+    EXPECT_TRUE(Traced(trace, "Target1 (1680,180) -> (57373.007,10932.623)"));
+    EXPECT_TRUE(Traced(trace, "XPerTDot 15.368, YPerTDot 18.221"));
+    EXPECT_TRUE(Traced(trace, "Wx 4264.444, Wy 3596.667"));
+    EXPECT_TRUE(Traced(trace, "CalibX0 -133, CalibY0 -300, CalibX1 4131, CalibY1 3297"));
+    ASSERT_TRUE(outcome.fit);
+    EXPECT_LT(*outcome.fit, 1.0) << "exact touches land on their targets";
 
-    // A regulated range narrows the width in controller units: R(40000 / 15) = 2667.
+    // A regulated range narrows the width in controller units: 40000 / 15.368 = 2602.8.
     CalibrationInput regulated = Input(kTouches);
     regulated.rangeX = 40000;
-    EXPECT_EQ(CalcCalibration(regulated, {})->x1, -146 + 2667);
+    EXPECT_EQ(CalcCalibration(regulated, {}).values->x1, 2470);
 
     // An axis that runs the other way is a valid calibration with X1 below X0.
     CalibrationInput mirrored = Input(FourPoints{CalibPoint{3600, 300}, CalibPoint{400, 300},
                                                  CalibPoint{400, 2700}, CalibPoint{3600, 2700}});
-    const auto reversed = CalcCalibration(mirrored, {});
-    ASSERT_TRUE(reversed);
-    EXPECT_LT(reversed->x1, reversed->x0);
+    const CalibrationOutcome reversed = CalcCalibration(mirrored, {});
+    ASSERT_TRUE(reversed.values);
+    EXPECT_EQ(reversed.values->x0, 4133);
+    EXPECT_EQ(reversed.values->x1, -131);
 }
 
 TEST(CalibrationArithmetic, QuarterTurnsSwapTheControllersAxesAndAHalfTurnDoesNot) {
     for (int32_t rotation : {1, 3}) {
         CalibrationInput input = Input(Swapped(kTouches), rotation);
-        EXPECT_EQ(CalcCalibration(input, {}), kValues) << "rotation " << rotation;
+        EXPECT_EQ(CalcCalibration(input, {}).values, kValues) << "rotation " << rotation;
         EXPECT_EQ(input.touches, kTouches) << "the swapped points stay swapped";
     }
     CalibrationInput half = Input(kTouches, 2);
-    EXPECT_EQ(CalcCalibration(half, {}), kValues);
+    EXPECT_EQ(CalcCalibration(half, {}).values, kValues);
     EXPECT_EQ(half.touches, kTouches);
 }
 
@@ -100,33 +113,42 @@ TEST(CalibrationArithmetic, EveryFailureIsNamed) {
          FourPoints{CalibPoint{400, 300}, CalibPoint{3600, 300}, CalibPoint{3600, 300},
                     CalibPoint{400, 300}},
          1920, "Yt is zero.."},
-        // A span so wide that a controller unit is less than half a normalised unit.
-        {"a huge range",
-         FourPoints{CalibPoint{-100000, 300}, CalibPoint{100000, 300}, CalibPoint{100000, 2700},
-                    CalibPoint{-100000, 2700}},
-         1920, "XPerTDot is zero"},
         {"a one-pixel monitor", kTouches, 1, "Division by zero"},
         {"a value beyond 32 bits",
          FourPoints{CalibPoint{2147483000, 300}, CalibPoint{2147483600, 300},
                     CalibPoint{2147483600, 2700}, CalibPoint{2147483000, 2700}},
          1920, "Overflow"},
+        // The right-bottom touch 200 pixels (440 units) left of the right-top one: no straight
+        // frame reports that; the right-hand targets would land about a hundred pixels off.
+        {"touches that fit no frame",
+         FourPoints{CalibPoint{400, 300}, CalibPoint{3600, 300}, CalibPoint{3160, 2700},
+                    CalibPoint{400, 2700}},
+         1920, "Fit 106.836 is beyond 32.000"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> trace;
         CalibrationInput input = Input(c.touches);
         input.width = c.width;
-        EXPECT_FALSE(CalcCalibration(input, [&trace](const std::string& t) { trace.push_back(t); }))
+        EXPECT_FALSE(
+            CalcCalibration(input, [&trace](const std::string& t) { trace.push_back(t); }).values)
             << c.what;
         ASSERT_FALSE(trace.empty()) << c.what;
         EXPECT_EQ(trace.back(), c.trace) << c.what;
     }
+    // Targets in one column leave no ratio on that axis.
+    CalibrationInput column = Input(kTouches);
+    column.targets[1].x = column.targets[0].x;
+    std::vector<std::string> trace;
+    EXPECT_FALSE(
+        CalcCalibration(column, [&trace](const std::string& t) { trace.push_back(t); }).values);
+    EXPECT_EQ(trace.back(), "XPerTDot is zero");
 }
 
 TEST(TouchWalkTest, MovesBeforeAPressEndTheBufferAndMovesAfterItAreSkipped) {
     TouchWalk walk;
     int pressed = 0;
     int next = 0;
-    const TouchWalk::Effects effects{[&pressed] { ++pressed; }, [&next] { ++next; }};
+    const TouchWalk::Effects effects{[&pressed] { ++pressed; }, [&next] { ++next; }, {}};
     // A move first: the press behind it in the same buffer is not looked at.
     EXPECT_FALSE(
         walk.Update(Joined({Report(kTouchMove, 1, 1), Report(kTouchPress, 2, 2)}), effects));
@@ -210,15 +232,20 @@ TEST_F(CalibrationScreenTest, FourTouchesSaveTheValuesBeforeTheDriverLeavesCalib
     EXPECT_EQ(static_cast<int32_t>(system.dwords["Mode1\\CalibY1"]), kValues.y1);
     ASSERT_EQ(system.messages.size(), 1u);
     EXPECT_EQ(system.messages[0].title, "Calibraton Information");
-    EXPECT_EQ(system.messages[0].text, "Calibration is successful!(-146,-307,4223,3334)");
+    EXPECT_EQ(system.messages[0].text, "Calibration is successful!(-133,-300,4131,3297)");
     EXPECT_EQ(system.messages[0].flags, platform::kMbOk | platform::kMbIconInformation);
     EXPECT_FALSE(link.router().Subscribed(FrameKind::TouchReport))
         << "the screen's hook goes with it";
 }
 
-TEST_F(CalibrationScreenTest, FourEqualTouchesFailAndKeepTheStoredCalibration) {
+TEST_F(CalibrationScreenTest, TouchesThatPassTheChecksButFitNoFrameFailAndKeepTheCalibration) {
+    // Each touch just inside the checks (the second 130 units, 58 pixels, below the first; the
+    // third 60 units right of the second; the fourth 66 and 185 units off the corner the first
+    // three place it at), together 34.8 pixels off at the worst target.
+    const FourPoints touches{CalibPoint{400, 300}, CalibPoint{3600, 430}, CalibPoint{3660, 2700},
+                             CalibPoint{526, 2755}};
     for (size_t i = 0; i < 4; ++i) {
-        touch(100 + 200 * i, CalibPoint{2000, 1500});
+        touch(100 + 200 * i, touches[i]);
     }
     thread.RunUntil(2000);
     EXPECT_EQ(screen(), nullptr);
@@ -228,7 +255,63 @@ TEST_F(CalibrationScreenTest, FourEqualTouchesFailAndKeepTheStoredCalibration) {
     EXPECT_EQ(queued(), (std::vector<int32_t>{kStart, kEnd}));
     ASSERT_EQ(system.messages.size(), 1u);
     EXPECT_EQ(system.messages[0].text, "Calibration is failed!");
-    EXPECT_NE(std::find(system.log.begin(), system.log.end(), "Xt is zero.."), system.log.end());
+    EXPECT_NE(std::find(system.log.begin(), system.log.end(), "Fit 34.803 is beyond 32.000"),
+              system.log.end());
+}
+
+// What the screen tells its watchers of the touches and the result.
+struct CalibrationNews final : LinkObserver {
+    void CalibrationRefused(int16_t target, const std::string& reason) override {
+        refused.push_back(std::to_string(target) + " " + reason);
+    }
+    void CalibrationFit(double pixels) override { fits.push_back(pixels); }
+    std::vector<std::string> refused;
+    std::vector<double> fits;
+};
+
+// White pixels in the rows of the line under the prompt, where a refusal's reason goes.
+int ReasonInk(const orv::forms::Bitmap& shown) {
+    orv::forms::Bitmap scratch(1, 1);
+    orv::forms::BitmapCanvas measure(scratch);
+    const int line = measure.textExtent("Press", CalibPromptFont()).height;
+    const int top = static_cast<int>(std::nearbyint((shown.height() - line) / 3.0)) + 2 * line;
+    int ink = 0;
+    for (int y = top; y < top + line; ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            ink += shown.pixel(x, y) == Rgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+TEST_F(CalibrationScreenTest, ARefusedTouchIsToldAndItsTargetAskedForAgainWithTheReason) {
+    CalibrationNews news;
+    link.Watch(news);
+    touch(100, kTouches[0]);
+    // The second touch 10 units beside the first: the same spot.
+    touch(300, CalibPoint{kTouches[0].x + 10, kTouches[0].y + 10});
+    thread.At(250, [this] {
+        EXPECT_EQ(ReasonInk(picture(*screen(), &screen()->control("pic_Screen"))), 0);
+    });
+    thread.At(400, [this, &news] {
+        EXPECT_EQ(news.refused, std::vector<std::string>{"1 same-spot"});
+        const orv::forms::Bitmap shown = picture(*screen(), &screen()->control("pic_Screen"));
+        keep(shown, "f_CalibT-refused");
+        EXPECT_GT(ReasonInk(shown), 0) << "the reason under the prompt";
+        EXPECT_EQ(shown.pixel(1680 - 48, 180), Rgb(255, 255, 255)) << "target 1 asked again";
+    });
+    for (size_t i = 1; i < 4; ++i) {
+        touch(500 + 200 * i, kTouches[i]);
+    }
+    thread.At(950, [this] {
+        EXPECT_EQ(ReasonInk(picture(*screen(), &screen()->control("pic_Screen"))), 0)
+            << "gone once a touch counts";
+    });
+    thread.RunUntil(2500);
+    link.Unwatch(news);
+    EXPECT_EQ(system.messages.at(0).text, "Calibration is successful!(-133,-300,4131,3297)");
+    ASSERT_EQ(news.fits.size(), 1u);
+    EXPECT_LT(news.fits[0], 1.0);
 }
 
 TEST_F(CalibrationScreenTest, AnyKeyAtTheThirdTargetCancelsAndStillEndsCalibrationMode) {
